@@ -1,0 +1,30 @@
+#pragma once
+// One line of text in a named font. Its width and height are its measured extent in content
+// units; they follow every change of text, font or size.
+#include <string>
+
+#include "engine/display/DisplayObject.hpp"
+
+namespace display {
+
+class Text : public DisplayObject {
+  public:
+    Text(std::string text, std::string font, double size);
+
+    const std::string& text() const { return text_; }
+    void setText(const std::string& text);
+    const std::string& font() const { return font_; }
+    void setFont(const std::string& font);
+    double size() const { return size_; }
+    void setSize(double size);
+
+  private:
+    void measure();
+    std::string text_;
+    std::string font_;
+    double size_;
+};
+
+using TextPtr = std::shared_ptr<Text>;
+
+}  // namespace display

@@ -1,0 +1,37 @@
+#pragma once
+// Facts about the machine the game runs on: device model and pixels, interface language,
+// simulator flag, local date and time, seeded random numbers. The backend fills them in at
+// launch from the platform or from the command line (--device, --pixels, --language, --date, --seed).
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace sys {
+
+struct Facts {
+    std::string model = "iPhone";  // the platform's model name
+    int pixelWidth = 750;          // screen size in pixels, portrait
+    int pixelHeight = 1334;
+    std::string language = "en-US";  // interface-language preference, as the platform reports it
+    bool simulator = false;          // development mode (build switches may be honoured)
+    std::optional<std::tm> date;     // a fixed local date; the real clock when absent
+};
+
+const Facts& facts();
+void setFacts(const Facts& facts);
+
+// The platform's interface-language preference, for example "fr-CA".
+std::string preferredLanguage();
+
+// The local date and time now; with a fixed date, that day at the current time of day.
+std::tm localTime();
+
+// Seeds the random numbers; every later draw follows from the seed.
+void seedRandom(uint64_t seed);
+// A number in [0, 1).
+double random();
+// A whole number from low to high, both included.
+int random(int low, int high);
+
+}  // namespace sys
