@@ -187,7 +187,8 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::vector
     return result;
 }
 
-std::string usage(const std::string& program, const std::vector<ExtraOption>& extras) {
+std::string usage(const std::string& program, const std::vector<ExtraOption>& extras,
+                  const std::vector<std::string>& extraCommands) {
     std::ostringstream out;
     out << "usage: " << program << " [OPTIONS]\n"
         << "       " << program << " --headless --script FILE [OPTIONS]\n"
@@ -198,7 +199,9 @@ std::string usage(const std::string& program, const std::vector<ExtraOption>& ex
     out << "\nThe default device profile is an iPhone of 750x1334 pixels (content area 320x568).\n"
         << "Script lines (one a line, # starts a comment; content units, virtual ms):\n"
         << "  wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS | key back\n"
-        << "  answer N | shot FILE.png | expect-scene NAME | expect-text TEXT | log TEXT\n";
+        << "  answer N | shot FILE.png | expect-scene NAME | expect-text TEXT | log TEXT";
+    for (size_t i = 0; i < extraCommands.size(); ++i) out << (i == 0 ? "\n  " : " | ") << extraCommands[i];
+    out << "\n";
     return out.str();
 }
 

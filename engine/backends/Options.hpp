@@ -57,8 +57,9 @@ struct ParseResult {
 // Reads a command line (without the program name).
 ParseResult parseOptions(const std::vector<std::string>& args, const std::vector<ExtraOption>& extras);
 
-// The usage text, listing the game's extra options after the common ones.
-std::string usage(const std::string& program, const std::vector<ExtraOption>& extras);
+// The usage text, listing the game's extra options and script commands after the common ones.
+std::string usage(const std::string& program, const std::vector<ExtraOption>& extras,
+                  const std::vector<std::string>& extraCommands = {});
 
 // A calendar date "YYYY-MM-DD"; nothing when malformed or not a real day.
 std::optional<std::tm> parseDate(const std::string& text);
