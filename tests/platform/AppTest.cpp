@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/backends/App.hpp"
+#include "tests/support/Label.hpp"
 #include "tests/support/Process.hpp"
 #include "tests/support/World.hpp"
 
@@ -13,8 +14,11 @@ int runApp(std::vector<std::string> args, std::string& err) {
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     app::Hooks hooks;
-    hooks.options.push_back({"--contact-sheet", "FILE", "draw every level", [](const std::string& value) {
-                                 return value.ends_with(".png") ? std::string() : std::string("--contact-sheet needs a .png file");
+    hooks.options.push_back({"--contact-sheet", "FILE", "draw every level",
+                             [](const std::string& value) {
+                                 return value.ends_with(".png")
+                                            ? std::string()
+                                            : std::string("--contact-sheet needs a .png file");
                              },
                              true});
     ::testing::internal::CaptureStderr();
@@ -27,6 +31,12 @@ struct BadRun {
     std::vector<std::string> args;
     const char* message;
 };
+
+void PrintTo(const BadRun& c, std::ostream* out) {
+    std::string joined;
+    for (const auto& a : c.args) joined += (joined.empty() ? "" : " ") + a;
+    *out << testsupport::label(joined);
+}
 
 class BadCommandLines : public ::testing::TestWithParam<BadRun> {};
 
@@ -43,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadRun{{"--frobnicate"}, "unknown option --frobnicate"},
                       BadRun{{"--pixels", "big"}, "--pixels needs a size WxH"},
                       BadRun{{"--headless"}, "--headless needs --script FILE or --contact-sheet"},
-                      BadRun{{"--headless", "--contact-sheet", "sheet.jpg"}, "--contact-sheet needs a .png file"},
+                      BadRun{{"--headless", "--contact-sheet", "sheet.jpg"},
+                             "--contact-sheet needs a .png file"},
                       BadRun{{"--date", "2025-02-29"}, "--date needs a real calendar day"},
                       BadRun{{"--seed"}, "--seed needs a value (N)"}));
 
@@ -92,17 +103,18 @@ TEST_F(Executable, AMalformedScriptFailsBeforeAnythingRuns) {
 }
 
 TEST_F(Executable, AMissingScriptIsACommandLineError) {
-    auto result = testsupport::runProcess(TESSIVA_GAME_EXE,
-                                          {"--headless", "--script", (world.documents() / "none.txt").string(),
-                                           "--documents", world.documents().string()});
+    auto result = testsupport::runProcess(
+        TESSIVA_GAME_EXE, {"--headless", "--script", (world.documents() / "none.txt").string(), "--documents",
+                           world.documents().string()});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_NE(result.err.find("cannot read the script"), std::string::npos);
 }
 
 TEST_F(Executable, AWindowRunWithoutADisplayFailsAndNamesHeadless) {
     for (const char* driver : {"dummy", "x11"}) {
-        auto result = testsupport::runProcess(TESSIVA_GAME_EXE, {"--documents", world.documents().string()},
-                                              {{"SDL_VIDEODRIVER", driver}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+        auto result =
+            testsupport::runProcess(TESSIVA_GAME_EXE, {"--documents", world.documents().string()},
+                                    {{"SDL_VIDEODRIVER", driver}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
         EXPECT_EQ(result.exitCode, 1) << driver;
         EXPECT_NE(result.err.find("--headless"), std::string::npos) << driver << ": " << result.err;
     }

@@ -5,6 +5,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/TrackLength.hpp"
 #include "engine/scene/Runtime.hpp"
+#include "tests/support/Label.hpp"
 #include "tests/support/SoundFiles.hpp"
 #include "tests/support/World.hpp"
 
@@ -194,6 +195,10 @@ struct LengthCase {
     testsupport::WavFormat format;
     double ms;
 };
+
+void PrintTo(const LengthCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TrackLength : public ::testing::TestWithParam<LengthCase> {};
 

@@ -7,6 +7,7 @@
 #include "engine/files/Files.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/scene/Runtime.hpp"
+#include "tests/support/Label.hpp"
 #include "tests/support/World.hpp"
 
 namespace {
@@ -17,7 +18,8 @@ TEST(Alerts, AQueuedAnswerArrivesOnTheNextFrame) {
     World world;
     world.answer(2);
     int pressed = 0;
-    native::showAlert("Reset game?", "All progress will be lost.", {"Reset", "Cancel"}, [&](int b) { pressed = b; });
+    native::showAlert("Reset game?", "All progress will be lost.", {"Reset", "Cancel"},
+                      [&](int b) { pressed = b; });
     EXPECT_EQ(pressed, 0);
     world.frame();
     EXPECT_EQ(pressed, 2);
@@ -61,7 +63,8 @@ TEST(Alerts, AnAnswerBeyondTheButtonsIsAFault) {
     EXPECT_EQ(pressed, 0);
     auto faults = world.takeFaults();
     ASSERT_EQ(faults.size(), 1u);
-    EXPECT_NE(faults[0].find("answer 3 does not fit alert \"Reset game?\" with 2 buttons"), std::string::npos);
+    EXPECT_NE(faults[0].find("answer 3 does not fit alert \"Reset game?\" with 2 buttons"),
+              std::string::npos);
 }
 
 TEST(Alerts, ButtonsAreOneToThree) {
@@ -91,6 +94,10 @@ struct UrlCase {
     bool opens;
 };
 
+void PrintTo(const UrlCase& c, std::ostream* out) {
+    *out << testsupport::label(c.url);
+}
+
 class Links : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(Links, OnlyWebAndMailLinksOpen) {
@@ -99,13 +106,13 @@ TEST_P(Links, OnlyWebAndMailLinksOpen) {
     EXPECT_EQ(world.native().openedURLs().size(), GetParam().opens ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Links,
-                         ::testing::Values(UrlCase{"https://example.org/app", true}, UrlCase{"HTTP://example.org", true},
-                                           UrlCase{"mailto:help@example.org", true}, UrlCase{"file:///etc/passwd", false},
-                                           UrlCase{"javascript:alert(1)", false}, UrlCase{"https://", false},
-                                           UrlCase{"https://example.org/a b", false},
-                                           UrlCase{"https://example.org/\n--x", false}, UrlCase{"example.org", false},
-                                           UrlCase{"", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Links,
+    ::testing::Values(UrlCase{"https://example.org/app", true}, UrlCase{"HTTP://example.org", true},
+                      UrlCase{"mailto:help@example.org", true}, UrlCase{"file:///etc/passwd", false},
+                      UrlCase{"javascript:alert(1)", false}, UrlCase{"https://", false},
+                      UrlCase{"https://example.org/a b", false}, UrlCase{"https://example.org/\n--x", false},
+                      UrlCase{"example.org", false}, UrlCase{"", false}));
 
 struct MailCase {
     const char* to;
@@ -113,6 +120,10 @@ struct MailCase {
     const char* body;
     const char* url;
 };
+
+void PrintTo(const MailCase& c, std::ostream* out) {
+    *out << testsupport::label(c.url);
+}
 
 class Mail : public ::testing::TestWithParam<MailCase> {};
 
@@ -123,12 +134,13 @@ TEST_P(Mail, ComposesAnEncodedMailtoLink) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Mail,
-    ::testing::Values(MailCase{"help@example.org", "", "", "mailto:help@example.org"},
-                      MailCase{"help@example.org", "Tessiva 3", "", "mailto:help@example.org?subject=Tessiva%203"},
-                      MailCase{"a+b@example.org", "Hi & bye?", "line 1\nline 2",
-                               "mailto:a+b@example.org?subject=Hi%20%26%20bye%3F&body=line%201%0Aline%202"},
-                      MailCase{"x@example.org", "", "é", "mailto:x@example.org?body=%C3%A9"},
-                      MailCase{"x@example.org?cc=y@example.org", "", "", "mailto:x@example.org%3Fcc%3Dy@example.org"}));
+    ::testing::Values(
+        MailCase{"help@example.org", "", "", "mailto:help@example.org"},
+        MailCase{"help@example.org", "Tessiva 3", "", "mailto:help@example.org?subject=Tessiva%203"},
+        MailCase{"a+b@example.org", "Hi & bye?", "line 1\nline 2",
+                 "mailto:a+b@example.org?subject=Hi%20%26%20bye%3F&body=line%201%0Aline%202"},
+        MailCase{"x@example.org", "", "é", "mailto:x@example.org?body=%C3%A9"},
+        MailCase{"x@example.org?cc=y@example.org", "", "", "mailto:x@example.org%3Fcc%3Dy@example.org"}));
 
 TEST(Share, RecordsThePictureAndTextAndRefusesAMissingPicture) {
     World world;
@@ -183,6 +195,10 @@ struct FolderCase {
     const char* folder;
 };
 
+void PrintTo(const FolderCase& c, std::ostream* out) {
+    *out << testsupport::label(c.folder);
+}
+
 class Pictures : public ::testing::TestWithParam<FolderCase> {};
 
 TEST_P(Pictures, FolderFollowsTheUsersSettings) {
@@ -197,7 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{std::nullopt, "# comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
                                  "/home/ada/Bilder/Tessiva 3"},
                       FolderCase{std::nullopt, "XDG_PICTURES_DIR=\"/srv/images\"", "/srv/images/Tessiva 3"},
-                      FolderCase{std::nullopt, "XDG_PICTURES_DIR=\"relative/path\"", "/home/ada/Pictures/Tessiva 3"},
+                      FolderCase{std::nullopt, "XDG_PICTURES_DIR=\"relative/path\"",
+                                 "/home/ada/Pictures/Tessiva 3"},
                       FolderCase{"relative", std::nullopt, "/home/ada/Pictures/Tessiva 3"}));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/native/Native.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/scene/Runtime.hpp"
+#include "tests/support/Label.hpp"
 #include "tests/support/World.hpp"
 
 namespace {
@@ -34,6 +35,10 @@ struct GoodCase {
     const char* text;
     std::vector<std::string> commands;  // "number:name:rest"
 };
+
+void PrintTo(const GoodCase& c, std::ostream* out) {
+    *out << testsupport::label(c.text);
+}
 
 class ScriptParsing : public ::testing::TestWithParam<GoodCase> {};
 
@@ -65,6 +70,10 @@ struct BadCase {
     const char* error;
 };
 
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << testsupport::label(c.text);
+}
+
 class ScriptErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(ScriptErrors, NameTheLineAndWhatIsWrong) {
@@ -74,20 +83,21 @@ TEST_P(ScriptErrors, NameTheLineAndWhatIsWrong) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ScriptErrors,
-    ::testing::Values(BadCase{"wait 10\njump 1 2\n", "line 2: jump 1 2\n  jump: unknown command"},
-                      BadCase{"tap 10", "line 1: tap 10\n  tap: needs X Y"},
-                      BadCase{"tap 10 20 30", "line 1: tap 10 20 30\n  tap: needs X Y"},
-                      BadCase{"wait soon", "line 1: wait soon\n  wait: needs a time in ms"},
-                      BadCase{"wait 1e999", "line 1: wait 1e999\n  wait: needs a time in ms"},
-                      BadCase{"drag 1 2 3 4", "line 1: drag 1 2 3 4\n  drag: needs X1 Y1 X2 Y2 MS"},
-                      BadCase{"answer 4", "line 1: answer 4\n  answer: needs a button number from 1 to 3"},
-                      BadCase{"answer 1.5", "line 1: answer 1.5\n  answer: needs a button number from 1 to 3"},
-                      BadCase{"key", "line 1: key\n  key: needs a key name, such as back"},
-                      BadCase{"key back now", "line 1: key back now\n  key: needs a key name, such as back"},
-                      BadCase{"shot", "line 1: shot\n  shot: needs a file name"},
-                      BadCase{"\n# x\nexpect-scene", "line 3: expect-scene\n  expect-scene: needs a scene name"},
-                      BadCase{"expect-text #", "line 1: expect-text\n  expect-text: needs a text"},
-                      BadCase{"alert", "line 1: alert\n  alert: needs a title"}));
+    ::testing::Values(
+        BadCase{"wait 10\njump 1 2\n", "line 2: jump 1 2\n  jump: unknown command"},
+        BadCase{"tap 10", "line 1: tap 10\n  tap: needs X Y"},
+        BadCase{"tap 10 20 30", "line 1: tap 10 20 30\n  tap: needs X Y"},
+        BadCase{"wait soon", "line 1: wait soon\n  wait: needs a time in ms"},
+        BadCase{"wait 1e999", "line 1: wait 1e999\n  wait: needs a time in ms"},
+        BadCase{"drag 1 2 3 4", "line 1: drag 1 2 3 4\n  drag: needs X1 Y1 X2 Y2 MS"},
+        BadCase{"answer 4", "line 1: answer 4\n  answer: needs a button number from 1 to 3"},
+        BadCase{"answer 1.5", "line 1: answer 1.5\n  answer: needs a button number from 1 to 3"},
+        BadCase{"key", "line 1: key\n  key: needs a key name, such as back"},
+        BadCase{"key back now", "line 1: key back now\n  key: needs a key name, such as back"},
+        BadCase{"shot", "line 1: shot\n  shot: needs a file name"},
+        BadCase{"\n# x\nexpect-scene", "line 3: expect-scene\n  expect-scene: needs a scene name"},
+        BadCase{"expect-text #", "line 1: expect-text\n  expect-text: needs a text"},
+        BadCase{"alert", "line 1: alert\n  alert: needs a title"}));
 
 // A home scene with a label and a full-width button that leads to "level".
 class Home : public composer::Scene {
@@ -118,17 +128,17 @@ int run(const std::string& text, std::string& failure) {
 
 TEST(ScriptRun, StopsAtTheFirstExpectationThatFailsAndNamesItsLine) {
     std::string failure;
-    int code = run(
-        "# a short play\n"
-        "wait 100\n"
-        "expect-scene home\n"
-        "expect-text   Play  \n"
-        "tap 160 240\n"
-        "wait 600\n"
-        "expect-scene level\n"
-        "expect-text Play\n"
-        "log never reached\n",
-        failure);
+    int code =
+        run("# a short play\n"
+            "wait 100\n"
+            "expect-scene home\n"
+            "expect-text   Play  \n"
+            "tap 160 240\n"
+            "wait 600\n"
+            "expect-scene level\n"
+            "expect-text Play\n"
+            "log never reached\n",
+            failure);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(failure, "line 8: expect-text Play\n  no visible text shows \"Play\"");
 }
@@ -138,6 +148,10 @@ struct ExpectCase {
     int code;
     const char* failure;
 };
+
+void PrintTo(const ExpectCase& c, std::ostream* out) {
+    *out << testsupport::label(c.script);
+}
 
 class ScriptExpectations : public ::testing::TestWithParam<ExpectCase> {};
 
@@ -159,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExpectCase{"answer 2\nalert First\nwait 20\nalert Second\nwait 20\n", 1,
                    "line 4: alert Second\n  alert \"Second\" showed with no answer waiting"},
         ExpectCase{"answer 2\nalert First\nanswer 1\nalert Second\n", 0, ""},
-        ExpectCase{"quit\nwait 100\n", 1, "line 1: quit\n  the game asked to exit here, before the end of the script"},
+        ExpectCase{"quit\nwait 100\n", 1,
+                   "line 1: quit\n  the game asked to exit here, before the end of the script"},
         ExpectCase{"wait 100\nquit\n", 0, ""}));
 
 TEST(ScriptRun, TouchesFollowTheFramesTheyAreGiven) {

@@ -63,8 +63,10 @@ bool writeWav(const std::filesystem::path& path, long frames, const WavFormat& f
     for (long frame = 0; frame < frames; ++frame) {
         double value = tone(frame, format.sampleRate);
         for (int c = 0; c < format.channels; ++c) {
-            if (bytesPerSample == 1) putLittle(body, static_cast<uint32_t>(128 + value * 127), 1);
-            else putLittle(body, static_cast<uint32_t>(static_cast<int16_t>(value * 32767)), 2);
+            if (bytesPerSample == 1)
+                putLittle(body, static_cast<uint32_t>(128 + value * 127), 1);
+            else
+                putLittle(body, static_cast<uint32_t>(static_cast<int16_t>(value * 32767)), 2);
         }
     }
     std::vector<char> file;
