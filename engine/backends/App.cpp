@@ -120,9 +120,13 @@ int runHeadless(const Options& options, const Hooks& hooks) {
     engine::resetWorld();
     if (!options.script.empty()) return runScriptFile(options, hooks, session);
     // An option with work of its own: run until the game says it is done.
+    // An alert nobody can answer would leave it waiting for ever, so that ends the run too.
     startGame(hooks);
-    while (!native::exitRequested()) session.frame();
-    auto faults = session.takeFaults();
+    std::vector<std::string> faults;
+    while (!native::exitRequested() && faults.empty()) {
+        session.frame();
+        faults = session.takeFaults();
+    }
     for (const auto& fault : faults) std::cerr << kProgram << ": " << fault << "\n";
     return faults.empty() ? native::exitCode() : 1;
 }
