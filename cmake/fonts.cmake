@@ -63,7 +63,7 @@ foreach(entry ${TESSIVA_CJK_FACES})
   set(output "${FONT_DIR}/${name}.otf")
   add_custom_command(OUTPUT "${output}"
     COMMAND ttcface ${NOTO_CJK} ${index} "${output}"
-    DEPENDS ${NOTO_CJK} ttcface VERBATIM)
+    DEPENDS ${NOTO_CJK} VERBATIM)
   list(APPEND FONT_OUTPUTS "${output}")
 endforeach()
 
