@@ -2,6 +2,7 @@
 #include "engine/backends/App.hpp"
 #include "engine/scene/Composer.hpp"
 #include "game/config.hpp"
+#include "game/libs/contact_sheet.hpp"
 
 int main(int argc, char** argv) {
     app::Hooks hooks;
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
         auto size = config::contentSize();
         return app::ContentArea{size.width, size.height};
     };
-    hooks.start = [] { composer::gotoScene("home"); };
+    hooks.options.push_back(contact_sheet::option());
+    hooks.start = [] {
+        if (contact_sheet::isAsked()) return contact_sheet::run();
+        composer::gotoScene("home");
+    };
     return app::run(argc, argv, hooks);
 }
