@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 
 #include "engine/system/System.hpp"
 #include "game/libs/build_settings.hpp"
@@ -162,6 +163,13 @@ std::string translate(const std::string& text, bool pad) {
     if (!translations::hasEntry(text)) return text;
     std::string result = translations::lookup(text, language).value_or(text);
     return pad ? " " + result + " " : result;
+}
+
+std::string localTimeStamp() {
+    std::tm now = sys::localTime();
+    char text[128];
+    size_t length = std::strftime(text, sizeof text, "%c", &now);
+    return std::string(text, length);
 }
 
 display::Color getBackgroundColor(int) {
