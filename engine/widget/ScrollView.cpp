@@ -112,17 +112,8 @@ bool ScrollView::onTouch(const display::TouchEvent& event) {
         return true;
     }
     if (!dragging_) return false;
-    if (event.phase == TouchPhase::Moved) {
-        if (options_.locked) return true;
-        const double now = runtime::now();
-        if (now > lastTime_) {
-            velocity_ = (event.x - lastX_) / (now - lastTime_);
-            lastTime_ = now;
-        }
-        lastX_ = event.x;
-        setPosition(std::clamp(dragPosition_ + event.x - dragX_, minPosition(), 0.0));
-        return true;
-    }
+    if (event.phase != TouchPhase::Cancelled && !options_.locked) follow(event.x);
+    if (event.phase == TouchPhase::Moved) return true;
     dragging_ = false;
     input::setFocus(nullptr, event.id);
     if (options_.locked || runtime::now() - lastTime_ > kFlickWindowMs || std::abs(velocity_) < kStopSpeed) {
@@ -141,6 +132,16 @@ bool ScrollView::onTouch(const display::TouchEvent& event) {
     });
     coasting_ = *handle;
     return true;
+}
+
+void ScrollView::follow(double x) {
+    const double now = runtime::now();
+    if (now > lastTime_) {
+        velocity_ = (x - lastX_) / (now - lastTime_);
+        lastTime_ = now;
+    }
+    lastX_ = x;
+    setPosition(std::clamp(dragPosition_ + x - dragX_, minPosition(), 0.0));
 }
 
 void ScrollView::coast(double time) {

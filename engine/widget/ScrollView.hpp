@@ -63,6 +63,7 @@ class ScrollView : public display::Group {
     bool onTouch(const display::TouchEvent& event);
     void startDrag(const display::TouchEvent& event);
     void setPosition(double x);
+    void follow(double x);
     void stopMotion();
     void coast(double time);
 

@@ -161,7 +161,7 @@ TEST_F(ComposerTest, ChangesAskedForDuringAChangeFollowInOrder) {
     hooks["a"] = [](LogScene& s) {
         s.onShowWill = [](LogScene&) { composer::gotoScene("b", {.effect = "fade", .time = 100}); };
     };
-    hooks["b"] = nullptr;
+    hooks.erase("b");
     composer::removeScene("a");
     composer::removeScene("b");
     take();
@@ -174,6 +174,7 @@ TEST_F(ComposerTest, ChangesAskedForDuringAChangeFollowInOrder) {
                                "b:create", "b:show will", "a:hide will", "a:hide did", "b:show did"}));
 
     // From a timer while fading: the running change completes at once, then the new one starts.
+    scene("a").onShowWill = nullptr;
     composer::gotoScene("c", {.effect = "fade", .time = 1000});
     timer::performWithDelay(100, [] { composer::gotoScene("a", {.time = 0}); });
     runtime::advance(200);

@@ -53,7 +53,9 @@ TEST_F(TransitionTest, EveryPropertyMovesFromItsValueAtTheStartToItsTarget) {
         EXPECT_EQ((*object).*c.field, c.target);
         auto untouched = display::newRect(nullptr, 0, 0, 10, 10);
         for (auto field : all) {
-            if (field != c.field) EXPECT_EQ((*object).*field, (*untouched).*field);
+            if (field != c.field) {
+                EXPECT_EQ((*object).*field, (*untouched).*field);
+            }
         }
     }
 }
