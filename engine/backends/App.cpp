@@ -144,8 +144,10 @@ int runWindow(const Options& options, const Hooks& hooks) {
     }
     runtime::setClock(std::make_unique<runtime::RealClock>());
     engine::resetWorld();
-    if (auto mixer = sdl::SdlAudio::create()) audio::setBackend(std::move(mixer));
-    else audio::setBackend(std::make_unique<headless::HeadlessAudio>());
+    if (auto mixer = sdl::SdlAudio::create())
+        audio::setBackend(std::move(mixer));
+    else
+        audio::setBackend(std::make_unique<headless::HeadlessAudio>());
     native::setBackend(std::make_unique<sdl::DesktopNative>(window.window(), sdl::picturesFolder()));
     startGame(hooks);
     int code = window.run();
