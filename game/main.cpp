@@ -1,6 +1,13 @@
-// The game's entry: the engine's runner with the game's start-up.
+// The game's entry: the engine's runner with the game's start-up (or the art contact sheet).
+#include "game/libs/contact_sheet.hpp"
 #include "game/startup.hpp"
 
 int main(int argc, char** argv) {
-    return app::run(argc, argv, startup::hooks());
+    app::Hooks hooks = startup::hooks();
+    hooks.options.push_back(contact_sheet::option());
+    hooks.start = [] {
+        if (contact_sheet::isAsked()) return contact_sheet::run();
+        startup::launch();
+    };
+    return app::run(argc, argv, hooks);
 }
