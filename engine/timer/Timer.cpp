@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Runtime.hpp"
+#include "engine/system/SlotTable.hpp"
 
 namespace timer {
 namespace {
@@ -18,9 +19,7 @@ struct Slot {
     double due = 0;
     double remaining = 0;  // while paused
     int left = 0;          // firings still to come; -1 forever
-    uint32_t generation = 0;
-    uint64_t armed = 0;  // sequence number of its live queue entry; 0 when none
-    bool active = false;
+    uint64_t armed = 0;    // sequence number of its live queue entry; 0 when none
     bool paused = false;
 };
 
@@ -37,15 +36,11 @@ bool later(const Entry& a, const Entry& b) {
 }
 
 struct State {
-    std::vector<Slot> slots;
-    std::vector<uint32_t> freeSlots;
+    sys::SlotTable<Slot> slots;
     std::vector<Entry> queue;     // min-heap by (due, seq)
     std::vector<Entry> deferred;  // entries armed during the running pass
     uint64_t nextSeq = 1;
-    // Never restarts, not even after cancelAll, so a handle kept from before names no later timer.
-    uint32_t nextGeneration = 1;
     size_t stale = 0;
-    size_t active = 0;
 };
 
 State& state() {
@@ -54,10 +49,7 @@ State& state() {
 }
 
 Slot* find(TimerHandle handle) {
-    auto& s = state();
-    if (!handle.valid() || handle.slot >= s.slots.size()) return nullptr;
-    Slot& slot = s.slots[handle.slot];
-    return slot.active && slot.generation == handle.generation ? &slot : nullptr;
+    return state().slots.find(handle);
 }
 
 void arm(uint32_t index, double due) {
@@ -80,11 +72,8 @@ void release(uint32_t index) {
     Slot& slot = s.slots[index];
     disarm(slot);
     slot.fn = nullptr;
-    slot.active = false;
     slot.paused = false;
-    slot.generation = 0;
-    s.freeSlots.push_back(index);
-    --s.active;
+    s.slots.release(index);
 }
 
 bool isLive(const Entry& e) {
@@ -109,7 +98,7 @@ void fire(const Entry& e, double now) {
     slot.armed = 0;
     std::function<void()> fn = std::move(slot.fn);
     const bool last = slot.left == 1;
-    const uint32_t generation = slot.generation;
+    const uint32_t generation = s.slots.generationOf(e.slot);
     if (last) {
         release(e.slot);
     } else {
@@ -120,34 +109,22 @@ void fire(const Entry& e, double now) {
         arm(e.slot, next);
     }
     fn();
-    if (last || e.slot >= s.slots.size()) return;
-    Slot& after = s.slots[e.slot];
-    if (after.active && after.generation == generation) after.fn = std::move(fn);
+    if (last) return;
+    if (Slot* after = s.slots.find(e.slot, generation)) after->fn = std::move(fn);
 }
 
 }  // namespace
 
 TimerHandle performWithDelay(double ms, std::function<void()> fn, int iterations) {
     auto& s = state();
-    uint32_t index;
-    if (!s.freeSlots.empty()) {
-        index = s.freeSlots.back();
-        s.freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(s.slots.size());
-        s.slots.emplace_back();
-    }
-    Slot& slot = s.slots[index];
+    const auto key = s.slots.acquire();
+    Slot& slot = s.slots[key.slot];
     slot.fn = std::move(fn);
     slot.delay = std::max(0.0, ms);
     slot.left = iterations <= 0 ? -1 : iterations;
-    slot.active = true;
     slot.paused = false;
-    slot.generation = s.nextGeneration++;
-    if (s.nextGeneration == 0) s.nextGeneration = 1;
-    ++s.active;
-    arm(index, runtime::now() + slot.delay);
-    return {index, slot.generation};
+    arm(key.slot, runtime::now() + slot.delay);
+    return {key.slot, key.generation};
 }
 
 bool cancel(TimerHandle handle) {
@@ -179,7 +156,7 @@ bool isActive(TimerHandle handle) {
 }
 
 size_t count() {
-    return state().active;
+    return state().slots.live();
 }
 
 void update(double now) {
@@ -209,13 +186,10 @@ void update(double now) {
 void cancelAll() {
     auto& s = state();
     // Callables may own objects whose destructors start or cancel timers: clear a moved-out copy.
-    std::vector<Slot> old;
-    old.swap(s.slots);
-    s.freeSlots.clear();
+    auto old = s.slots.takeAll();
     s.queue.clear();
     s.deferred.clear();
     s.stale = 0;
-    s.active = 0;
     old.clear();
 }
 

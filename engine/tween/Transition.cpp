@@ -6,6 +6,7 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/scene/Runtime.hpp"
+#include "engine/system/SlotTable.hpp"
 
 namespace transition {
 namespace {
@@ -47,7 +48,6 @@ struct Tween {
     double start = 0, time = 0;
     easing::Function ease = easing::linear;
     std::function<void()> onComplete;
-    uint32_t generation = 0;  // 0 while the slot is free
 };
 
 struct Entry {
@@ -56,12 +56,9 @@ struct Entry {
 };
 
 struct State {
-    std::vector<Tween> slots;
-    std::vector<uint32_t> freeSlots;
+    sys::SlotTable<Tween> slots;
     // Running tweens in the order they were made; entries of ended tweens are swept after a pass.
     std::vector<Entry> order;
-    uint32_t nextGeneration = 1;
-    size_t active = 0;
 };
 
 State& state() {
@@ -70,21 +67,20 @@ State& state() {
 }
 
 Tween* find(TweenHandle handle) {
-    auto& s = state();
-    if (!handle.valid() || handle.slot >= s.slots.size()) return nullptr;
-    Tween& t = s.slots[handle.slot];
-    return t.generation == handle.generation ? &t : nullptr;
+    return state().slots.find(handle);
+}
+
+bool isLive(const Entry& e) {
+    return state().slots.find(e) != nullptr;
 }
 
 void release(uint32_t index) {
     auto& s = state();
     Tween& t = s.slots[index];
-    t.generation = 0;
     t.target.reset();
     t.key = nullptr;
     t.onComplete = nullptr;
-    s.freeSlots.push_back(index);
-    --s.active;
+    s.slots.release(index);
 }
 
 void begin(Tween& t, display::DisplayObject& o) {
@@ -138,15 +134,8 @@ void step(uint32_t index, double now, const display::DisplayObject* stage) {
 TweenHandle to(const display::ObjectPtr& object, Params params) {
     if (!object) return {};
     auto& s = state();
-    uint32_t index;
-    if (!s.freeSlots.empty()) {
-        index = s.freeSlots.back();
-        s.freeSlots.pop_back();
-    } else {
-        index = static_cast<uint32_t>(s.slots.size());
-        s.slots.emplace_back();
-    }
-    Tween& t = s.slots[index];
+    const auto key = s.slots.acquire();
+    Tween& t = s.slots[key.slot];
     t.target = object;
     t.key = object.get();
     t.mask = 0;
@@ -163,11 +152,8 @@ TweenHandle to(const display::ObjectPtr& object, Params params) {
     t.onComplete = std::move(params.onComplete);
     t.started = false;
     if (delay == 0) begin(t, *object);
-    t.generation = s.nextGeneration++;
-    if (s.nextGeneration == 0) s.nextGeneration = 1;
-    ++s.active;
-    s.order.push_back({index, t.generation});
-    return {index, t.generation};
+    s.order.push_back({key.slot, key.generation});
+    return {key.slot, key.generation};
 }
 
 TweenHandle from(const display::ObjectPtr& object, Params params) {
@@ -196,8 +182,8 @@ size_t cancel(const display::DisplayObject* object) {
     auto& s = state();
     size_t cancelled = 0;
     for (const Entry& e : s.order) {
-        Tween& t = s.slots[e.slot];
-        if (t.generation == e.generation && t.key == object) {
+        const Tween* t = s.slots.find(e);
+        if (t && t->key == object) {
             release(e.slot);
             ++cancelled;
         }
@@ -214,7 +200,7 @@ bool isActive(TweenHandle handle) {
 }
 
 size_t count() {
-    return state().active;
+    return state().slots.live();
 }
 
 void update(double now) {
@@ -225,19 +211,16 @@ void update(double now) {
     const size_t n = s.order.size();
     for (size_t i = 0; i < n && i < s.order.size(); ++i) {
         const Entry e = s.order[i];
-        if (s.slots[e.slot].generation == e.generation) step(e.slot, now, stage.get());
+        if (isLive(e)) step(e.slot, now, stage.get());
     }
-    std::erase_if(s.order, [&s](const Entry& e) { return s.slots[e.slot].generation != e.generation; });
+    std::erase_if(s.order, [](const Entry& e) { return !isLive(e); });
 }
 
 void cancelAll() {
     auto& s = state();
     // Callbacks may own objects whose destructors touch tweens: destroy them after the reset.
-    std::vector<Tween> old;
-    old.swap(s.slots);
-    s.freeSlots.clear();
+    auto old = s.slots.takeAll();
     s.order.clear();
-    s.active = 0;
     old.clear();
 }
 
