@@ -10,6 +10,7 @@
 
 #include "TempDocuments.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/system/Log.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 
 namespace {
@@ -194,6 +195,39 @@ TEST(LoadSaveTable, MissingOrInvalidFilesAreAbsent) {
     EXPECT_FALSE(loadsavetable::loadTable("broken.json").has_value());
     writeText(docs.file("list.json"), "[1, 2]");
     EXPECT_EQ(loadsavetable::loadTable("list.json"), (nlohmann::json{1, 2}));
+}
+
+TEST(LoadSaveTable, ResourceObjectsAreReadOrLoggedAsAbsent) {
+    TempDocuments docs;
+    const auto previous = files::directory(files::Directory::Resource);
+    files::setDirectory(files::Directory::Resource, docs.path());
+    writeText(docs.file("object.json"), "{\"a\": 1}");
+    writeText(docs.file("list.json"), "[1, 2]");
+    writeText(docs.file("broken.json"), "{\"a\": ");
+    struct Case {
+        const char* file;
+        bool found;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"object.json", true, ""},
+        {"list.json", false, "reader: list.json is not a JSON object\n"},
+        {"broken.json", false, "reader: broken.json is not a JSON object\n"},
+        {"nothing.json", false, "reader: nothing.json is missing\n"},
+    };
+    const bool printing = logging::isPrinting();
+    logging::setPrinting(true);
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        auto record = loadsavetable::loadResourceObject("reader", c.file);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.logged) << c.file;
+        EXPECT_EQ(record.has_value(), c.found) << c.file;
+        if (record) {
+            EXPECT_EQ(*record, (nlohmann::json{{"a", 1}}));
+        }
+    }
+    logging::setPrinting(printing);
+    files::setDirectory(files::Directory::Resource, previous);
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "engine/files/Files.hpp"
 #include "engine/system/Log.hpp"
+#include "game/libs/data/loadsavetable.hpp"
 
 namespace build_settings {
 namespace {
@@ -26,14 +26,8 @@ Store& store() {
     Store& s = raw();
     if (!s.loaded) {
         s.loaded = true;
-        auto text = files::readFile(files::pathFor(kFile, files::Directory::Resource));
-        auto parsed = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-        if (parsed.is_object()) {
-            s.values = std::move(parsed);
-        } else {
-            logging::print(std::string("build settings: ") + kFile +
-                           (text ? " is not a JSON object" : " is missing"));
-        }
+        if (auto values = loadsavetable::loadResourceObject("build settings", kFile))
+            s.values = std::move(*values);
     }
     return s;
 }

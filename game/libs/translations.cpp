@@ -1,7 +1,7 @@
 #include "game/libs/translations.hpp"
 
-#include "engine/files/Files.hpp"
 #include "engine/system/Log.hpp"
+#include "game/libs/data/loadsavetable.hpp"
 
 namespace translations {
 namespace {
@@ -39,13 +39,8 @@ const Store& store() {
     Store& s = raw();
     if (!s.loaded) {
         s.loaded = true;
-        auto text = files::readFile(files::pathFor(kFile, files::Directory::Resource));
-        auto parsed = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-        if (parsed.is_object()) {
-            s.entries = validated(std::move(parsed));
-        } else {
-            logging::print(std::string("translations: ") + kFile +
-                           (text ? " is not a JSON object" : " is missing"));
+        if (auto parsed = loadsavetable::loadResourceObject("translations", kFile)) {
+            s.entries = validated(std::move(*parsed));
         }
     }
     return s;

@@ -3,27 +3,10 @@
 #include <cctype>
 
 #include "engine/system/System.hpp"
+#include "game/libs/colors.hpp"
 
 namespace utils {
 namespace {
-
-int hexDigit(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    return -1;
-}
-
-// Six hex digits, with or without '#'; a pair that is not hex reads as 0.
-display::Color fromHex(std::string_view hex) {
-    if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
-    auto channel = [hex](size_t at) {
-        if (hex.size() < at + 2) return 0.0;
-        const int high = hexDigit(hex[at]), low = hexDigit(hex[at + 1]);
-        return high < 0 || low < 0 ? 0.0 : (high * 16 + low) / 255.0;
-    };
-    return {channel(0), channel(2), channel(4), 1};
-}
 
 bool isIdentifier(const std::string& key) {
     if (key.empty() || !(std::isalpha(static_cast<unsigned char>(key[0])) || key[0] == '_')) return false;
@@ -115,7 +98,7 @@ display::GroupPtr createGroup(const display::GroupPtr& parent) {
 display::TextPtr createText(const TextOptions& o) {
     auto text = display::newText(o.parent, o.copy, o.x, o.y, o.font, o.size);
     if (o.color) {
-        const auto c = fromHex(*o.color);
+        const auto c = colors::hexToRGB(*o.color);
         text->setFillColor(c.r, c.g, c.b);
     }
     if (o.anchorX && o.anchorY) setAnchor(text, *o.anchorX, *o.anchorY);

@@ -18,6 +18,13 @@ bool fail(const std::string& why) {
     return false;
 }
 
+// The file's text decoded: nullopt when it cannot be read, a discarded value when it is not JSON.
+std::optional<nlohmann::json> parseFile(const std::string& fileName, files::Directory location) {
+    auto text = files::readFile(files::pathFor(fileName, location));
+    if (!text) return std::nullopt;
+    return nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+}
+
 bool writable(files::Directory location) {
     return location == files::Directory::Documents || location == files::Directory::Caches ||
            location == files::Directory::Temporary;
@@ -50,14 +57,19 @@ bool saveTable(const nlohmann::json& record, const std::string& fileName, files:
 
 std::optional<nlohmann::json> loadTable(const std::string& fileName, files::Directory location) {
     if (!isSafeName(fileName)) return std::nullopt;
-    auto text = files::readFile(files::pathFor(fileName, location));
-    if (!text) return std::nullopt;
-    auto record = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (record.is_discarded()) {
+    auto record = parseFile(fileName, location);
+    if (record && record->is_discarded()) {
         logging::print("Not valid JSON: " + fileName);
         return std::nullopt;
     }
     return record;
+}
+
+std::optional<nlohmann::json> loadResourceObject(const std::string& owner, const std::string& fileName) {
+    auto record = parseFile(fileName, files::Directory::Resource);
+    if (record && record->is_object()) return record;
+    logging::print(owner + ": " + fileName + (record ? " is not a JSON object" : " is missing"));
+    return std::nullopt;
 }
 
 const std::string& lastError() {

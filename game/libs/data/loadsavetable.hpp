@@ -1,5 +1,6 @@
 #pragma once
-// Whole JSON records in files of the documents, caches or temporary directory.
+// Whole JSON records in files of the documents, caches or temporary directory, and the JSON
+// objects the game reads from its resource tree.
 //   loadsavetable::saveTable(record, "rate.dat");
 //   auto record = loadsavetable::loadTable("rate.dat");  // nullopt when missing or not JSON
 #include <nlohmann/json.hpp>
@@ -23,6 +24,10 @@ bool saveTable(const nlohmann::json& record, const std::string& fileName,
 // The decoded record, or nullopt when the file is missing, unreadable or not valid JSON.
 std::optional<nlohmann::json> loadTable(const std::string& fileName,
                                         files::Directory location = files::Directory::Documents);
+
+// The JSON object in a file of the resource tree; nullopt when the file is missing or holds
+// anything else, logged as "<owner>: <file> is missing" or "<owner>: <file> is not a JSON object".
+std::optional<nlohmann::json> loadResourceObject(const std::string& owner, const std::string& fileName);
 
 // Why the last failed save failed; empty after a successful one.
 const std::string& lastError();
