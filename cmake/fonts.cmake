@@ -36,26 +36,34 @@ set(NOTO_CJK ${DEBIAN_FONTS}/opentype/noto/NotoSansCJK-Regular.ttc)
 set(TESSIVA_CJK_FACES "0|NotoSansCJKjp-DemiLight" "1|NotoSansCJKkr-DemiLight" "2|NotoSansCJKsc-DemiLight")
 
 set(FONT_OUTPUTS)
+
+# Stops the configure step when a face the game ships is not installed.
+function(tessiva_require_font_file path)
+  if(NOT EXISTS ${path})
+    message(FATAL_ERROR "Font ${path} is missing: run ./tessiva setup")
+  endif()
+endfunction()
+
+# Copies a file into the font folder at build time, again whenever the source changes.
+function(tessiva_copy_font_file source output)
+  add_custom_command(OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source}" "${output}"
+    DEPENDS "${source}" VERBATIM)
+  set(FONT_OUTPUTS ${FONT_OUTPUTS} "${output}" PARENT_SCOPE)
+endfunction()
+
 foreach(entry ${TESSIVA_FONT_FACES})
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 source)
   list(SUBLIST parts 1 -1 names)
-  if(NOT EXISTS ${source})
-    message(FATAL_ERROR "Font ${source} is missing: run ./tessiva setup")
-  endif()
+  tessiva_require_font_file(${source})
   get_filename_component(ext ${source} LAST_EXT)
   foreach(name ${names})
-    set(output "${FONT_DIR}/${name}${ext}")
-    add_custom_command(OUTPUT "${output}"
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source}" "${output}"
-      DEPENDS "${source}" VERBATIM)
-    list(APPEND FONT_OUTPUTS "${output}")
+    tessiva_copy_font_file("${source}" "${FONT_DIR}/${name}${ext}")
   endforeach()
 endforeach()
 
-if(NOT EXISTS ${NOTO_CJK})
-  message(FATAL_ERROR "Font ${NOTO_CJK} is missing: run ./tessiva setup")
-endif()
+tessiva_require_font_file(${NOTO_CJK})
 foreach(entry ${TESSIVA_CJK_FACES})
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 index)
@@ -81,11 +89,7 @@ foreach(entry ${TESSIVA_FONT_LICENCES})
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 source)
   list(GET parts 1 name)
-  set(output "${FONT_DIR}/licences/${name}.txt")
-  add_custom_command(OUTPUT "${output}"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source}" "${output}"
-    DEPENDS "${source}" VERBATIM)
-  list(APPEND FONT_OUTPUTS "${output}")
+  tessiva_copy_font_file("${source}" "${FONT_DIR}/licences/${name}.txt")
 endforeach()
 
 add_custom_target(resource_fonts DEPENDS ${FONT_OUTPUTS})

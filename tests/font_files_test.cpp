@@ -7,6 +7,7 @@
 
 #include "ShellFixture.hpp"
 #include "engine/display/Fonts.hpp"
+#include "engine/system/Utf8.hpp"
 #include "game/libs/fonts.hpp"
 
 namespace {
@@ -43,19 +44,6 @@ std::set<std::string> everyFontName() {
     return names;
 }
 
-std::vector<char32_t> codepoints(const std::string& utf8) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = utf8[i];
-        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        char32_t code = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) code = code << 6 | (utf8[i + k] & 0x3F);
-        out.push_back(code);
-        i += extra + 1;
-    }
-    return out;
-}
-
 class FontFiles : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -72,7 +60,7 @@ class FontFiles : public ::testing::Test {
         TTF_Font* font = TTF_OpenFont(file.c_str(), 24);
         ASSERT_NE(font, nullptr) << name << ": " << TTF_GetError();
         long glyphs = 0;
-        for (char32_t c : codepoints(text)) {
+        for (char32_t c : utf8::decode(text)) {
             glyphs += c != ' ';
             EXPECT_TRUE(c == ' ' || TTF_GlyphIsProvided32(font, c))
                 << name << " lacks U+" << std::hex << int(c);

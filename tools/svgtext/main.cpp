@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/system/Utf8.hpp"
+
 namespace {
 
 struct Attributes {
@@ -44,19 +46,6 @@ std::string unescape(std::string text) {
             text.replace(at, std::string(from).size(), to);
     }
     return text;
-}
-
-std::vector<char32_t> decodeUtf8(const std::string& text) {
-    std::vector<char32_t> out;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char c = text[i];
-        int extra = c < 0x80 ? 0 : c < 0xE0 ? 1 : c < 0xF0 ? 2 : 3;
-        char32_t code = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < text.size(); ++k) code = code << 6 | (text[i + k] & 0x3F);
-        out.push_back(code);
-        i += extra + 1;
-    }
-    return out;
 }
 
 // Writes outline commands in SVG user units: the pen's origin, and font units scaled with y up.
@@ -119,7 +108,7 @@ bool outline(FT_Library library, const std::filesystem::path& fontDir, const Att
     double size = number(a, "font-size", 16), spacing = number(a, "letter-spacing", 0);
     double scale = size / face->units_per_EM;
     std::vector<FT_UInt> glyphs;
-    for (char32_t c : decodeUtf8(text)) glyphs.push_back(FT_Get_Char_Index(face, c));
+    for (char32_t c : utf8::decode(text)) glyphs.push_back(FT_Get_Char_Index(face, c));
     // Measure first, so the anchor can place the line before drawing it.
     std::vector<double> pens;
     double pen = 0;
