@@ -77,22 +77,19 @@ double addImageBand(const display::GroupPtr& sheet, double top, const Hue& hue) 
 double addThemeLines(const display::GroupPtr& sheet, double top, const std::string& key,
                      const fonts::Theme& theme, const std::string& sample) {
     Flow flow(top);
-    auto addText = [&](const std::string& kind, const fonts::TextStyle& style) {
-        auto text = display::newText(sheet, kind + " " + sample, 0, 0, theme.fontOf(style), style.size);
+    auto addLine = [&](const std::string& copy, const std::string& font, double size, colors::RGB rgb) {
+        auto text = display::newText(sheet, copy, 0, 0, font, size);
         text->anchorX = text->anchorY = 0;
-        text->setFillColor(0.1, 0.1, 0.1);
+        text->setFillColor(rgb.r, rgb.g, rgb.b);
         double x, y;
         flow.place(text->width, text->height, x, y);
         text->x = x;
         text->y = y;
     };
-    auto label = display::newText(sheet, key, 0, 0, fonts::families().raleway.at("bold"), 10);
-    label->anchorX = label->anchorY = 0;
-    label->setFillColor(0.73, 0.11, 0.3);
-    double x, y;
-    flow.place(label->width, label->height, x, y);
-    label->x = x;
-    label->y = y;
+    auto addText = [&](const std::string& kind, const fonts::TextStyle& style) {
+        addLine(kind + " " + sample, theme.fontOf(style), style.size, {0.1, 0.1, 0.1});
+    };
+    addLine(key, fonts::families().raleway.at("bold"), 10, {0.73, 0.11, 0.3});
     for (const auto& [kind, style] : theme.texts) addText(kind, style);
     for (const auto& [kind, style] : theme.menu) addText("menu " + kind, style);
     return flow.height() + GAP;

@@ -47,6 +47,15 @@ std::vector<double> numbersOf(const std::string& rest) {
     return values;
 }
 
+// A command that sends one phase of a touch at X Y.
+Command touchCommand(const std::string& name, display::TouchPhase phase) {
+    return {name, name + " X Y", numbers(2, "X Y"), [phase](Session& s, const std::string& rest) {
+                auto v = numbersOf(rest);
+                s.touch(phase, v[0], v[1]);
+                return std::string();
+            }};
+}
+
 std::string needsText(const std::string& rest, const char* what) {
     return rest.empty() ? std::string("needs ") + what : std::string();
 }
@@ -120,24 +129,9 @@ const std::vector<Command>& builtinCommands() {
              s.tap(v[0], v[1]);
              return std::string();
          }},
-        {"press", "press X Y", numbers(2, "X Y"),
-         [](Session& s, const std::string& rest) {
-             auto v = numbersOf(rest);
-             s.touch(TouchPhase::Began, v[0], v[1]);
-             return std::string();
-         }},
-        {"move", "move X Y", numbers(2, "X Y"),
-         [](Session& s, const std::string& rest) {
-             auto v = numbersOf(rest);
-             s.touch(TouchPhase::Moved, v[0], v[1]);
-             return std::string();
-         }},
-        {"release", "release X Y", numbers(2, "X Y"),
-         [](Session& s, const std::string& rest) {
-             auto v = numbersOf(rest);
-             s.touch(TouchPhase::Ended, v[0], v[1]);
-             return std::string();
-         }},
+        touchCommand("press", TouchPhase::Began),
+        touchCommand("move", TouchPhase::Moved),
+        touchCommand("release", TouchPhase::Ended),
         {"drag", "drag X1 Y1 X2 Y2 MS", numbers(5, "X1 Y1 X2 Y2 MS"),
          [](Session& s, const std::string& rest) {
              auto v = numbersOf(rest);

@@ -1,5 +1,6 @@
 #include "game/libs/data/userdata.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/Composer.hpp"
@@ -71,6 +72,14 @@ json levelTemplate(int levelid, int progress) {
 
 int countLevels(const json& file) {
     return static_cast<int>(file["levels"].size());
+}
+
+// The lowest of the chapter's count levels not yet completed; count + 1 when all are.
+int firstUncompleted(const std::string& name, int count) {
+    json file = fileOrFresh(name);
+    int levelid = 1;
+    while (levelid <= count && isLevelCompleted(name, levelid, &file)) ++levelid;
+    return levelid;
 }
 
 }  // namespace
@@ -162,21 +171,13 @@ bool isLevelCompleted(const std::string& name, int levelid, const json* file) {
 }
 
 bool isPathCompleted(const std::string& name) {
-    json file = fileOrFresh(name);
-    int count = globals::levelCount(globals::getPathIDByName(name));
-    for (int levelid = 1; levelid <= count; ++levelid) {
-        if (!isLevelCompleted(name, levelid, &file)) return false;
-    }
-    return true;
+    const int count = globals::levelCount(globals::getPathIDByName(name));
+    return firstUncompleted(name, count) > count;
 }
 
 int getTargetLevel(const std::string& name) {
-    json file = fileOrFresh(name);
-    int count = globals::levelCount(globals::getPathIDByName(name));
-    for (int levelid = 1; levelid <= count; ++levelid) {
-        if (!isLevelCompleted(name, levelid, &file)) return levelid;
-    }
-    return count;
+    const int count = globals::levelCount(globals::getPathIDByName(name));
+    return std::min(firstUncompleted(name, count), count);
 }
 
 int getLevelHintCount(const std::string& name, int levelid, const json* file) {
