@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/files/Files.hpp"
+#include "game/scenes/editor/editor.hpp"
 #include "game/scenes/editor/plan.hpp"
 #include "tools/palettes/ContactSheet.hpp"
 #include "tools/palettes/PaletteDesigner.hpp"
@@ -83,7 +84,12 @@ int writeLevels(const Options& options, const nlohmann::json& paths) {
                 std::fprintf(stderr, "palettes: no palette fits chapter %d level %zu\n", pathid, k);
                 return 1;
             }
-            nlohmann::json record = {{"pathid", pathid}, {"id", k}, {"h", level->palette.toJson()}};
+            int colors = plan[k - 1].colors;
+            nlohmann::json record = {{"pathid", pathid},
+                                     {"id", k},
+                                     {"h", level->palette.toJson()},
+                                     {"b", editor::solvedBlocks(colors)},
+                                     {"m", editor::solvedMoves(colors)}};
             if (level->indicator && (known.empty() || known.count(*level->indicator)))
                 record["indicator"] = *level->indicator;
             auto file = levelFile(options.out, pathid, static_cast<int>(k));

@@ -226,6 +226,18 @@ double smallestRowDifference(const json& level) {
     return smallest;
 }
 
+Rules shippedRules(const json& design, const std::set<std::string>& indicators, int pathid, int levelid) {
+    Rules rules;
+    rules.indicators = indicators;
+    rules.tutorial = levelid == 1 && (pathid == 1 || pathid == 2);
+    if (design.is_object() && design.contains("chapters") && design["chapters"].is_array())
+        for (const auto& chapter : design["chapters"])
+            if (chapter.is_object() && chapter.value("id", 0) == pathid && chapter.contains("floor") &&
+                chapter["floor"].is_number())
+                rules.contrastFloor = chapter["floor"];
+    return rules;
+}
+
 std::vector<std::string> validateLevel(const json& level, const Rules& rules) {
     std::vector<std::string> problems;
     if (!level.is_object()) return {"not a JSON object"};

@@ -21,6 +21,12 @@ struct Rules {
     double hueTolerance = 1e-5;        // rgb against hsl, per channel
 };
 
+// The rules a shipped level of that chapter and number must pass: the chapter's contrast floor from
+// the palette design ("chapters": [{"id", "floor"}]), the known dot pictures, and the tutorial layout
+// for level 1 of chapters 1 and 2.
+Rules shippedRules(const nlohmann::json& design, const std::set<std::string>& indicators, int pathid,
+                   int levelid);
+
 // Everything wrong with the level record; empty when it may ship.
 std::vector<std::string> validateLevel(const nlohmann::json& level, const Rules& rules);
 
