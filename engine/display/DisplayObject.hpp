@@ -53,6 +53,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // Takes touches even while invisible or at alpha 0 (hit areas, touch shields).
     bool isHitTestable = false;
     std::string name;  // for logs and tests
+    // A resting place the game remembers so that it can move the object back after an effect.
+    double originalX = 0, originalY = 0;
 
     // Fill of a rectangle, tint of an image or a text.
     void setFillColor(double r, double g, double b, double a = 1);
@@ -63,6 +65,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     void removeSelf();
     // True once removed from its parent (or never added).
     bool isRemoved() const { return parent_ == nullptr; }
+    // Attached, through all its ancestors, to the current stage (false inside a removed group).
+    bool isOnStage() const;
     void toFront();
     void toBack();
 
