@@ -104,6 +104,9 @@ bool isAsian();
 // on each side. Texts missing from the table pass through unchanged.
 std::string translate(const std::string& text, bool pad = false);
 
+// The local date and time now as text, in the locale's "%c" form (install and reset stamps).
+std::string localTimeStamp();
+
 // Shared rules.
 // The colour of BACKGROUND during a level: white, or black with the setting "sleepMode".
 display::Color getBackgroundColor(int pathid = 0);
