@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/display/Display.hpp"
 #include "engine/display/Geometry.hpp"
 #include "engine/display/Group.hpp"
 
@@ -62,6 +63,12 @@ bool DisplayObject::containsPoint(double cx, double cy) const {
     double lx, ly;
     inverse.apply(cx, cy, lx, ly);
     return boxContains(localBox(*this), lx, ly);
+}
+
+bool DisplayObject::isOnStage() const {
+    const DisplayObject* top = this;
+    while (top->parent_) top = top->parent_;
+    return top == stage().get();
 }
 
 bool DisplayObject::isShown() const {

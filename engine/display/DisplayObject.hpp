@@ -63,6 +63,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     void removeSelf();
     // True once removed from its parent (or never added).
     bool isRemoved() const { return parent_ == nullptr; }
+    // Attached, through all its ancestors, to the current stage (false inside a removed group).
+    bool isOnStage() const;
     void toFront();
     void toBack();
 

@@ -159,6 +159,7 @@ class Painter {
             if (i == 0 || corners[i].position.y < yMin) yMin = corners[i].position.y;
             if (i == 0 || corners[i].position.y > yMax) yMax = corners[i].position.y;
         }
+        if (map.b == 0 && map.c == 0) snap(corners, xMin, yMin, xMax, yMax);
         const SDL_Rect& clip = state_.clips.back();
         if (xMax <= clip.x || yMax <= clip.y || xMin >= clip.x + clip.w || yMin >= clip.y + clip.h) return;
         if (texture != texture_) {
@@ -169,6 +170,20 @@ class Painter {
         state_.vertices.insert(state_.vertices.end(), corners, corners + 4);
         const int order[6] = {0, 1, 2, 0, 2, 3};
         for (int i : order) state_.indices.push_back(first + i);
+    }
+
+    // Upright quads get whole-pixel edges: neighbours then meet without seams or overlaps, and
+    // the software renderer (which draws them as plain rectangles) fills exactly that area.
+    // Anything thinner than a pixel keeps one pixel rather than vanishing.
+    static void snap(SDL_Vertex (&corners)[4], float& xMin, float& yMin, float& xMax, float& yMax) {
+        float x0 = std::round(xMin), y0 = std::round(yMin), x1 = std::round(xMax), y1 = std::round(yMax);
+        if (x1 == x0 && xMax > xMin) x1 = x0 + 1;
+        if (y1 == y0 && yMax > yMin) y1 = y0 + 1;
+        for (auto& corner : corners) {
+            corner.position.x = corner.position.x == xMin ? x0 : x1;
+            corner.position.y = corner.position.y == yMin ? y0 : y1;
+        }
+        xMin = x0, yMin = y0, xMax = x1, yMax = y1;
     }
 
     SDL_Renderer* renderer_;

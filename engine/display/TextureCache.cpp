@@ -139,6 +139,7 @@ Texture TextureCache::draw(const Text& text, int pixels) {
     if (text.text().empty()) return {};
     TTF_Font* face = fonts::open(text.font(), pixels);
     if (!face) return {};
+    ++textRenderings_;
     // White, so the fill colour can tint it like any picture.
     SDL_Surface* surface = TTF_RenderUTF8_Blended(face, text.text().c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) logging::print(std::string("display: cannot draw text: ") + TTF_GetError());

@@ -29,6 +29,8 @@ class TextureCache {
     const Texture* image(const Image& image);
     // The text set at `scale` device pixels per content unit; null when there is nothing to draw.
     const Texture* text(const Text& text, double scale);
+    // How many times a text was set into a texture so far (each costs a font rendering).
+    uint64_t textRenderings() const { return textRenderings_; }
 
   private:
     struct ImageEntry {
@@ -48,6 +50,7 @@ class TextureCache {
     SDL_Renderer* renderer_;
     uint64_t generation_ = 0;
     uint64_t frame_ = 0;
+    uint64_t textRenderings_ = 0;
     std::unordered_map<std::string, ImageEntry> images_;
     std::unordered_map<uint64_t, TextEntry> texts_;
 };

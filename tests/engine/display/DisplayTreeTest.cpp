@@ -254,6 +254,21 @@ TEST_F(DisplayTree, IsShownNeedsEveryAncestorVisible) {
     EXPECT_TRUE(inner->isShown());
 }
 
+TEST_F(DisplayTree, OnStageOnlyThroughAttachedAncestors) {
+    auto group = newGroup(sceneLayer());
+    auto rect = newRect(group, 0, 0, 1, 1);
+    EXPECT_TRUE(rect->isOnStage());
+    EXPECT_TRUE(stage()->isOnStage());
+    group->removeSelf();
+    EXPECT_FALSE(rect->isOnStage());
+    EXPECT_FALSE(rect->isRemoved());
+    overlayLayer()->insert(group);
+    EXPECT_TRUE(rect->isOnStage());
+    auto oldLayer = overlayLayer();  // keeps the group inside the old, detached layer
+    resetStage();
+    EXPECT_FALSE(rect->isOnStage());
+}
+
 TEST_F(DisplayTree, SerialsAreUnique) {
     auto a = newRect(nullptr, 0, 0, 1, 1);
     auto b = newGroup(nullptr);
