@@ -65,14 +65,18 @@ void Level::addTween(const display::ObjectPtr& object, transition::Params params
     transitions_.push_back(transition::to(object, std::move(params)));
 }
 
-void Level::cancelTimers() { cancelAll(timers_); }
+void Level::cancelTimers() {
+    cancelAll(timers_);
+}
 
 void Level::cancelTransitions() {
     for (auto& handle : transitions_) transition::cancel(handle);
     transitions_.clear();
 }
 
-void Level::cancelSequence() { cancelAll(sequence_); }
+void Level::cancelSequence() {
+    cancelAll(sequence_);
+}
 
 // ---- construction ----
 
@@ -402,11 +406,13 @@ void Level::revealSlices(bool force) {
 }
 
 bool Level::hasHueDrift(int pathid, int levelid) {
-    return pathid > globals::FIRST_DEFAULT_PATH_ID || (pathid == globals::FIRST_DEFAULT_PATH_ID && levelid >= 2);
+    return pathid > globals::FIRST_DEFAULT_PATH_ID ||
+           (pathid == globals::FIRST_DEFAULT_PATH_ID && levelid >= 2);
 }
 
 bool Level::hasMoveAdjustment(int pathid, int levelid) {
-    return pathid > globals::FIRST_DEFAULT_PATH_ID || (pathid == globals::FIRST_DEFAULT_PATH_ID && levelid >= 15);
+    return pathid > globals::FIRST_DEFAULT_PATH_ID ||
+           (pathid == globals::FIRST_DEFAULT_PATH_ID && levelid >= 15);
 }
 
 void Level::startAnimations() {
@@ -435,7 +441,8 @@ void Level::changeHue() {
         if (rowLeaders_[r]) rowColors_[r] = rowLeaders_[r]->getHueAlteration();
     for (auto& block : blocks_) {
         const int row = block->getTargetRow();
-        if (row >= 1 && row <= static_cast<int>(rowColors_.size())) block->applyHueAlteration(rowColors_[row - 1]);
+        if (row >= 1 && row <= static_cast<int>(rowColors_.size()))
+            block->applyHueAlteration(rowColors_[row - 1]);
     }
     if (rowColors_.empty()) return;
     const auto& first = rowColors_.front();
@@ -526,7 +533,9 @@ void Level::blockInvalidated(BlockState& state) {
     if (auto* block = blockFor(&state)) block->showInvalidation();
 }
 
-void Level::completionShown() { validateAllBlocks(); }
+void Level::completionShown() {
+    validateAllBlocks();
+}
 
 void Level::validateAllBlocks() {
     for (size_t i = 0; i < blocks_.size(); ++i)
@@ -566,7 +575,9 @@ void Level::incomplete() {
 
 // ---- hints, undo, demo ----
 
-int Level::getHintCountUsed() const { return userdata::getLevelHintCount(pathname_, getID()); }
+int Level::getHintCountUsed() const {
+    return userdata::getLevelHintCount(pathname_, getID());
+}
 
 void Level::hintsButtonEnabled() {
     if (auto* menu = getMenu()) menu->revealHints();
@@ -647,12 +658,11 @@ void Level::demo() {
     demoStep_ = 0;
     const auto moves = board_->getDemoMoves();
     if (moves.empty()) return;
-    addTimer(
-        1250, guarded([](Level& level) {
-            const auto steps = level.board_->getDemoMoves();
-            if (level.demoStep_ < steps.size()) level.processDemoMove(steps[level.demoStep_++]);
-        }),
-        static_cast<int>(moves.size()));
+    addTimer(1250, guarded([](Level& level) {
+                 const auto steps = level.board_->getDemoMoves();
+                 if (level.demoStep_ < steps.size()) level.processDemoMove(steps[level.demoStep_++]);
+             }),
+             static_cast<int>(moves.size()));
 }
 
 void Level::processDemoMove(const Board::Pair& pair) {
@@ -667,15 +677,25 @@ void Level::processDemoMove(const Board::Pair& pair) {
 
 // ---- accessors ----
 
-int Level::getPathID() const { return data_ ? data_->getPathID() : 0; }
+int Level::getPathID() const {
+    return data_ ? data_->getPathID() : 0;
+}
 
-int Level::getID() const { return data_ ? data_->getID() : 0; }
+int Level::getID() const {
+    return data_ ? data_->getID() : 0;
+}
 
-std::string Level::getMoveIndicatorType() const { return data_ ? data_->getMoveIndicatorType() : "circle"; }
+std::string Level::getMoveIndicatorType() const {
+    return data_ ? data_->getMoveIndicatorType() : "circle";
+}
 
-composer::Scene* Level::getScene() const { return composer::sceneOf(this); }
+composer::Scene* Level::getScene() const {
+    return composer::sceneOf(this);
+}
 
-LevelHost* Level::host() const { return dynamic_cast<LevelHost*>(getScene()); }
+LevelHost* Level::host() const {
+    return dynamic_cast<LevelHost*>(getScene());
+}
 
 LevelMenu* Level::getMenu() const {
     auto* scene = host();

@@ -26,7 +26,8 @@ LevelScene::InstructionsFactory& hintInstructionsFactory() {
 }
 
 int intParam(const nlohmann::json& params, const char* key, int fallback) {
-    return params.is_object() && params.contains(key) && params[key].is_number() ? params[key].get<int>() : fallback;
+    return params.is_object() && params.contains(key) && params[key].is_number() ? params[key].get<int>()
+                                                                                 : fallback;
 }
 
 template <class T>
@@ -39,7 +40,9 @@ void destroyAndRemove(std::shared_ptr<T>& object) {
 
 }  // namespace
 
-void LevelScene::setMenuFactory(MenuFactory factory) { menuFactory() = std::move(factory); }
+void LevelScene::setMenuFactory(MenuFactory factory) {
+    menuFactory() = std::move(factory);
+}
 
 void LevelScene::setLevelInstructionsFactory(InstructionsFactory factory) {
     levelInstructionsFactory() = std::move(factory);
@@ -49,7 +52,9 @@ void LevelScene::setHintInstructionsFactory(InstructionsFactory factory) {
     hintInstructionsFactory() = std::move(factory);
 }
 
-LevelScene::~LevelScene() { tearDown(); }
+LevelScene::~LevelScene() {
+    tearDown();
+}
 
 void LevelScene::create(const nlohmann::json& params) {
     pathid_ = intParam(params, "pathid", 1);
@@ -86,7 +91,9 @@ void LevelScene::hide(composer::Phase phase) {
     composer::removeScene(name());
 }
 
-void LevelScene::destroy() { tearDown(); }
+void LevelScene::destroy() {
+    tearDown();
+}
 
 void LevelScene::tearDown() {
     input::setFocus(nullptr);
@@ -119,7 +126,9 @@ void LevelScene::incomplete() {
     levelInstructions_->incomplete();
 }
 
-bool LevelScene::canShowLevelInstructions() { return static_cast<bool>(levelInstructionsFactory()) && level_; }
+bool LevelScene::canShowLevelInstructions() {
+    return static_cast<bool>(levelInstructionsFactory()) && level_;
+}
 
 void LevelScene::showLevelInstructions() {
     if (!levelInstructionsFactory() || !level_) return;
@@ -139,11 +148,17 @@ void LevelScene::showHintInstructions() {
     hintInstructions_ = hintInstructionsFactory()(view, *level_, menu_.get());
 }
 
-void LevelScene::destroyHintInstructions() { destroyAndRemove(hintInstructions_); }
+void LevelScene::destroyHintInstructions() {
+    destroyAndRemove(hintInstructions_);
+}
 
-void LevelScene::destroyLevel() { destroyAndRemove(level_); }
+void LevelScene::destroyLevel() {
+    destroyAndRemove(level_);
+}
 
-void LevelScene::destroyMenu() { destroyAndRemove(menu_); }
+void LevelScene::destroyMenu() {
+    destroyAndRemove(menu_);
+}
 
 void LevelScene::gotoHome() {
     composer::gotoScene("home", {.effect = "", .time = 0, .params = {{"mode", "home"}}});
@@ -154,8 +169,9 @@ void LevelScene::gotoPaths() {
 }
 
 void LevelScene::nextLevel() {
-    composer::gotoScene("restart",
-                        {.effect = "fade", .time = 100, .params = {{"pathid", pathid_}, {"levelid", levelid_ + 1}}});
+    composer::gotoScene(
+        "restart",
+        {.effect = "fade", .time = 100, .params = {{"pathid", pathid_}, {"levelid", levelid_ + 1}}});
 }
 
 void registerLevelScenes() {

@@ -6,8 +6,8 @@
 #include "engine/input/Touch.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/tween/Easing.hpp"
+#include "game/classes/level/LevelServices.hpp"
 #include "game/libs/globals.hpp"
-#include "game/libs/music.hpp"
 
 namespace game {
 
@@ -172,25 +172,35 @@ void Block::setPosition(double px, double py) {
     y = py;
 }
 
-void Block::snapToPosition(double px, double py) { setPosition(px, py); }
+void Block::snapToPosition(double px, double py) {
+    setPosition(px, py);
+}
 
-std::pair<double, double> Block::getStagePosition() const { return {x, y + (parent() ? parent()->y : 0)}; }
+std::pair<double, double> Block::getStagePosition() const {
+    return {x, y + (parent() ? parent()->y : 0)};
+}
 
 std::pair<double, double> Block::getStagePositionFromTarget() const {
     auto [tx, ty] = getTargetPosition();
     return {tx, ty + (parent() ? parent()->y : 0)};
 }
 
-void Block::setTargetPosition(double px, double py) { target_ = {px, py}; }
+void Block::setTargetPosition(double px, double py) {
+    target_ = {px, py};
+}
 
-std::pair<double, double> Block::getTargetPosition() const { return target_ ? *target_ : std::pair{x, y}; }
+std::pair<double, double> Block::getTargetPosition() const {
+    return target_ ? *target_ : std::pair{x, y};
+}
 
 void Block::snapToTargetPosition() {
     auto [tx, ty] = getTargetPosition();
     setPosition(tx, ty);
 }
 
-void Block::storePosition() { stored_ = {x, y}; }
+void Block::storePosition() {
+    stored_ = {x, y};
+}
 
 void Block::moveToStoredPosition() {
     if (stored_) setPosition(stored_->first, stored_->second);
@@ -250,7 +260,9 @@ void Block::dropAndMoveToPosition(double px, double py) {
 
 // ---- look ----
 
-void Block::press() { tween(base_, {.xScale = 0.8, .yScale = 0.8, .time = 50, .easing = easing::outExpo}); }
+void Block::press() {
+    tween(base_, {.xScale = 0.8, .yScale = 0.8, .time = 50, .easing = easing::outExpo});
+}
 
 void Block::release() {
     tween(base_, {.xScale = kLiftScale, .yScale = kLiftScale, .time = 100, .easing = easing::outExpo});
@@ -267,7 +279,8 @@ void Block::revert() {
     cancelTransitions();
     toFront();
     unscale();
-    tween(shadow_, {.x = 0, .y = 0, .alpha = 0, .xScale = 1, .yScale = 1, .time = 100, .easing = easing::outExpo});
+    tween(shadow_,
+          {.x = 0, .y = 0, .alpha = 0, .xScale = 1, .yScale = 1, .time = 100, .easing = easing::outExpo});
 }
 
 void Block::unscale() {
@@ -312,7 +325,9 @@ void Block::undim() {
     dimLayer_->isVisible = false;
 }
 
-void Block::stopFade() { transition::cancel(fadeTween_); }
+void Block::stopFade() {
+    transition::cancel(fadeTween_);
+}
 
 void Block::show() {
     stopFade();
@@ -326,13 +341,15 @@ void Block::hide() {
 
 void Block::fadeIn(double delay, double duration) {
     stopFade();
-    fadeTween_ = transition::to(base_, {.alpha = 1, .time = duration, .delay = delay, .easing = easing::outQuint});
+    fadeTween_ =
+        transition::to(base_, {.alpha = 1, .time = duration, .delay = delay, .easing = easing::outQuint});
 }
 
 void Block::forceFadeIn(double delay) {
     stopFade();
     const double time = composer::getSceneName() == "level" ? 250 : 1500;
-    fadeTween_ = transition::to(base_, {.alpha = 1, .time = time, .delay = delay, .easing = easing::outQuint});
+    fadeTween_ =
+        transition::to(base_, {.alpha = 1, .time = time, .delay = delay, .easing = easing::outQuint});
 }
 
 void Block::fadeOut(double delay) {
@@ -364,9 +381,13 @@ void Block::reveal(bool isLast) {
                   }});
 }
 
-void Block::showMoveCount() { dotGroup_->isVisible = true; }
+void Block::showMoveCount() {
+    dotGroup_->isVisible = true;
+}
 
-void Block::hideMoveCount() { dotGroup_->isVisible = false; }
+void Block::hideMoveCount() {
+    dotGroup_->isVisible = false;
+}
 
 void Block::setMoveCountAlpha() {
     transition::cancel(dotFadeTween_);
@@ -402,14 +423,13 @@ void Block::showValidation(double delay, bool isLast) {
 void Block::showInvalidation() {
     transition::cancel(veilTween_);
     veil_->isVisible = true;
-    veilTween_ = transition::to(veil_, {.alpha = 1,
-                                        .time = 750,
-                                        .easing = easing::inQuint,
-                                        .onComplete = [weak = display::weakOf(this)] {
-                                            auto self = weak.lock();
-                                            if (!self) return;
-                                            if (auto* mgr = self->getMgr()) mgr->incomplete();
-                                        }});
+    veilTween_ = transition::to(
+        veil_,
+        {.alpha = 1, .time = 750, .easing = easing::inQuint, .onComplete = [weak = display::weakOf(this)] {
+             auto self = weak.lock();
+             if (!self) return;
+             if (auto* mgr = self->getMgr()) mgr->incomplete();
+         }});
 }
 
 void Block::hideInvalidation() {
@@ -435,11 +455,17 @@ colors::RGB Block::getRGB() const {
     return {number(rgb, "r"), number(rgb, "g"), number(rgb, "b")};
 }
 
-double Block::getHue() const { return number(*hsl(), "h"); }
+double Block::getHue() const {
+    return number(*hsl(), "h");
+}
 
-double Block::getSaturation() const { return number(*hsl(), "s"); }
+double Block::getSaturation() const {
+    return number(*hsl(), "s");
+}
 
-double Block::getLightness() const { return number(*hsl(), "l"); }
+double Block::getLightness() const {
+    return number(*hsl(), "l");
+}
 
 bool Block::isPastel() const {
     const auto* hue = leveldata_ ? leveldata_->getHueByID(state_->hueid) : nullptr;
@@ -467,7 +493,9 @@ colors::RGB Block::getHueAlteration() {
     return colors::hslToRGB(colors::clampHue(hue_), getSaturation(), getLightness(), isPastel());
 }
 
-void Block::applyHueAlteration(const colors::RGB& rgb) { base_->setFillColor(rgb.r, rgb.g, rgb.b); }
+void Block::applyHueAlteration(const colors::RGB& rgb) {
+    base_->setFillColor(rgb.r, rgb.g, rgb.b);
+}
 
 // ---- dots ----
 
@@ -572,7 +600,9 @@ void Block::enableBase() {
     });
 }
 
-void Block::disableBase() { base_->clearTouchListener(); }
+void Block::disableBase() {
+    base_->clearTouchListener();
+}
 
 void Block::activate(bool replay, bool user) {
     if (auto* mgr = getMgr()) mgr->activateBlock(*this, replay, user);
@@ -580,7 +610,8 @@ void Block::activate(bool replay, bool user) {
 
 bool Block::touch(const display::TouchEvent& event) {
     const bool focused = input::focus(event.id) == base_;
-    const bool ending = event.phase == display::TouchPhase::Ended || event.phase == display::TouchPhase::Cancelled;
+    const bool ending =
+        event.phase == display::TouchPhase::Ended || event.phase == display::TouchPhase::Cancelled;
     if (!isEnabled()) {
         // A block disabled in the middle of a touch still lets go of it.
         if (focused && ending) input::setFocus(nullptr, event.id);
@@ -597,7 +628,7 @@ bool Block::touch(const display::TouchEvent& event) {
         }
         toFront();
         press();
-        music::playEffect();
+        if (auto& sound = levelServices().playEffect) sound();
     } else if (ending && focused) {
         input::setFocus(nullptr, event.id);
         if (mgr) mgr->setUserMoved(true);

@@ -1,6 +1,6 @@
 #pragma once
-// The services a level reports to beyond its scene: analytics design events and the game
-// services' scores and achievements. Each slot is filled by whoever provides the service;
+// The services a level reports to beyond its scene: analytics design events, the game services'
+// scores and achievements, and the tap sound. Each slot is filled by whoever provides the service;
 // an empty slot is skipped, so play never depends on them.
 #include <functional>
 #include <string>
@@ -16,6 +16,8 @@ struct LevelServices {
     std::function<void(const std::string& pathname)> postPathAchievement;
     // The achievement for solving a board of that many hues without hints.
     std::function<void(int huecount)> postGridAchievement;
+    // The tap sound of a pressed block.
+    std::function<void()> playEffect;
 };
 
 // The process-wide slots.
