@@ -2,6 +2,7 @@
 #include "engine/backends/App.hpp"
 #include "engine/scene/Composer.hpp"
 #include "game/config.hpp"
+#include "game/scenes/editor/scenes.hpp"
 
 int main(int argc, char** argv) {
     app::Hooks hooks;
@@ -10,6 +11,10 @@ int main(int argc, char** argv) {
         auto size = config::contentSize();
         return app::ContentArea{size.width, size.height};
     };
-    hooks.start = [] { composer::gotoScene("home"); };
+    hooks.options.push_back(editor::editorOption());
+    hooks.start = [] {
+        if (editor::startEditor()) return;
+        composer::gotoScene("home");
+    };
     return app::run(argc, argv, hooks);
 }

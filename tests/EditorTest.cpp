@@ -4,13 +4,18 @@
 
 #include "TempDocuments.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/native/Native.hpp"
 #include "engine/system/Log.hpp"
 #include "game/classes/level/Board.hpp"
 #include "game/classes/level/Validator.hpp"
+#include "game/libs/colors.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/globals.hpp"
 #include "game/scenes/editor/editor.hpp"
+#include "game/scenes/editor/generate.hpp"
 #include "game/scenes/editor/plan.hpp"
+#include "game/scenes/editor/scenes.hpp"
+#include "support/World.hpp"
 
 namespace {
 
@@ -27,13 +32,15 @@ json set(int levels, int colors, int min, int max) {
 // A resource folder holding only a chapter list, for the length of one test.
 class TempResources {
   public:
-    // A chapter list of one chapter.
-    explicit TempResources(const json& path)
+    // A chapter list of these chapters.
+    explicit TempResources(const json& path, const json& more = json())
         : folder_(std::filesystem::temp_directory_path() / "tessiva-res-XXXXXX") {
         std::string pattern = folder_.string();
         folder_ = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(folder_ / "data");
-        std::ofstream(folder_ / "data" / "paths.json") << json({{"paths", json::array({path})}}).dump();
+        auto paths = json::array({path});
+        if (!more.is_null()) paths.push_back(more);
+        std::ofstream(folder_ / "data" / "paths.json") << json({{"paths", paths}}).dump();
         previous_ = files::directory(files::Directory::Resource);
         files::setDirectory(files::Directory::Resource, folder_);
     }
@@ -46,13 +53,16 @@ class TempResources {
     std::filesystem::path folder_, previous_;
 };
 
-// Grey hue records of a level file as the palette tool writes them.
+// Grey hue records, darker to lighter, of a level file as the palette tool writes them.
 json hues(int colors) {
     auto list = json::array();
-    for (int r = 1; r <= colors; ++r)
+    for (int r = 1; r <= colors; ++r) {
+        double l = 20 + 10 * r;
+        auto rgb = colors::hslToRGB(0, 0, l);
         list.push_back({{"id", r},
-                        {"rgb", {{"r", 0.5}, {"g", 0.5}, {"b", 0.5}}},
-                        {"hsl", {{"h", 0}, {"s", 0}, {"l", 53.39}}}});
+                        {"rgb", {{"r", rgb.r}, {"g", rgb.g}, {"b", rgb.b}}},
+                        {"hsl", {{"h", 0}, {"s", 0}, {"l", l}}}});
+    }
     return list;
 }
 
@@ -221,6 +231,90 @@ TEST_F(Editor, WithEasyLevelsEveryLevelGetsDifficultyOne) {
     globals::setSwitch("GENERATE_EASY_LEVELS", true);
     EXPECT_EQ(editor::plannedDifficulty(params), 1);
     globals::setSwitches(before);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's scenes run headless until the run asks to end; its log lines are kept.
+std::string runEditorScenes(testsupport::World& world, int& exitCode) {
+    testing::internal::CaptureStderr();
+    editor::editorOption().apply("");
+    EXPECT_TRUE(editor::startEditor());
+    for (int i = 0; i < 100000 && !native::exitRequested(); ++i) world.frame();
+    exitCode = native::exitRequested() ? native::exitCode() : -1;
+    globals::setSwitch("USE_LEVEL_EDITOR", false);
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST(EditorScenes, GenerateEveryPlannedLevelWithPicturesThenQuit) {
+    testsupport::World world({.simulator = true, .seed = 21});
+    auto second = chapter(3, "embrace", {set(2, 4, 2, 3)});
+    TempResources resources(chapter(2, "enlighten", {set(3, 3, 1, 2)}), second);
+    for (int k = 1; k <= 3; ++k) writeHues(2, k, 3);
+    writeHues(3, 1, 4);  // level 2 of embrace has no file
+    int exitCode = -1;
+    auto log = runEditorScenes(world, exitCode);
+    EXPECT_EQ(exitCode, 0);
+    for (const char* line :
+         {"level editor prep: enlighten\n", "=== new set with 3 colors ===\n",
+          "    >> level: 1  /  colors: 3  /  difficulty: 1\n",
+          "    >> level: 3  /  colors: 3  /  difficulty: 2\n",
+          "=== generate level 1 with 3 colors at difficulty level 1 ===\n",
+          "     total moves: ", "  path generation complete\n", "level editor prep: embrace\n",
+          "=== generate level 2 with 4 colors at difficulty level 3 ===\n",
+          "no level file with hues for chapter 3 level 2, skipped", "level editor complete\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_LT(log.find("level editor prep: enlighten"), log.find("level editor prep: embrace"));
+    struct Expect {
+        int pathid, levelid;
+        const char* name;
+        bool generated;
+    };
+    for (const auto& e : {Expect{2, 1, "enlighten", true}, Expect{2, 3, "enlighten", true},
+                          Expect{3, 1, "embrace", true}, Expect{3, 2, "embrace", false}}) {
+        for (const char* kind : {"end", "start"})
+            EXPECT_EQ(std::filesystem::exists(
+                          editor::GenerateScene::picturePath(kind, e.pathid, e.name, e.levelid)),
+                      e.generated)
+                << kind << " " << e.pathid << "/" << e.levelid;
+        if (!e.generated) continue;
+        auto level = *gamedata::loadLevel(e.pathid, e.levelid, files::Directory::Documents);
+        EXPECT_EQ(levelcheck::validateLevel(level, {}), std::vector<std::string>{})
+            << e.pathid << "/" << e.levelid;
+    }
+    EXPECT_EQ(*gamedata::loadPathFile(3, files::Directory::Documents),
+              json({{"id", 3}, {"name", "embrace"}, {"levels", 2}}));
+}
+
+TEST(EditorScenes, AreGeneratedAsTheStraightPassGeneratesThem) {
+    auto path = chapter(5, "endurance", {set(2, 5, 3, 4)});
+    std::vector<json> scenes, straight;
+    {
+        testsupport::World world({.simulator = true, .seed = 8});
+        TempResources resources(path);
+        for (int k = 1; k <= 2; ++k) writeHues(5, k, 5);
+        int exitCode = -1;
+        runEditorScenes(world, exitCode);
+        for (int k = 1; k <= 2; ++k)
+            scenes.push_back(*gamedata::loadLevel(5, k, files::Directory::Documents));
+    }
+    TempDocuments documents;
+    TempResources resources(path);
+    for (int k = 1; k <= 2; ++k) writeHues(5, k, 5);
+    logging::setPrinting(false);
+    editor::runAll(8);
+    logging::setPrinting(true);
+    for (int k = 1; k <= 2; ++k) straight.push_back(*gamedata::loadLevel(5, k, files::Directory::Documents));
+    EXPECT_EQ(scenes, straight);
+}
+
+TEST(EditorScenes, RefuseToRunOutsideTheSimulator) {
+    testsupport::World world({.simulator = false});
+    int exitCode = -1;
+    runEditorScenes(world, exitCode);
+    EXPECT_EQ(exitCode, 2);
 }
 
 }  // namespace

@@ -17,10 +17,11 @@ SEED="${TESSIVA_LEVEL_SEED:-$(tr -d '[:space:]' < "$ROOT/content/levels/seed")}"
 indicator_args=()
 [ -f "$INDICATORS" ] && indicator_args=(--indicators "$INDICATORS")
 
-# The game's own editor when this build has it; otherwise the same pass run by the level tool.
+# The game's own editor when this build has it (pictures at half the default device size, which
+# keeps them legible and the run short); otherwise the same pass run by the level tool.
 run_editor() {
   if "$BUILD/tessiva3" --help 2>&1 | grep -q -- '--editor'; then
-    "$BUILD/tessiva3" --headless --simulator --editor --documents "$DOCS" --seed "$1"
+    "$BUILD/tessiva3" --headless --simulator --editor --pixels 375x667 --documents "$DOCS" --seed "$1"
   else
     "$BUILD/levelgen" generate --resources "$ROOT" --documents "$DOCS" --seed "$1"
   fi
