@@ -1,20 +1,17 @@
-// The game's entry: the engine's runner with the game's content area and first scene.
-#include "engine/backends/App.hpp"
-#include "engine/scene/Composer.hpp"
-#include "game/config.hpp"
+// The game's entry: the engine's runner with the game's start-up (or the art contact sheet, or
+// the level editor).
+#include "game/libs/contact_sheet.hpp"
 #include "game/scenes/editor/scenes.hpp"
+#include "game/startup.hpp"
 
 int main(int argc, char** argv) {
-    app::Hooks hooks;
-    hooks.contentArea = [](const sys::Facts&) {
-        device::reload();
-        auto size = config::contentSize();
-        return app::ContentArea{size.width, size.height};
-    };
+    app::Hooks hooks = startup::hooks();
+    hooks.options.push_back(contact_sheet::option());
     hooks.options.push_back(editor::editorOption());
     hooks.start = [] {
+        if (contact_sheet::isAsked()) return contact_sheet::run();
         if (editor::startEditor()) return;
-        composer::gotoScene("home");
+        startup::launch();
     };
     return app::run(argc, argv, hooks);
 }

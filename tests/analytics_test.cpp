@@ -13,8 +13,15 @@ namespace {
 const std::string kGameKey = "0123456789abcdef0123456789ABCDEF";
 const std::string kSecretKey = "fedcba9876543210fedcba9876543210fedcba98";
 
-analytics::Config config() {
-    return {.gameKey = kGameKey, .secretKey = kSecretKey, .build = "2.1", .device = "iPhone 750x1334"};
+analytics::Config config(const std::string& game = kGameKey, const std::string& secret = kSecretKey,
+                         bool active = true) {
+    analytics::Config c;
+    c.gameKey = game;
+    c.secretKey = secret;
+    c.build = "2.1";
+    c.device = "iPhone 750x1334";
+    c.active = active;
+    return c;
 }
 
 std::vector<nlohmann::json> linesOf(const std::filesystem::path& file) {
@@ -83,11 +90,15 @@ TEST_F(Analytics, MalformedKeysTurnItOffWithoutLoggingThem) {
     for (const auto& [game, secret] : cases) {
         analytics::reset();
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(analytics::configure({.gameKey = game, .secretKey = secret, .build = "2.1"}));
+        EXPECT_FALSE(analytics::configure(config(game, secret)));
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(log.empty());
-        if (!game.empty()) EXPECT_EQ(log.find(game), std::string::npos);
-        if (!secret.empty()) EXPECT_EQ(log.find(secret), std::string::npos);
+        if (!game.empty()) {
+            EXPECT_EQ(log.find(game), std::string::npos);
+        }
+        if (!secret.empty()) {
+            EXPECT_EQ(log.find(secret), std::string::npos);
+        }
         analytics::addDesignEvent("Reset", "Settings");
         EXPECT_TRUE(analytics::unsentEvents().empty());
     }
@@ -99,7 +110,7 @@ TEST_F(Analytics, EventsFileGetsOneObjectALine) {
     auto file = documents.file("events.jsonl");
     ASSERT_TRUE(analytics::setEventsFile(file));
     // Off (as in the simulator): nothing is archived, the events file still hears every event.
-    EXPECT_FALSE(analytics::configure({.gameKey = kGameKey, .secretKey = kSecretKey, .active = false}));
+    EXPECT_FALSE(analytics::configure(config(kGameKey, kSecretKey, /*active=*/false)));
     analytics::startSession();
     analytics::addDesignEvent("Volume", "Settings", "0");
     analytics::addDesignEvent("Link:Quillfen", "About");

@@ -204,7 +204,11 @@ std::string usage(const std::string& program, const std::vector<ExtraOption>& ex
         out << optionColumn(option.name, option.valueName) << option.help << "\n";
     for (const auto& option : extras)
         out << optionColumn(option.name, option.valueName) << option.help << "\n";
-    out << "\nThe default device profile is an iPhone of 750x1334 pixels.\n"
+    std::string work;
+    for (const auto& option : extras)
+        if (option.givesHeadlessWork) work += " or " + option.name;
+    out << "\nA headless run needs --script FILE" << work << ".\n"
+        << "The default device profile is an iPhone of 750x1334 pixels.\n"
         << "Script lines (one command a line, # starts a comment; content units, virtual ms):\n"
         << "  wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS | key back\n"
         << "  answer N | shot FILE.png | expect-scene NAME | expect-text TEXT | log TEXT";

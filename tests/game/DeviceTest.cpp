@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/display/Display.hpp"
 #include "game/config.hpp"
 #include "game/libs/device.hpp"
+#include "game/libs/stage.hpp"
 #include "tests/support/Label.hpp"
+#include "tests/support/World.hpp"
 
 namespace {
 
@@ -126,5 +129,38 @@ TEST(DeviceProfile, TheRunningDeviceFollowsTheSystemFacts) {
     EXPECT_TRUE(device::get().isiOS);
     EXPECT_DOUBLE_EQ(config::contentSize().height, 568);
 }
+
+}  // namespace
+
+namespace {
+
+struct StageCase {
+    const char* model;
+    int width, height;
+    double contentWidth, contentHeight, scale;
+};
+
+void PrintTo(const StageCase& c, std::ostream* out) {
+    *out << testsupport::label(std::string(c.model) + " " + std::to_string(c.width) + "x" +
+                               std::to_string(c.height));
+}
+
+class Stage : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(Stage, PublishesTheContentAreaTheEngineLetterboxes) {
+    const auto& c = GetParam();
+    testsupport::World world({.model = c.model, .pixelWidth = c.width, .pixelHeight = c.height});
+    EXPECT_DOUBLE_EQ(stage::width(), c.contentWidth);
+    EXPECT_DOUBLE_EQ(stage::height(), c.contentHeight);
+    EXPECT_DOUBLE_EQ(stage::halfwidth(), c.contentWidth / 2);
+    EXPECT_DOUBLE_EQ(stage::halfheight(), c.contentHeight / 2);
+    EXPECT_DOUBLE_EQ(display::scaleFactor(), c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Stage,
+                         ::testing::Values(StageCase{"iPhone", 750, 1334, 320, 568, 750.0 / 320},
+                                           StageCase{"iPhone", 640, 960, 320, 480, 2},
+                                           StageCase{"iPad", 1536, 2048, 360, 480, 1536.0 / 360},
+                                           StageCase{"Nexus 5", 1080, 1920, 320, 570, 1920.0 / 570}));
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <fstream>
 
 #include "engine/backends/App.hpp"
+#include "engine/native/Native.hpp"
+#include "engine/scene/Runtime.hpp"
+#include "engine/system/SystemEvents.hpp"
+#include "engine/timer/Timer.hpp"
 #include "tests/support/Label.hpp"
 #include "tests/support/Process.hpp"
 #include "tests/support/World.hpp"
@@ -57,6 +61,66 @@ INSTANTIATE_TEST_SUITE_P(
                              "--contact-sheet needs a .png file"},
                       BadRun{{"--date", "2025-02-29"}, "--date needs a real calendar day"},
                       BadRun{{"--seed"}, "--seed needs a value (N)"}));
+
+// A headless run whose work comes from a game option: it ends when the game asks to.
+struct TaskRun {
+    std::function<void()> start;
+    int code = 0;
+    std::string err;
+    std::vector<std::string> events;
+    std::string sheet;
+
+    int run(const std::filesystem::path& documents) {
+        app::Hooks hooks;
+        hooks.options.push_back({"--contact-sheet", "FILE", "draw every level",
+                                 [this](const std::string& value) {
+                                     sheet = value;
+                                     return std::string();
+                                 },
+                                 true});
+        hooks.start = [this] {
+            sys::setSystemEventListener([this](const std::string& type) {
+                events.push_back(type);
+                return true;
+            });
+            start();
+        };
+        std::vector<std::string> args{"tessiva3",  "--headless",  "--contact-sheet",
+                                      "sheet.png", "--documents", documents.string()};
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        ::testing::internal::CaptureStderr();
+        code = app::run(static_cast<int>(argv.size()), argv.data(), hooks);
+        err = ::testing::internal::GetCapturedStderr();
+        sys::setSystemEventListener(nullptr);
+        return code;
+    }
+};
+
+TEST(App, AGameOptionWithWorkOfItsOwnRunsOnTheVirtualClockUntilTheGameExits) {
+    testsupport::World world;
+    TaskRun task;
+    double exitedAt = 0;
+    task.start = [&] {
+        timer::performWithDelay(2500, [&] {
+            exitedAt = runtime::now();
+            native::requestExit(4);
+        });
+    };
+    EXPECT_EQ(task.run(world.documents() / "task"), 4) << task.err;
+    EXPECT_EQ(task.sheet, "sheet.png");
+    EXPECT_NEAR(exitedAt, 2500, 1000.0 / 60);
+    EXPECT_EQ(task.events, std::vector<std::string>{"applicationStart"});
+}
+
+TEST(App, AnAlertNobodyCanAnswerEndsAHeadlessTaskAndIsNamed) {
+    testsupport::World world;
+    TaskRun task;
+    task.start = [] { native::showAlert("Reset game?", "", {"Reset", "Cancel"}, [](int) {}); };
+    EXPECT_EQ(task.run(world.documents() / "task"), 1);
+    EXPECT_NE(task.err.find("alert \"Reset game?\" showed with no answer waiting"), std::string::npos)
+        << task.err;
+}
 
 TEST(App, HelpPrintsTheUsageAndSucceeds) {
     testsupport::ProcessResult result = testsupport::runProcess(TESSIVA_GAME_EXE, {"--help"});

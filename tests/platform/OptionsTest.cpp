@@ -112,7 +112,7 @@ TEST(Options, UsageNamesEveryOptionTheDefaultProfileAndTheGameOptions) {
     for (const char* name :
          {"--documents DIR", "--device MODEL", "--pixels WxH", "--language xx", "--date YYYY-MM-DD",
           "--seed N", "--simulator", "--switch NAME[=VALUE]", "--headless", "--script FILE", "--help",
-          "--editor", "--events FILE", "750x1334"})
+          "--editor", "--events FILE", "750x1334", "needs --script FILE or --editor"})
         EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 

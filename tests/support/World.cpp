@@ -2,10 +2,9 @@
 
 #include <stdlib.h>
 
-#include <algorithm>
 #include <stdexcept>
 
-#include "engine/display/Display.hpp"
+#include "engine/backends/App.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "engine/system/System.hpp"
@@ -45,8 +44,7 @@ World::World(WorldOptions options) {
     sys::seedRandom(options.seed);
     device::reload();
     auto size = config::contentSize();
-    display::setContentSize(size.width, size.height);
-    display::setScaleFactor(std::min(facts.pixelWidth / size.width, facts.pixelHeight / size.height));
+    app::applyContentArea({size.width, size.height});
 
     engine::resetWorld();
     session_ = std::make_unique<headless::Session>();
