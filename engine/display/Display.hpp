@@ -2,8 +2,10 @@
 // Making display objects and the stage they live on.
 //   auto group = display::newGroup(parent);
 //   auto rect  = display::newRect(group, x, y, w, h);
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/display/Group.hpp"
 #include "engine/display/Image.hpp"
@@ -36,6 +38,19 @@ void setScaleFactor(double factor);
 
 // Colour shown where nothing is drawn.
 void setDefaultBackground(double r, double g, double b);
+const Color& defaultBackground();
+
+// Throws the whole display tree away and builds an empty stage with fresh layers. Content size,
+// scale factor and background are launch settings and stay as they are.
+void resetStage();
+// Counts resets; caches built for one world are dropped when it changes.
+uint64_t stageGeneration();
+
+// Objects under a content point that have a touch listener, top-most first. An object takes part
+// while it is visible with alpha above 0, or when it is hit-testable; the same rule applies to
+// every group on the way down, so a hidden scene keeps its touch shields to itself. A group with a
+// listener is under the point when one of its taking-part descendants is, and is listed after them.
+std::vector<ObjectPtr> hitTest(double x, double y);
 
 // Renders a group alone at device resolution into a PNG file. False when it cannot be written.
 bool save(const ObjectPtr& object, const std::filesystem::path& file);

@@ -1,6 +1,7 @@
 #pragma once
 // The base of everything on the stage: placement, appearance, touch and the link to its parent.
 // Positions are in the parent's coordinates, content units. A parent owns its children.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ using TouchListener = std::function<bool(const TouchEvent&)>;
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
   public:
+    DisplayObject();
     virtual ~DisplayObject();
 
     // Placement. The anchor is a fraction of width and height; groups ignore it.
@@ -61,6 +63,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     void removeSelf();
     // True once removed from its parent (or never added).
     bool isRemoved() const { return parent_ == nullptr; }
+    // Attached, through all its ancestors, to the current stage (false inside a removed group).
+    bool isOnStage() const;
     void toFront();
     void toBack();
 
@@ -80,6 +84,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // Visible and every ancestor visible, up to the stage.
     bool isShown() const;
 
+    // A number no other object of this run has: a stable key for caches.
+    uint64_t serial() const { return serial_; }
+
     template <class T>
     std::shared_ptr<T> as() {
         return std::dynamic_pointer_cast<T>(shared_from_this());
@@ -90,6 +97,9 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     Group* parent_ = nullptr;
     Color fill_;
     TouchListener touch_;
+
+  private:
+    uint64_t serial_;
 };
 
 using ObjectPtr = std::shared_ptr<DisplayObject>;

@@ -17,12 +17,15 @@ class Text : public DisplayObject {
     void setFont(const std::string& font);
     double size() const { return size_; }
     void setSize(double size);
+    // Grows whenever text, font or size change, so drawings of an older state can be dropped.
+    uint64_t revision() const { return revision_; }
 
   private:
     void measure();
     std::string text_;
     std::string font_;
     double size_;
+    uint64_t revision_ = 0;
 };
 
 using TextPtr = std::shared_ptr<Text>;

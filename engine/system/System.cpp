@@ -1,5 +1,6 @@
 #include "engine/system/System.hpp"
 
+#include <chrono>
 #include <random>
 
 namespace sys {
@@ -44,6 +45,21 @@ std::tm localTime() {
 
 void seedRandom(uint64_t seed) {
     generator().seed(seed);
+}
+
+void seedRandomFromClock() {
+    if (current().seed) {
+        seedRandom(*current().seed);
+        return;
+    }
+    auto ticks = std::chrono::system_clock::now().time_since_epoch().count();
+    seedRandom(static_cast<uint64_t>(ticks));
+}
+
+std::optional<std::string> switchValue(const std::string& name) {
+    auto found = current().switches.find(name);
+    if (found == current().switches.end()) return std::nullopt;
+    return found->second;
 }
 
 double random() {

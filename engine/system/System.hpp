@@ -4,6 +4,7 @@
 // launch from the platform or from the command line (--device, --pixels, --language, --date, --seed).
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,9 @@ struct Facts {
     std::string language = "en-US";  // interface-language preference, as the platform reports it
     bool simulator = false;          // development mode (build switches may be honoured)
     std::optional<std::tm> date;     // a fixed local date; the real clock when absent
+    std::optional<uint64_t> seed;    // a fixed random seed; the clock seeds when absent
+    // Build switches turned on from the command line (only ever filled in the simulator).
+    std::map<std::string, std::string> switches;
 };
 
 const Facts& facts();
@@ -29,6 +33,11 @@ std::tm localTime();
 
 // Seeds the random numbers; every later draw follows from the seed.
 void seedRandom(uint64_t seed);
+// Seeds from the fixed seed when one was given, else from the current time.
+void seedRandomFromClock();
+
+// The value of a build switch given on the command line, or nothing when it was not given.
+std::optional<std::string> switchValue(const std::string& name);
 // A number in [0, 1).
 double random();
 // A whole number from low to high, both included.

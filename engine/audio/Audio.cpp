@@ -1,0 +1,253 @@
+#include "engine/audio/Audio.hpp"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "engine/backends/headless/HeadlessAudio.hpp"
+#include "engine/files/Files.hpp"
+#include "engine/scene/Runtime.hpp"
+#include "engine/system/Log.hpp"
+
+namespace audio {
+namespace {
+
+struct Fade {
+    double from = 0, to = 0;
+    double start = 0, time = 0;
+    bool stopAtEnd = false;
+};
+
+struct Channel {
+    SoundPtr sound;
+    uint64_t playId = 0;
+    bool paused = false;
+    double volume = 1;
+    std::optional<Fade> fade;
+    EndListener listener;
+};
+
+struct Notice {
+    EndListener listener;
+    EndEvent event;
+};
+
+struct State {
+    std::unique_ptr<Backend> backend;
+    std::array<Channel, kChannelCount + 1> channels;  // index 0 unused: channels count from 1
+    int reserved = 0;
+    uint64_t nextPlayId = 1;
+    std::vector<Notice> pending;
+};
+
+State& state() {
+    static State s;
+    if (!s.backend) s.backend = std::make_unique<headless::HeadlessAudio>();
+    return s;
+}
+
+bool valid(int channel) {
+    return channel >= 1 && channel <= kChannelCount;
+}
+
+// Empties a channel whose play has ended and queues its notice.
+void finish(int channel, bool completed) {
+    Channel& c = state().channels[channel];
+    state().pending.push_back({std::move(c.listener), {channel, completed, c.sound}});
+    c.sound.reset();
+    c.playId = 0;
+    c.paused = false;
+    c.listener = nullptr;
+    c.fade.reset();
+}
+
+std::filesystem::path resolve(const std::filesystem::path& path) {
+    return path.is_absolute() ? path : files::directory(files::Directory::Resource) / path;
+}
+
+SoundPtr load(const std::filesystem::path& path, bool stream) {
+    SoundPtr sound = backend().open(resolve(path), stream);
+    if (!sound) logging::print("audio: cannot open " + path.string());
+    return sound;
+}
+
+void takeFinished() {
+    for (uint64_t id : backend().finished()) {
+        for (int channel = 1; channel <= kChannelCount; ++channel)
+            if (state().channels[channel].playId == id && id != 0) finish(channel, true);
+    }
+}
+
+void stepFades() {
+    double now = runtime::now();
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+        Channel& c = state().channels[channel];
+        if (!c.fade) continue;
+        double t = c.fade->time <= 0 ? 1 : std::clamp((now - c.fade->start) / c.fade->time, 0.0, 1.0);
+        c.volume = t >= 1 ? c.fade->to : c.fade->from + (c.fade->to - c.fade->from) * t;
+        backend().setVolume(channel, c.volume);
+        if (t < 1) continue;
+        bool stopNow = c.fade->stopAtEnd;
+        c.fade.reset();
+        if (stopNow) stop(channel);
+    }
+}
+
+}  // namespace
+
+void setBackend(std::unique_ptr<Backend> newBackend) {
+    State& s = state();
+    for (int channel = 1; channel <= kChannelCount; ++channel)
+        if (s.channels[channel].playId) s.backend->halt(channel);
+    // Sounds go before the backend that made them.
+    s.channels = {};
+    s.pending.clear();
+    s.reserved = 0;
+    s.backend = std::move(newBackend);
+    for (int channel = 1; channel <= kChannelCount; ++channel) s.backend->setVolume(channel, 1);
+}
+
+Backend& backend() {
+    return *state().backend;
+}
+
+void reset() {
+    State& s = state();
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+        if (s.channels[channel].playId) s.backend->halt(channel);
+        s.backend->setVolume(channel, 1);
+    }
+    s.backend->finished();  // forget plays that ended before the reset
+    s.channels = {};
+    s.pending.clear();
+    s.reserved = 0;
+}
+
+SoundPtr loadStream(const std::filesystem::path& path) {
+    return load(path, true);
+}
+
+SoundPtr loadSound(const std::filesystem::path& path) {
+    return load(path, false);
+}
+
+int play(const SoundPtr& sound, PlayOptions options) {
+    if (!sound) return 0;
+    int channel = options.channel == 0 ? findFreeChannel(1) : options.channel;
+    if (!valid(channel)) {
+        logging::print("audio: no free channel for " + sound->path().string());
+        return 0;
+    }
+    if (isChannelActive(channel)) stop(channel);
+    Channel& c = state().channels[channel];
+    uint64_t id = state().nextPlayId++;
+    backend().setVolume(channel, c.volume);
+    if (!backend().start(channel, sound, options.loops, id)) {
+        logging::print("audio: cannot play " + sound->path().string());
+        return 0;
+    }
+    c.sound = sound;
+    c.playId = id;
+    c.paused = false;
+    c.listener = std::move(options.onComplete);
+    return channel;
+}
+
+void stop(int channel) {
+    if (channel == 0) {
+        for (int each = 1; each <= kChannelCount; ++each) stop(each);
+        return;
+    }
+    if (!isChannelActive(channel)) return;
+    backend().halt(channel);
+    finish(channel, false);
+}
+
+void pause(int channel) {
+    if (!isChannelPlaying(channel)) return;
+    backend().pause(channel);
+    state().channels[channel].paused = true;
+}
+
+void resume(int channel) {
+    if (!isChannelPaused(channel)) return;
+    backend().resume(channel);
+    state().channels[channel].paused = false;
+}
+
+void rewind(int channel) {
+    if (isChannelActive(channel)) backend().rewind(channel);
+}
+
+void dispose(const SoundPtr& sound) {
+    for (int channel = 1; channel <= kChannelCount; ++channel)
+        if (sound && state().channels[channel].sound == sound) stop(channel);
+}
+
+bool isChannelActive(int channel) {
+    return valid(channel) && state().channels[channel].playId != 0;
+}
+
+bool isChannelPlaying(int channel) {
+    return isChannelActive(channel) && !state().channels[channel].paused;
+}
+
+bool isChannelPaused(int channel) {
+    return isChannelActive(channel) && state().channels[channel].paused;
+}
+
+int reserveChannels(int count) {
+    state().reserved = std::clamp(count, 0, kChannelCount);
+    return state().reserved;
+}
+
+int reservedChannels() {
+    return state().reserved;
+}
+
+int findFreeChannel(int from) {
+    for (int channel = std::max(from, state().reserved + 1); channel <= kChannelCount; ++channel)
+        if (!isChannelActive(channel)) return channel;
+    return 0;
+}
+
+void setVolume(double volume, int channel) {
+    if (!valid(channel)) return;
+    Channel& c = state().channels[channel];
+    c.fade.reset();
+    c.volume = std::clamp(volume, 0.0, 1.0);
+    backend().setVolume(channel, c.volume);
+}
+
+double getVolume(int channel) {
+    return valid(channel) ? state().channels[channel].volume : 0;
+}
+
+void fade(int channel, double timeMs, double volume) {
+    if (!valid(channel)) return;
+    Channel& c = state().channels[channel];
+    c.fade = Fade{c.volume, std::clamp(volume, 0.0, 1.0), runtime::now(), timeMs, false};
+}
+
+void fadeOut(int channel, double timeMs) {
+    if (!isChannelActive(channel)) return;
+    Channel& c = state().channels[channel];
+    c.fade = Fade{c.volume, 0, runtime::now(), timeMs, true};
+}
+
+bool isFading(int channel) {
+    return valid(channel) && state().channels[channel].fade.has_value();
+}
+
+void update() {
+    takeFinished();
+    stepFades();
+    // Notices queued by the listeners themselves wait for the next frame.
+    std::vector<Notice> due;
+    due.swap(state().pending);
+    for (auto& notice : due)
+        if (notice.listener) notice.listener(notice.event);
+}
+
+}  // namespace audio

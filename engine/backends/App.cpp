@@ -1,0 +1,210 @@
+#include "engine/backends/App.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/backends/Platform.hpp"
+#include "engine/backends/headless/HeadlessAudio.hpp"
+#include "engine/backends/headless/Session.hpp"
+#include "engine/backends/sdl/DesktopNative.hpp"
+#include "engine/backends/sdl/SdlAudio.hpp"
+#include "engine/backends/sdl/Window.hpp"
+#include "engine/display/Display.hpp"
+#include "engine/files/Files.hpp"
+#include "engine/native/Native.hpp"
+#include "engine/scene/Runtime.hpp"
+#include "engine/system/Log.hpp"
+#include "engine/system/SystemEvents.hpp"
+
+namespace app {
+namespace {
+
+const char* kProgram = "tessiva3";
+
+std::filesystem::path fromEnvironment(const char* variable, const std::filesystem::path& otherwise) {
+    const char* value = std::getenv(variable);
+    return value && *value == '/' ? std::filesystem::path(value) : otherwise;
+}
+
+std::filesystem::path home() {
+    const char* value = std::getenv("HOME");
+    return value && *value ? std::filesystem::path(value) : std::filesystem::temp_directory_path();
+}
+
+std::filesystem::path defaultDocuments() {
+    if (char* pref = SDL_GetPrefPath("", "tessiva3")) {
+        std::filesystem::path path = pref;
+        SDL_free(pref);
+        return path;
+    }
+    return fromEnvironment("XDG_DATA_HOME", home() / ".local" / "share") / "tessiva3";
+}
+
+std::filesystem::path resourceFolder() {
+    std::filesystem::path base = ".";
+    if (char* path = SDL_GetBasePath()) {
+        base = path;
+        SDL_free(path);
+    }
+    return base / "res";
+}
+
+// Documents, caches, temporary and resource folders; false when the documents cannot be made.
+bool setDirectories(const Options& options) {
+    std::filesystem::path documents = options.documents.empty() ? defaultDocuments() : options.documents;
+    std::filesystem::path caches = options.documents.empty()
+                                       ? fromEnvironment("XDG_CACHE_HOME", home() / ".cache") / "tessiva3"
+                                       : documents / ".caches";
+    std::error_code ec;
+    std::filesystem::create_directories(documents, ec);
+    if (!std::filesystem::is_directory(documents, ec)) {
+        std::cerr << kProgram << ": cannot make the documents folder " << documents << "\n";
+        return false;
+    }
+    files::setDirectory(files::Directory::Documents, documents);
+    files::setDirectory(files::Directory::Caches, caches);
+    files::setDirectory(files::Directory::Temporary, caches / "tmp");
+    files::setDirectory(files::Directory::Resource, resourceFolder());
+    return true;
+}
+
+void setFacts(const Options& options) {
+    sys::Facts facts;
+    facts.model = options.model;
+    facts.pixelWidth = options.pixelWidth;
+    facts.pixelHeight = options.pixelHeight;
+    // Scripts run the same everywhere, so a headless run does not ask the machine's locale.
+    facts.language = options.language ? *options.language : options.headless ? "en-US" : platformLanguage();
+    facts.simulator = options.simulator;
+    facts.date = options.date;
+    facts.seed = options.seed;
+    facts.switches = options.switches;
+    sys::setFacts(facts);
+    sys::seedRandomFromClock();
+    logging::setPrinting(options.simulator);
+}
+
+void setContentArea(const Hooks& hooks) {
+    const auto& facts = sys::facts();
+    ContentArea area = hooks.contentArea ? hooks.contentArea(facts) : ContentArea{};
+    display::setContentSize(area.width, area.height);
+    // Letterbox: the content area fits whole, so the tighter of the two axes sets the scale.
+    display::setScaleFactor(std::min(facts.pixelWidth / area.width, facts.pixelHeight / area.height));
+}
+
+void startGame(const Hooks& hooks) {
+    setContentArea(hooks);
+    if (hooks.start) hooks.start();
+    sys::sendSystemEvent("applicationStart");
+}
+
+int runScriptFile(const Options& options, const Hooks& hooks, headless::Session& session) {
+    auto text = files::readFile(options.script);
+    if (!text) {
+        std::cerr << kProgram << ": cannot read the script " << options.script << "\n";
+        return 2;
+    }
+    headless::Script script = headless::parseScript(*text, hooks.commands);
+    if (!script.error.empty()) {
+        std::cerr << options.script.string() << ": " << script.error << "\n";
+        return 1;
+    }
+    startGame(hooks);
+    std::string failure;
+    if (headless::runScript(script, session, hooks.commands, failure) != 0) {
+        std::cerr << options.script.string() << ": " << failure << "\n";
+        return 1;
+    }
+    return native::exitRequested() ? native::exitCode() : 0;
+}
+
+int runHeadless(const Options& options, const Hooks& hooks) {
+    headless::Session session;
+    engine::resetWorld();
+    if (!options.script.empty()) return runScriptFile(options, hooks, session);
+    // An option with work of its own: run until the game says it is done.
+    startGame(hooks);
+    while (!native::exitRequested()) session.frame();
+    auto faults = session.takeFaults();
+    for (const auto& fault : faults) std::cerr << kProgram << ": " << fault << "\n";
+    return faults.empty() ? native::exitCode() : 1;
+}
+
+int runWindow(const Options& options, const Hooks& hooks) {
+    sdl::Window window(options.pixelWidth, options.pixelHeight, hooks.title);
+    if (!window.isOpen()) {
+        std::cerr << kProgram << ": cannot open a window (" << window.error() << ").\n"
+                  << "No display? Run without a window: " << kProgram << " --headless --script FILE\n";
+        return 1;
+    }
+    runtime::setClock(std::make_unique<runtime::RealClock>());
+    engine::resetWorld();
+    if (auto mixer = sdl::SdlAudio::create()) audio::setBackend(std::move(mixer));
+    else audio::setBackend(std::make_unique<headless::HeadlessAudio>());
+    native::setBackend(std::make_unique<sdl::DesktopNative>(window.window(), sdl::picturesFolder()));
+    startGame(hooks);
+    int code = window.run();
+    engine::resetWorld();
+    native::setBackend(nullptr);
+    audio::setBackend(std::make_unique<headless::HeadlessAudio>());
+    return code;
+}
+
+int fail(const std::string& message, const Hooks& hooks) {
+    std::vector<std::string> commands;
+    for (const auto& command : hooks.commands) commands.push_back(command.synopsis);
+    std::cerr << kProgram << ": " << message << "\n\n" << usage(kProgram, hooks.options, commands);
+    return 2;
+}
+
+}  // namespace
+
+std::string platformLanguage() {
+    std::string language = "en-US";
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) {
+            language = locales[0].language;
+            if (locales[0].country) language += std::string("-") + locales[0].country;
+        }
+        SDL_free(locales);
+    }
+    return language;
+}
+
+int run(int argc, char** argv, const Hooks& hooks) {
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    ParseResult parsed = parseOptions(args, hooks.options);
+    const Options& options = parsed.options;
+    if (!parsed.error.empty()) return fail(parsed.error, hooks);
+    if (options.help) {
+        std::vector<std::string> commands;
+        for (const auto& command : hooks.commands) commands.push_back(command.synopsis);
+        std::cout << usage(kProgram, hooks.options, commands);
+        return 0;
+    }
+    for (const auto& note : options.notes) std::cerr << kProgram << ": " << note << "\n";
+    for (const auto& [option, value] : options.extras) {
+        std::string error = option->apply ? option->apply(value) : "";
+        if (!error.empty()) return fail(error, hooks);
+    }
+    if (!setDirectories(options)) return 1;
+    setFacts(options);
+    connectPlatform();
+    int code = 1;
+    try {
+        code = options.headless ? runHeadless(options, hooks) : runWindow(options, hooks);
+    } catch (const std::exception& error) {
+        std::cerr << kProgram << ": " << error.what() << "\n";
+        code = 1;
+    }
+    engine::resetWorld();
+    SDL_Quit();
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,32 @@
+#include "engine/backends/Platform.hpp"
+
+#include "engine/audio/Audio.hpp"
+#include "engine/native/Native.hpp"
+#include "engine/scene/Runtime.hpp"
+
+namespace app {
+namespace {
+
+void addPump() {
+    runtime::addEnterFrame([](double) {
+        audio::update();
+        native::update();
+    });
+}
+
+}  // namespace
+
+void connectPlatform() {
+    static bool connected = false;
+    if (connected) return;
+    connected = true;
+    // A reset empties the frame's listener list before its steps run, so the pump comes back here.
+    engine::addResetStep([] {
+        audio::reset();
+        native::reset();
+        addPump();
+    });
+    addPump();
+}
+
+}  // namespace app

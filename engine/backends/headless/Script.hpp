@@ -1,0 +1,52 @@
+#pragma once
+// Scripted play: one command a line; a "#" at the start of a line or after a blank starts a
+// comment; blank lines are skipped.
+//   wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS | key NAME
+//   answer N | shot FILE.png | expect-scene NAME | expect-text TEXT | log TEXT
+// Coordinates are content units and times virtual milliseconds. The game adds its own
+// commands (such as expect-setting) through app::Hooks.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace headless {
+
+class Session;
+
+// One command the runner knows.
+struct Command {
+    std::string name;
+    std::string synopsis;  // for the usage, e.g. "expect-setting KEY JSON"
+    // Checks the text after the name before anything runs; an error message, empty when good.
+    std::function<std::string(const std::string& rest)> check;
+    // Runs it; a failure message, empty when it held.
+    std::function<std::string(Session& session, const std::string& rest)> run;
+};
+
+struct Line {
+    int number = 0;    // from 1, counting every line of the file
+    std::string text;  // the line as written, without its comment
+    std::string name;  // the command
+    std::string rest;  // what follows the command, trimmed
+};
+
+struct Script {
+    std::vector<Line> lines;
+    std::string error;  // empty when every line is a known, well-formed command
+    int errorLine = 0;
+};
+
+// The commands every headless run knows.
+const std::vector<Command>& builtinCommands();
+
+// Splits a script into commands and checks each line against the known commands.
+Script parseScript(const std::string& text, const std::vector<Command>& extras);
+
+// Runs a parsed script on a session; writes the first failure (line number and text) to
+// `failure`. Returns 0 when every line held, else 1.
+int runScript(const Script& script, Session& session, const std::vector<Command>& extras, std::string& failure);
+
+// Blanks cut from both ends.
+std::string trim(const std::string& text);
+
+}  // namespace headless

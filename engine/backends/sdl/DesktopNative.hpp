@@ -1,0 +1,40 @@
+#pragma once
+// The native interface on a desktop: SDL message boxes, the system's URL opener, and a share
+// sheet and photo library that put PNG files (and the shared text) into the user's pictures
+// folder, "Tessiva 3" subfolder. SDL's message boxes are modal: the frame loop waits while one is up.
+#include <SDL.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/native/Backend.hpp"
+
+namespace sdl {
+
+class DesktopNative : public native::Backend {
+  public:
+    // With a window, alerts sit on top of it and shared text also goes to the clipboard.
+    DesktopNative(SDL_Window* window, std::filesystem::path picturesFolder);
+
+    void showAlert(const native::Alert& alert, std::function<void(int button)> answer) override;
+    bool openURL(const std::string& url) override;
+    bool share(const std::filesystem::path& picture, const std::string& text) override;
+    bool savePicture(const std::filesystem::path& picture) override;
+
+    // A file name in the pictures folder that nothing uses yet, such as "Tessiva 3 2024-12-01 10.00.00.png".
+    std::filesystem::path freshName(const std::string& extension) const;
+
+  private:
+    SDL_Window* window_;
+    std::filesystem::path folder_;
+};
+
+// The folder shared and saved pictures go to: the user's pictures folder (XDG_PICTURES_DIR,
+// from the environment or from user-dirs.dirs, else ~/Pictures), then "Tessiva 3".
+std::filesystem::path picturesFolder();
+// The same, from a home folder, an XDG_PICTURES_DIR value and the text of user-dirs.dirs.
+std::filesystem::path picturesFolder(const std::string& home, const std::optional<std::string>& fromEnvironment,
+                                     const std::optional<std::string>& userDirs);
+
+}  // namespace sdl

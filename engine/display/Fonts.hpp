@@ -1,0 +1,24 @@
+#pragma once
+// Font faces by name: "Raleway-Light" or "NotoSansCJKjp-DemiLight.otf" is looked up, extension
+// stripped, as fonts/<stem>.{ttf,otf,woff2,ttc} in the resource tree. An unknown name falls back to
+// a default face (the first face in fonts/, else a system face) with one log line per name.
+#include <SDL_ttf.h>
+
+#include <filesystem>
+#include <string>
+
+namespace display::fonts {
+
+// The face file a font name stands for; empty when no face can be found at all.
+std::filesystem::path resolve(const std::string& name);
+
+// An open face for a name at a pixel size (cached); null when there is none.
+TTF_Font* open(const std::string& name, int pixels);
+
+// The whole pixel size a text of `size` content units is set in at `scale` pixels per unit.
+int pixelSize(double size, double scale);
+
+// Forgets every resolved name and closes every open face (the resource tree may have moved).
+void reset();
+
+}  // namespace display::fonts

@@ -1,0 +1,149 @@
+#include "engine/display/TextureCache.hpp"
+
+#include <SDL_image.h>
+
+#include <filesystem>
+
+#include "engine/display/Display.hpp"
+#include "engine/display/Fonts.hpp"
+#include "engine/files/Files.hpp"
+#include "engine/system/Log.hpp"
+
+namespace display {
+namespace {
+
+// Texts not drawn for this many frames give their texture back (about three seconds at 60 fps).
+constexpr uint64_t kIdleFrames = 180;
+constexpr uint64_t kSweepEvery = 60;
+
+int variantFor(double scale) {
+    if (scale >= 2.3) return 2;
+    if (scale >= 1.3) return 1;
+    return 0;
+}
+
+// "a/b.png" with a suffix before the extension: "a/b@2x.png".
+std::filesystem::path withSuffix(const std::filesystem::path& file, const char* suffix) {
+    auto out = file;
+    out.replace_filename(file.stem().string() + suffix + file.extension().string());
+    return out;
+}
+
+bool climbsOut(const std::filesystem::path& path) {
+    for (const auto& part : path) {
+        if (part == "..") return true;
+    }
+    return false;
+}
+
+Texture upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+    Texture out;
+    if (!surface) return out;
+    out.texture = SDL_CreateTextureFromSurface(renderer, surface);
+    if (out.texture) {
+        out.width = surface->w;
+        out.height = surface->h;
+        SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+    }
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+}  // namespace
+
+TextureCache::~TextureCache() {
+    clear();
+}
+
+void TextureCache::clear() {
+    for (auto& [path, entry] : images_) {
+        if (entry.picture.texture) SDL_DestroyTexture(entry.picture.texture);
+    }
+    for (auto& [serial, entry] : texts_) {
+        if (entry.picture.texture) SDL_DestroyTexture(entry.picture.texture);
+    }
+    images_.clear();
+    texts_.clear();
+}
+
+void TextureCache::beginFrame(uint64_t generation) {
+    if (generation != generation_) {
+        clear();
+        generation_ = generation;
+    }
+    ++frame_;
+    if (frame_ % kSweepEvery != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > kIdleFrames) {
+            if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const Texture* TextureCache::image(const Image& image) {
+    int variant = variantFor(scaleFactor());
+    auto it = images_.find(image.path());
+    if (it == images_.end()) {
+        it = images_.emplace(image.path(), ImageEntry{}).first;
+    } else if (it->second.variant != variant) {
+        if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+        it->second.picture = {};
+    } else {
+        return it->second.picture.texture ? &it->second.picture : nullptr;
+    }
+    it->second.variant = variant;
+    it->second.picture = load(image.path(), variant);
+    return it->second.picture.texture ? &it->second.picture : nullptr;
+}
+
+Texture TextureCache::load(const std::string& path, int variant) {
+    std::filesystem::path file(path);
+    if (path.empty() || climbsOut(file)) {
+        logging::print("display: refused image path \"" + path + "\"");
+        return {};
+    }
+    if (file.is_relative()) file = files::directory(files::Directory::Resource) / file;
+    static const char* const suffixes[] = {"", "@2x", "@4x"};
+    std::error_code ec;
+    for (int v = variant; v >= 0; --v) {
+        auto candidate = v == 0 ? file : withSuffix(file, suffixes[v]);
+        if (!std::filesystem::is_regular_file(candidate, ec)) continue;
+        Texture picture = upload(renderer_, IMG_Load(candidate.c_str()));
+        if (picture.texture) return picture;
+        logging::print("display: cannot load image " + candidate.string() + ": " + IMG_GetError());
+        return {};
+    }
+    logging::print("display: image not found: " + path);
+    return {};
+}
+
+const Texture* TextureCache::text(const Text& text, double scale) {
+    int pixels = fonts::pixelSize(text.size(), scale);
+    auto [it, added] = texts_.try_emplace(text.serial());
+    TextEntry& entry = it->second;
+    entry.lastUsed = frame_;
+    if (added || entry.revision != text.revision() || entry.pixels != pixels) {
+        if (entry.picture.texture) SDL_DestroyTexture(entry.picture.texture);
+        entry.picture = draw(text, pixels);
+        entry.revision = text.revision();
+        entry.pixels = pixels;
+    }
+    return entry.picture.texture ? &entry.picture : nullptr;
+}
+
+Texture TextureCache::draw(const Text& text, int pixels) {
+    if (text.text().empty()) return {};
+    TTF_Font* face = fonts::open(text.font(), pixels);
+    if (!face) return {};
+    ++textRenderings_;
+    // White, so the fill colour can tint it like any picture.
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(face, text.text().c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) logging::print(std::string("display: cannot draw text: ") + TTF_GetError());
+    return upload(renderer_, surface);
+}
+
+}  // namespace display

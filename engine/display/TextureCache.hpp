@@ -1,0 +1,58 @@
+#pragma once
+// The textures one renderer draws with: image files and rendered texts, made once and kept.
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "engine/display/Image.hpp"
+#include "engine/display/Text.hpp"
+
+namespace display {
+
+struct Texture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;  // pixels
+};
+
+class TextureCache {
+  public:
+    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Called once per drawing: drops everything when the world was reset, and texts idle too long.
+    void beginFrame(uint64_t generation);
+    // The picture for an image at the current scale factor; null when no file can be loaded.
+    const Texture* image(const Image& image);
+    // The text set at `scale` device pixels per content unit; null when there is nothing to draw.
+    const Texture* text(const Text& text, double scale);
+    // How many times a text was set into a texture so far (each costs a font rendering).
+    uint64_t textRenderings() const { return textRenderings_; }
+
+  private:
+    struct ImageEntry {
+        Texture picture;
+        int variant = -1;  // which of 1x, @2x, @4x the scale factor asked for
+    };
+    struct TextEntry {
+        Texture picture;
+        uint64_t revision = 0;
+        int pixels = 0;
+        uint64_t lastUsed = 0;
+    };
+    void clear();
+    Texture load(const std::string& path, int variant);
+    Texture draw(const Text& text, int pixels);
+
+    SDL_Renderer* renderer_;
+    uint64_t generation_ = 0;
+    uint64_t frame_ = 0;
+    uint64_t textRenderings_ = 0;
+    std::unordered_map<std::string, ImageEntry> images_;
+    std::unordered_map<uint64_t, TextEntry> texts_;
+};
+
+}  // namespace display

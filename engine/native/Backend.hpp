@@ -1,0 +1,31 @@
+#pragma once
+// What the native module needs from a platform: dialogs, the URL opener, the share sheet and
+// the photo library. The module checks requests and delivers answers on the game's thread.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace native {
+
+struct Alert {
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons;  // one to three labels, in order
+};
+
+class Backend {
+  public:
+    virtual ~Backend() = default;
+
+    // Shows an alert; `answer` gets the button pressed (from 1) whenever the player picks one.
+    virtual void showAlert(const Alert& alert, std::function<void(int button)> answer) = 0;
+    // Opens a checked http, https or mailto URL with the system's opener.
+    virtual bool openURL(const std::string& url) = 0;
+    // Hands a PNG and a text to the share sheet.
+    virtual bool share(const std::filesystem::path& picture, const std::string& text) = 0;
+    // Adds a PNG to the photo library.
+    virtual bool savePicture(const std::filesystem::path& picture) = 0;
+};
+
+}  // namespace native

@@ -1,0 +1,158 @@
+#include "engine/native/Native.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/display/Display.hpp"
+#include "engine/files/Files.hpp"
+#include "engine/native/Recording.hpp"
+#include "engine/system/Log.hpp"
+
+namespace native {
+namespace {
+
+struct Answer {
+    AlertListener listener;
+    int button;
+};
+
+struct State {
+    std::unique_ptr<Backend> backend = std::make_unique<Recording>();
+    // Bumped on every reset, so answers for alerts of an earlier world are dropped.
+    uint64_t generation = 0;
+    std::vector<Answer> answers;
+    bool exitRequested = false;
+    int exitCode = 0;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// Only links the game means to open: web pages and e-mail forms, no spaces or control bytes.
+bool allowedURL(const std::string& url) {
+    auto colon = url.find(':');
+    if (colon == std::string::npos) return false;
+    std::string scheme = lowered(url.substr(0, colon));
+    bool knownScheme = scheme == "http" || scheme == "https" || scheme == "mailto";
+    bool clean = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+    bool hasHost = scheme == "mailto" || url.compare(colon, 3, "://") == 0;
+    return knownScheme && clean && hasHost && url.size() > colon + 3;
+}
+
+std::string percentEncoded(const std::string& text, const std::string& keep) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || keep.find(static_cast<char>(c)) != std::string::npos) {
+            out += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+void setBackend(std::unique_ptr<Backend> backend) {
+    state().backend = backend ? std::move(backend) : std::make_unique<Recording>();
+    reset();
+}
+
+Backend& backend() {
+    return *state().backend;
+}
+
+void reset() {
+    ++state().generation;
+    state().answers.clear();
+    state().exitRequested = false;
+    state().exitCode = 0;
+}
+
+void showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+               AlertListener listener) {
+    if (buttons.empty()) buttons.push_back("OK");
+    if (buttons.size() > 3) {
+        logging::print("alert \"" + title + "\": only three buttons are shown");
+        buttons.resize(3);
+    }
+    uint64_t generation = state().generation;
+    backend().showAlert({title, message, buttons}, [generation, listener](int button) {
+        if (generation == state().generation) state().answers.push_back({listener, button});
+    });
+}
+
+bool openURL(const std::string& url) {
+    if (!allowedURL(url)) {
+        logging::print("open: refused " + url);
+        return false;
+    }
+    return backend().openURL(url);
+}
+
+bool showStorePage(const std::string& url) {
+    return openURL(url);
+}
+
+std::string mailtoURL(const std::string& to, const std::string& subject, const std::string& body) {
+    std::string url = "mailto:" + percentEncoded(to, "@.-_+");
+    std::string separator = "?";
+    if (!subject.empty()) {
+        url += separator + "subject=" + percentEncoded(subject, "-_.~");
+        separator = "&";
+    }
+    if (!body.empty()) url += separator + "body=" + percentEncoded(body, "-_.~");
+    return url;
+}
+
+bool composeEmail(const std::string& to, const std::string& subject, const std::string& body) {
+    return openURL(mailtoURL(to, subject, body));
+}
+
+bool share(const std::filesystem::path& picture, const std::string& text) {
+    return backend().share(picture, text);
+}
+
+bool saveToPhotoLibrary(const display::ObjectPtr& object) {
+    if (!object) return false;
+    // The capture stays in the temporary folder until the next one replaces it.
+    auto file = files::pathFor("photo-library.png", files::Directory::Temporary);
+    return display::save(object, file) && backend().savePicture(file);
+}
+
+bool saveToPhotoLibrary(const std::filesystem::path& picture) {
+    return backend().savePicture(picture);
+}
+
+void requestExit(int code) {
+    state().exitRequested = true;
+    state().exitCode = code;
+}
+
+bool exitRequested() {
+    return state().exitRequested;
+}
+
+int exitCode() {
+    return state().exitCode;
+}
+
+void update() {
+    std::vector<Answer> due;
+    due.swap(state().answers);
+    for (auto& answer : due)
+        if (answer.listener) answer.listener(answer.button);
+}
+
+}  // namespace native

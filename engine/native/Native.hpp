@@ -1,0 +1,55 @@
+#pragma once
+// The platform's own interface: alerts, links, the store page, e-mail, the share sheet, the
+// photo library and a request to exit. Alert answers arrive on a later frame, on the game's thread.
+//   native::showAlert("Reset game?", "All progress will be lost.", {"Reset", "Cancel"},
+//                     [](int button) { if (button == 1) reset(); });
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/DisplayObject.hpp"
+#include "engine/native/Backend.hpp"
+
+namespace native {
+
+using AlertListener = std::function<void(int button)>;
+
+// Installs the platform's backend; answers still pending are dropped.
+void setBackend(std::unique_ptr<Backend> backend);
+// The backend in use (a recording one until another is installed).
+Backend& backend();
+// Drops pending answers and any exit request.
+void reset();
+
+// An alert with a title, a message and one to three buttons (none gives one "OK"); extra
+// buttons are dropped with a log line. The listener hears the button pressed, from 1.
+void showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+               AlertListener listener);
+
+// Opens a web link or a mailto: link; false for any other kind of URL or when it cannot open.
+bool openURL(const std::string& url);
+// Opens the app's page in the store (its link is a build setting of the game).
+bool showStorePage(const std::string& url);
+// Opens a new e-mail to an address, with a subject and body, in the system's mail program.
+bool composeEmail(const std::string& to, const std::string& subject, const std::string& body);
+// The mailto: link composeEmail opens.
+std::string mailtoURL(const std::string& to, const std::string& subject, const std::string& body);
+
+// Offers a PNG file and a text to the share sheet.
+bool share(const std::filesystem::path& picture, const std::string& text);
+// Renders an object at device resolution and adds it to the photo library.
+bool saveToPhotoLibrary(const display::ObjectPtr& object);
+// Adds an existing PNG file to the photo library.
+bool saveToPhotoLibrary(const std::filesystem::path& picture);
+
+// Asks the backend to end the run after the current frame with an exit code.
+void requestExit(int code = 0);
+bool exitRequested();
+int exitCode();
+
+// Once a frame: delivers the answers of alerts the player has closed.
+void update();
+
+}  // namespace native

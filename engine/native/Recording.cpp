@@ -1,0 +1,71 @@
+#include "engine/native/Recording.hpp"
+
+#include "engine/system/Log.hpp"
+
+namespace native {
+
+void Recording::showAlert(const Alert& alert, std::function<void(int button)> answer) {
+    logging::print("alert: " + alert.title);
+    if (waiting_) fault("alert \"" + alert.title + "\" showed while \"" + alertUp()->title + "\" was still up");
+    alerts_.push_back({alert, std::nullopt});
+    waiting_ = std::move(answer);
+    if (answers_.empty()) {
+        fault("alert \"" + alert.title + "\" showed with no answer waiting");
+        return;
+    }
+    int button = answers_.front();
+    answers_.pop_front();
+    give(button);
+}
+
+bool Recording::openURL(const std::string& url) {
+    logging::print("open: " + url);
+    opened_.push_back(url);
+    return true;
+}
+
+bool Recording::share(const std::filesystem::path& picture, const std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(picture, ec)) return false;
+    logging::print("share: " + picture.string());
+    shares_.push_back({picture, text});
+    return true;
+}
+
+bool Recording::savePicture(const std::filesystem::path& picture) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(picture, ec)) return false;
+    logging::print("photo library: " + picture.string());
+    saved_.push_back(picture);
+    return true;
+}
+
+void Recording::answer(int button) {
+    if (waiting_) give(button);
+    else answers_.push_back(button);
+}
+
+const Alert* Recording::alertUp() const {
+    return waiting_ && !alerts_.empty() ? &alerts_.back().alert : nullptr;
+}
+
+void Recording::give(int button) {
+    Shown& shown = alerts_.back();
+    int count = static_cast<int>(shown.alert.buttons.size());
+    if (button < 1 || button > count) {
+        fault("answer " + std::to_string(button) + " does not fit alert \"" + shown.alert.title + "\" with " +
+              std::to_string(count) + (count == 1 ? " button" : " buttons"));
+        return;
+    }
+    shown.answer = button;
+    auto listener = std::move(waiting_);
+    waiting_ = nullptr;
+    listener(button);
+}
+
+void Recording::fault(const std::string& message) {
+    logging::print("alert fault: " + message);
+    if (faultHook_) faultHook_(message);
+}
+
+}  // namespace native

@@ -1,0 +1,58 @@
+#pragma once
+// A native backend that does nothing outside the process: it keeps every request for a test or
+// a script to inspect, and answers alerts from a queue of button numbers. An alert that finds no
+// answer waiting stays up until one is given, and the fault hook hears of it.
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/native/Backend.hpp"
+
+namespace native {
+
+class Recording : public Backend {
+  public:
+    struct Shown {
+        Alert alert;
+        std::optional<int> answer;  // the button given, once answered
+    };
+    struct Shared {
+        std::filesystem::path picture;
+        std::string text;
+    };
+
+    void showAlert(const Alert& alert, std::function<void(int button)> answer) override;
+    bool openURL(const std::string& url) override;
+    bool share(const std::filesystem::path& picture, const std::string& text) override;
+    bool savePicture(const std::filesystem::path& picture) override;
+
+    // Answers the alert that is up, or else the next one to show (button from 1).
+    void answer(int button);
+    // Called with a message when an alert finds no answer or an answer does not fit.
+    void setFaultHook(std::function<void(const std::string& message)> hook) { faultHook_ = std::move(hook); }
+
+    const std::vector<Shown>& alerts() const { return alerts_; }
+    // The alert waiting for an answer, if any.
+    const Alert* alertUp() const;
+    const std::vector<std::string>& openedURLs() const { return opened_; }
+    const std::vector<Shared>& shares() const { return shares_; }
+    const std::vector<std::filesystem::path>& savedPictures() const { return saved_; }
+    size_t answersWaiting() const { return answers_.size(); }
+
+  private:
+    void give(int button);
+    void fault(const std::string& message);
+
+    std::vector<Shown> alerts_;
+    std::deque<int> answers_;
+    std::function<void(int)> waiting_;  // the listener of the alert that is up
+    std::function<void(const std::string&)> faultHook_;
+    std::vector<std::string> opened_;
+    std::vector<Shared> shares_;
+    std::vector<std::filesystem::path> saved_;
+};
+
+}  // namespace native

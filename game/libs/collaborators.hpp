@@ -1,0 +1,61 @@
+#pragma once
+// What start-up, system events and the game reset ask of modules that live elsewhere (music,
+// leaderboards, snow, push, rating prompt, scene changes, alerts). Each is a slot that the
+// module's owner fills when the app is wired together; an empty slot is skipped, so the shell
+// runs (and is tested) without them.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/libs/globals.hpp"
+
+namespace collaborators {
+
+// What start-up hands to the rating prompt it creates.
+struct RatingConfig {
+    std::string appID;
+    bool isApple = false;
+    int askFrequency = globals::RATE_FREQUENCY;
+    std::string title, caption;
+    std::vector<std::string> buttons;  // rate, later, never
+    std::function<void(const std::string& phase)> listener;
+};
+
+using AlertListener = std::function<void(int button)>;
+
+struct Slots {
+    // Music engine: set up, fade in on start and resume, quiet on suspend, fade out and reset.
+    std::function<void()> musicInit, musicFadeIn, musicQuiet, musicReset;
+    // Game services: sign in (at start, and on iOS at every resume).
+    std::function<void()> leaderboardsInit;
+    // Seasonal snow on the overlay layer.
+    std::function<void()> startSnow;
+    // Push client, with automatic registration off.
+    std::function<void()> pushInit;
+    // Makes the rating prompt start-up keeps in globals::RATING.
+    std::function<std::shared_ptr<globals::RatingPrompt>(const RatingConfig&)> makeRatingPrompt;
+    // Scene changes: name, effect ("fade"), time in ms.
+    std::function<void(const std::string& scene, const std::string& effect, int time)> gotoScene;
+    // The current scene's name.
+    std::function<std::string()> currentScene;
+    // Native alert with up to three buttons; the listener hears the button pressed, from 1.
+    std::function<void(const std::string& title, const std::string& message,
+                       const std::vector<std::string>& buttons, AlertListener listener)>
+        showAlert;
+    // Asks the platform to end the app.
+    std::function<void()> requestExit;
+};
+
+// The slots in use.
+Slots& slots();
+// Empties every slot (tests).
+void clear();
+
+// Calls a slot when it is filled.
+template <class F, class... Args>
+void call(const F& slot, Args&&... args) {
+    if (slot) slot(std::forward<Args>(args)...);
+}
+
+}  // namespace collaborators

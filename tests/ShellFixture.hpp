@@ -1,0 +1,50 @@
+#pragma once
+// A clean game state for one test: fresh documents, the built resource tree, default machine
+// facts and switches, empty language cache and slots.
+#include <ctime>
+
+#include "TempDocuments.hpp"
+#include "engine/system/System.hpp"
+#include "game/libs/build_settings.hpp"
+#include "game/libs/globals.hpp"
+#include "game/libs/translations.hpp"
+
+class ShellState {
+  public:
+    ShellState() {
+        files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
+        sys::setFacts({});
+        globals::setSwitches({});
+        globals::resetSlots();
+        translations::reload();
+        build_settings::reload();
+    }
+    ~ShellState() {
+        sys::setFacts({});
+        globals::setSwitches({});
+        globals::resetSlots();
+    }
+
+    // Fixes the local date (month from 1).
+    static void setDate(int year, int month, int day) {
+        sys::Facts facts = sys::facts();
+        std::tm date{};
+        date.tm_year = year - 1900;
+        date.tm_mon = month - 1;
+        date.tm_mday = day;
+        facts.date = date;
+        sys::setFacts(facts);
+    }
+    static void setLanguagePreference(const std::string& code) {
+        sys::Facts facts = sys::facts();
+        facts.language = code;
+        sys::setFacts(facts);
+    }
+    static void setSimulator(bool on) {
+        sys::Facts facts = sys::facts();
+        facts.simulator = on;
+        sys::setFacts(facts);
+    }
+
+    TempDocuments documents;
+};
