@@ -62,7 +62,7 @@ bool buildPathSets(std::vector<PathSet>& sets) {
         logging::print("music load error: no chapter list");
         return false;
     }
-    const int initial = globals::getInitialPathID();
+    const int initial = globals::getPathIDByName(INIT_PATH_NAME());
     int i = 0;
     for (const auto& path : (*list)["paths"]) {
         ++i;
@@ -179,10 +179,7 @@ void load() {
     e.title = set->titles[i];
     e.album = set->albums[i];
     e.data = set->data[i];
-    std::vector<AlbumLinks> links = LINKS();
-    auto found =
-        std::find_if(links.begin(), links.end(), [&](const AlbumLinks& l) { return l.album == e.album; });
-    e.links = found != links.end() ? *found : links.front();
+    e.links = getAlbumLinks(e.album);
     updateLabels();
 
     // A track that cannot be opened leaves the music silent until the next change of track.
@@ -282,6 +279,13 @@ AlbumLinks getCurrentAlbumLinks() {
     Engine& e = engine();
     if (e.links.album.empty()) return LINKS().front();
     return e.links;
+}
+
+AlbumLinks getAlbumLinks(const std::string& album) {
+    std::vector<AlbumLinks> links = LINKS();
+    auto found =
+        std::find_if(links.begin(), links.end(), [&](const AlbumLinks& l) { return l.album == album; });
+    return found != links.end() ? *found : links.front();
 }
 
 std::optional<std::string> getCurrentTimingRecord() {

@@ -75,6 +75,8 @@ bool isQuiet();
 std::string getCurrentTrackTitle();
 std::string getCurrentAlbumTitle();
 AlbumLinks getCurrentAlbumLinks();
+// The links record of an album; the first record (the artist's pages) for an album without one.
+AlbumLinks getAlbumLinks(const std::string& album);
 // The current track's timing record name, if it has one.
 std::optional<std::string> getCurrentTimingRecord();
 

@@ -300,6 +300,9 @@ TEST_F(MusicEngine, AlbumLinksComeFromTheBuildSettings) {
     EXPECT_EQ(links[0].spotify, build_settings::get("ARTIST_LINK_STREAM"));
     EXPECT_EQ(links[1].itunes, build_settings::get("ALBUM_WINTER_ROOMS_ITUNES"));
     for (const auto& track : music::TRACKS()) EXPECT_TRUE(albums.count(track.album)) << track.title;
+    EXPECT_EQ(music::getAlbumLinks("Paper Tides").spotify, build_settings::get("ALBUM_PAPER_TIDES_SPOTIFY"));
+    EXPECT_EQ(music::getAlbumLinks("No Such Album").album, "Unreleased");
+    EXPECT_EQ(music::getAlbumLinks("No Such Album").spotify, links[0].spotify);
 
     music::init();
     EXPECT_EQ(music::getCurrentAlbumLinks().album, "Unreleased");
