@@ -29,10 +29,11 @@ using EndListener = std::function<void(const EndEvent&)>;
 struct PlayOptions {
     int channel = 0;  // 0: the first free channel
     int loops = 0;    // extra play-throughs; -1 repeats for ever
-    EndListener onComplete;
+    EndListener onComplete{};
 };
 
-// Installs the platform's backend; whatever played before is dropped without notices.
+// Installs the platform's backend (null: a silent one); whatever played before is dropped
+// without notices.
 void setBackend(std::unique_ptr<Backend> backend);
 // The backend in use (a silent one until another is installed).
 Backend& backend();

@@ -54,14 +54,14 @@ class HitArea : public display::Rect {
 std::shared_ptr<HitArea> createHitArea(const display::GroupPtr& parent, const display::ObjectPtr& object,
                                        double padding, bool debug = false);
 
-struct IconSpec {
+struct Icon {
     std::string path{};
     double w = 0, h = 0;
 };
 
 struct ButtonOptions {
     display::GroupPtr parent{};  // a group made for the button; it is moved to (x, y)
-    IconSpec icon{};
+    Icon icon{};
     double iconalpha = 1;
     double buffer = 20;  // the hit area's padding
     bool debug = false;

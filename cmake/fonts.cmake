@@ -1,0 +1,92 @@
+# Copies every face the game names into res/fonts/, under each name the fonts module may ask for
+# (the engine finds a face by the name's stem). Faces come from the npm packages in package.json
+# (installed by ./tessiva setup) and from Debian's font packages; none is kept in the repository.
+set(FONTSOURCE ${CMAKE_SOURCE_DIR}/node_modules/@fontsource)
+set(DEBIAN_FONTS /usr/share/fonts)
+set(FONT_DIR ${TESSIVA_RESOURCES}/fonts)
+file(MAKE_DIRECTORY ${FONT_DIR})
+
+# Each entry: source file|name|name... (names without extension; each copy keeps the source's).
+set(TESSIVA_FONT_FACES
+  "${FONTSOURCE}/raleway/files/raleway-latin-100-normal.woff2|Raleway-Thin"
+  "${FONTSOURCE}/raleway/files/raleway-latin-200-normal.woff2|Raleway-ExtraLight"
+  "${FONTSOURCE}/raleway/files/raleway-latin-300-normal.woff2|Raleway-Light"
+  "${FONTSOURCE}/raleway/files/raleway-latin-400-normal.woff2|Raleway-Regular"
+  "${FONTSOURCE}/raleway/files/raleway-latin-500-normal.woff2|Raleway-Medium"
+  "${FONTSOURCE}/raleway/files/raleway-latin-700-normal.woff2|Raleway-Bold"
+  "${DEBIAN_FONTS}/opentype/inter/Inter-Light.otf|SanFranciscoText-Light"
+  "${DEBIAN_FONTS}/opentype/inter/Inter-Regular.otf|SanFranciscoText-Regular"
+  "${DEBIAN_FONTS}/opentype/inter/Inter-Medium.otf|SanFranciscoText-Medium"
+  "${DEBIAN_FONTS}/opentype/inter/Inter-SemiBold.otf|SanFranciscoText-Semibold"
+  "${FONTSOURCE}/great-vibes/files/great-vibes-latin-400-normal.woff2|Jellyka-Western-Princess"
+  "${FONTSOURCE}/dancing-script/files/dancing-script-latin-400-normal.woff2|JellykaDeliciousCake|Jellyka-Delicious-Cake"
+  "${FONTSOURCE}/pinyon-script/files/pinyon-script-latin-400-normal.woff2|Jellyka,-Saint-Andrew's-Queen|Saint-Andrew-Queen"
+  "${FONTSOURCE}/allura/files/allura-latin-400-normal.woff2|Miama"
+  "${FONTSOURCE}/tangerine/files/tangerine-latin-400-normal.woff2|Tangerine|Tangerine_Regular"
+  "${FONTSOURCE}/tangerine/files/tangerine-latin-700-normal.woff2|Tangerine-Bold|Tangerine_Bold"
+  "${FONTSOURCE}/windsong/files/windsong-latin-400-normal.woff2|Windsong"
+  "${FONTSOURCE}/parisienne/files/parisienne-latin-400-normal.woff2|YoureInvited"
+  "${FONTSOURCE}/mountains-of-christmas/files/mountains-of-christmas-latin-700-normal.woff2|ChristmasEve|christmaseve"
+  "${FONTSOURCE}/pacifico/files/pacifico-latin-400-normal.woff2|YummyCupcakes"
+  "${DEBIAN_FONTS}/truetype/noto/NotoSans-Regular.ttf|NotoSans|NotoSans-Regular"
+  "${DEBIAN_FONTS}/truetype/noto/NotoSans-Italic.ttf|NotoSans-Italic")
+
+# The CJK faces live in one collection; each language's face is copied out on its own.
+set(NOTO_CJK ${DEBIAN_FONTS}/opentype/noto/NotoSansCJK-Regular.ttc)
+set(TESSIVA_CJK_FACES "0|NotoSansCJKjp-DemiLight" "1|NotoSansCJKkr-DemiLight" "2|NotoSansCJKsc-DemiLight")
+
+set(FONT_OUTPUTS)
+foreach(entry ${TESSIVA_FONT_FACES})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 source)
+  list(SUBLIST parts 1 -1 names)
+  if(NOT EXISTS ${source})
+    message(FATAL_ERROR "Font ${source} is missing: run ./tessiva setup")
+  endif()
+  get_filename_component(ext ${source} LAST_EXT)
+  foreach(name ${names})
+    set(output "${FONT_DIR}/${name}${ext}")
+    add_custom_command(OUTPUT "${output}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source}" "${output}"
+      DEPENDS "${source}" VERBATIM)
+    list(APPEND FONT_OUTPUTS "${output}")
+  endforeach()
+endforeach()
+
+if(NOT EXISTS ${NOTO_CJK})
+  message(FATAL_ERROR "Font ${NOTO_CJK} is missing: run ./tessiva setup")
+endif()
+foreach(entry ${TESSIVA_CJK_FACES})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 index)
+  list(GET parts 1 name)
+  set(output "${FONT_DIR}/${name}.otf")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND ttcface ${NOTO_CJK} ${index} "${output}"
+    DEPENDS ${NOTO_CJK} VERBATIM)
+  list(APPEND FONT_OUTPUTS "${output}")
+endforeach()
+
+# Each face travels with its licence.
+file(MAKE_DIRECTORY ${FONT_DIR}/licences)
+set(TESSIVA_FONT_LICENCES
+  "${DEBIAN_FONTS}/../doc/fonts-inter/copyright|fonts-inter"
+  "${DEBIAN_FONTS}/../doc/fonts-noto-core/copyright|fonts-noto-core"
+  "${DEBIAN_FONTS}/../doc/fonts-noto-cjk/copyright|fonts-noto-cjk")
+foreach(package allura dancing-script great-vibes mountains-of-christmas pacifico parisienne pinyon-script raleway
+        tangerine windsong)
+  list(APPEND TESSIVA_FONT_LICENCES "${FONTSOURCE}/${package}/LICENSE|${package}")
+endforeach()
+foreach(entry ${TESSIVA_FONT_LICENCES})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 source)
+  list(GET parts 1 name)
+  set(output "${FONT_DIR}/licences/${name}.txt")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source}" "${output}"
+    DEPENDS "${source}" VERBATIM)
+  list(APPEND FONT_OUTPUTS "${output}")
+endforeach()
+
+add_custom_target(resource_fonts DEPENDS ${FONT_OUTPUTS})
+set_property(GLOBAL APPEND PROPERTY TESSIVA_RESOURCE_TARGETS resource_fonts)
