@@ -1,12 +1,16 @@
 // The game's entry: the engine's runner with the game's start-up (or the art contact sheet).
 #include "game/libs/contact_sheet.hpp"
+#include "game/libs/music.hpp"
+#include "game/libs/music_script.hpp"
 #include "game/startup.hpp"
 
 int main(int argc, char** argv) {
     app::Hooks hooks = startup::hooks();
     hooks.options.push_back(contact_sheet::option());
+    hooks.commands.push_back(music::expectMusicCommand());
     hooks.start = [] {
         if (contact_sheet::isAsked()) return contact_sheet::run();
+        music::fillSlots();
         startup::launch();
     };
     return app::run(argc, argv, hooks);
