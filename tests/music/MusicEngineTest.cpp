@@ -5,10 +5,12 @@
 #include <set>
 
 #include "MusicWorld.hpp"
+#include "engine/backends/headless/Session.hpp"
 #include "engine/display/Display.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
 #include "game/libs/globals.hpp"
+#include "game/libs/music_script.hpp"
 
 namespace musictest {
 namespace {
@@ -388,6 +390,19 @@ TEST_F(MusicEngine, TheSlotsCarryStartUpAndTheGameReset) {
     EXPECT_FALSE(music::isInitialized());
     advance(1550);
     EXPECT_EQ(volume(), 0);
+}
+
+TEST_F(MusicEngine, TheScriptCommandNamesWhatPlays) {
+    headless::Session session;
+    headless::Command command = music::expectMusicCommand();
+    EXPECT_NE(command.check(""), "");
+    EXPECT_EQ(command.check("Almost Home"), "");
+    EXPECT_EQ(command.run(session, "silence"), "");
+    EXPECT_EQ(command.run(session, "Almost Home"), "no music plays, expected \"Almost Home\"");
+    music::init();
+    EXPECT_EQ(command.run(session, "Almost Home"), "");
+    EXPECT_EQ(command.run(session, "Drift"), "music plays \"Almost Home\", expected \"Drift\"");
+    EXPECT_EQ(command.run(session, "silence"), "music plays \"Almost Home\"");
 }
 
 }  // namespace
