@@ -1,0 +1,710 @@
+#include "game/classes/Level.hpp"
+
+#include <cmath>
+
+#include "engine/scene/Composer.hpp"
+#include "engine/system/Log.hpp"
+#include "engine/system/System.hpp"
+#include "engine/tween/Easing.hpp"
+#include "game/classes/level/LevelHost.hpp"
+#include "game/classes/level/LevelMenu.hpp"
+#include "game/classes/level/LevelServices.hpp"
+#include "game/libs/data/gamedata.hpp"
+#include "game/libs/data/userdata.hpp"
+#include "game/libs/globals.hpp"
+
+namespace game {
+
+namespace {
+
+void cancelAll(std::vector<timer::TimerHandle>& handles) {
+    for (auto& handle : handles) timer::cancel(handle);
+    handles.clear();
+}
+
+}  // namespace
+
+std::shared_ptr<Level> Level::create(const display::GroupPtr& parent, Data::RecordPtr record) {
+    std::shared_ptr<Level> level(new Level());
+    level->setup(parent, std::move(record));
+    return level;
+}
+
+Level::~Level() {
+    cancelTimers();
+    cancelTransitions();
+    cancelSequence();
+    if (frame_) runtime::removeEnterFrame(*frame_);
+}
+
+void Level::setup(const display::GroupPtr& parent, Data::RecordPtr record) {
+    name = "level";
+    if (parent) parent->insert(shared_from_this());
+    record_ = std::move(record);
+    createLevel();
+}
+
+std::function<void()> Level::guarded(std::function<void(Level&)> fn) {
+    return [weak = display::weakOf(this), fn = std::move(fn)] {
+        if (auto self = weak.lock()) fn(*self);
+    };
+}
+
+void Level::addTimer(double ms, std::function<void()> fn, int iterations) {
+    std::erase_if(timers_, [](const timer::TimerHandle& h) { return !timer::isActive(h); });
+    timers_.push_back(timer::performWithDelay(ms, std::move(fn), iterations));
+}
+
+void Level::addSequenceTimer(double ms, std::function<void()> fn) {
+    std::erase_if(sequence_, [](const timer::TimerHandle& h) { return !timer::isActive(h); });
+    sequence_.push_back(timer::performWithDelay(ms, std::move(fn)));
+}
+
+void Level::addTween(const display::ObjectPtr& object, transition::Params params) {
+    std::erase_if(transitions_, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
+    transitions_.push_back(transition::to(object, std::move(params)));
+}
+
+void Level::cancelTimers() {
+    cancelAll(timers_);
+}
+
+void Level::cancelTransitions() {
+    for (auto& handle : transitions_) transition::cancel(handle);
+    transitions_.clear();
+}
+
+void Level::cancelSequence() {
+    cancelAll(sequence_);
+}
+
+// ---- construction ----
+
+void Level::createLevel() {
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    editor_ = globals::switches().USE_LEVEL_EDITOR;
+    data_ = std::make_shared<Data>(this, record_);
+    board_ = std::make_unique<Board>(data_, editor_);
+    board_->setListener(this);
+    pathname_ = gamedata::getPathName(data_->getPathID(), globals::DATA_DIRECTORY());
+    huecount_ = board_->getHueCount();
+    const double width = display::contentWidth(), height = display::contentHeight();
+    size_ = std::ceil(width / huecount_);
+
+    backdropSlice_ = display::newRect(self, width / 2, 0, width, height * 1.5);
+    headerSlice_ = display::newRect(self, width / 2, 0, width, height);
+    footerSlice_ = display::newRect(self, width / 2, 0, width, height);
+    const auto* header = data_->getHeaderHue();
+    const auto* footer = data_->getFooterHue();
+    auto fill = [](const display::RectPtr& rect, const nlohmann::json* hue) {
+        if (!hue) return;
+        const auto& rgb = (*hue)["rgb"];
+        rect->setFillColor(rgb.value("r", 0.0), rgb.value("g", 0.0), rgb.value("b", 0.0));
+    };
+    fill(headerSlice_, header);
+    fill(footerSlice_, footer);
+    fill(backdropSlice_, footer);
+    headerSlice_->anchorY = 1;
+    footerSlice_->anchorY = 0;
+    backdropSlice_->anchorY = 0;
+    const double top = height / 2 - huecount_ * size_ / 2;
+    const double bottom = height / 2 + huecount_ * size_ / 2;
+    headerSlice_->y = top;
+    footerSlice_->y = backdropSlice_->y = bottom;
+    for (auto& slice : {headerSlice_, footerSlice_, backdropSlice_}) slice->alpha = 0;
+
+    boardGroup_ = display::newGroup(self);
+    boardGroup_->name = "board";
+    boardGroup_->y = top;
+
+    reset();
+    prep();
+    if (!editor_) designEvent("Level:Begin");
+}
+
+void Level::destroy() {
+    cancelTimers();
+    cancelTransitions();
+    cancelSequence();
+    stopAnimations();
+    for (auto& block : blocks_) {
+        block->destroy();
+        block->removeSelf();
+    }
+    blocks_.clear();
+    rowLeaders_.clear();
+    if (shield_) {
+        shield_->removeSelf();
+        shield_.reset();
+    }
+    data_.reset();
+}
+
+void Level::build() {
+    boardGroup_->toFront();
+    auto self = std::dynamic_pointer_cast<BlockManager>(shared_from_this());
+    const auto& states = board_->getBlockRegistration();
+    const auto& records = data_->getBlocks();
+    for (size_t i = 0; i < states.size(); ++i) {
+        auto block = Block::create(boardGroup_, {.data = records[i],
+                                                 .leveldata = data_,
+                                                 .size = size_,
+                                                 .huecount = huecount_,
+                                                 .index = 0,
+                                                 .state = states[i]});
+        block->setMgr(self);
+        blocks_.push_back(std::move(block));
+    }
+    rowLeaders_.clear();
+    for (int r = 1; r <= huecount_; ++r) rowLeaders_.push_back(getBlockByID((r - 1) * huecount_ + 1));
+}
+
+Block* Level::getBlockByID(int id) const {
+    for (const auto& block : blocks_)
+        if (block->getID() == id) return block.get();
+    return nullptr;
+}
+
+Block* Level::blockFor(const BlockState* state) const {
+    if (!state) return nullptr;
+    for (const auto& block : blocks_)
+        if (&block->state() == state) return block.get();
+    return nullptr;
+}
+
+std::pair<double, double> Level::getPositionAtCoordinate(int row, int column) const {
+    return {(column - 1) * size_ + size_ / 2, (row - 1) * size_ + size_ / 2};
+}
+
+std::pair<double, double> Level::getStagePositionAtCoordinate(int row, int column) const {
+    auto [px, py] = getPositionAtCoordinate(row, column);
+    return {px + boardGroup_->x, py + boardGroup_->y};
+}
+
+void Level::placeBlocks() {
+    for (auto& block : blocks_) {
+        if (block->getRow() < 1) continue;
+        auto [px, py] = getPositionAtCoordinate(block->getRow(), block->getColumn());
+        block->setTargetPosition(px, py);
+        block->snapToTargetPosition();
+        block->updateMoveCount(true);
+    }
+}
+
+void Level::repositionToMove(int moveID) {
+    board_->repositionToMove(moveID);
+    for (auto& block : blocks_) {
+        if (block->getRow() < 1) continue;
+        auto [px, py] = getPositionAtCoordinate(block->getRow(), block->getColumn());
+        block->setTargetPosition(px, py);
+        block->snapToTargetPosition();
+    }
+}
+
+void Level::resetAllBlocks() {
+    for (auto& block : blocks_) block->reset();
+}
+
+void Level::showAllMoveCounts() {
+    for (auto& block : blocks_) {
+        block->showMoveCount();
+        block->setMoveCountAlpha();
+        block->updateMoveCount(true);
+    }
+}
+
+void Level::hideAllMoveCounts() {
+    for (auto& block : blocks_) block->hideMoveCount();
+}
+
+void Level::scaleOutForInstructions() {
+    for (auto& block : blocks_) block->scaleOutForInstructions();
+}
+
+void Level::scaleInForInstructions() {
+    for (auto& block : blocks_) block->scaleInForInstructions();
+}
+
+void Level::showMenuOverlay() {
+    if (editor_) return;
+    if (auto* menu = getMenu()) {
+        menu->showOverlay();
+        return;
+    }
+    // Without a menu the level shields its own board while a sequence runs.
+    if (!shield_) {
+        auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+        shield_ = display::newRect(self, display::contentWidth() / 2, display::contentHeight() / 2,
+                                   display::contentWidth(), display::contentHeight());
+        shield_->name = "shield";
+        shield_->isVisible = false;
+        shield_->isHitTestable = true;
+        shield_->setTouchListener([](const display::TouchEvent&) { return true; });
+    }
+    shield_->toFront();
+}
+
+void Level::hideMenuOverlay() {
+    if (editor_) return;
+    if (auto* menu = getMenu()) menu->hideOverlay();
+    if (shield_) {
+        shield_->removeSelf();
+        shield_.reset();
+    }
+}
+
+// ---- sequences ----
+
+bool Level::playsOnboarded() const {
+    if (globals::ONBOARDED) return true;
+    // Without a tutorial to hand the board to, the level is played as after onboarding.
+    auto* scene = host();
+    return !scene || !scene->canShowLevelInstructions();
+}
+
+void Level::showProcessingHints(int hints) {
+    auto* menu = getMenu();
+    if (!menu || hints <= 0) return;
+    menu->showHintsProcessing(globals::translate("processing") + " " + std::to_string(hints) + " " +
+                              globals::translate(hints == 1 ? "hint" : "hints"));
+}
+
+void Level::prep() {
+    prepareSlices(editor_);
+    if (editor_) {
+        boardGroup_->toFront();
+        build();
+        return;
+    }
+    const int hints = getHintCountApplied();
+    showProcessingHints(hints);
+    addTimer(1000, guarded([hints](Level& level) {
+                 level.boardGroup_->toFront();
+                 level.build();
+                 if (level.playsOnboarded()) {
+                     level.play(hints);
+                     return;
+                 }
+                 level.tutorial_ = true;
+                 if (auto* menu = level.getMenu()) {
+                     menu->show();
+                     menu->disableHeaderNav();
+                     menu->disableReveal();
+                 }
+                 if (auto* scene = level.host()) scene->showLevelInstructions();
+             }));
+}
+
+void Level::play(int hints) {
+    repositionThroughFromStart();
+    processHints(hints);
+    startAnimations();
+    const double revealed = reveal();
+    addSequenceTimer(revealed, guarded([](Level& level) {
+                         level.enableBlocks();
+                         if (auto* menu = level.getMenu()) menu->show();
+                         if (globals::BACKGROUND) {
+                             const auto color = globals::getBackgroundColor(level.getPathID());
+                             globals::BACKGROUND->setFillColor(color.r, color.g, color.b);
+                         }
+                         if (globals::switches().DEMO) level.demo();
+                     }));
+}
+
+double Level::reveal() {
+    if (editor_) return 0;
+    const double step = huecount_ <= 4 ? 30 : 20;
+    const size_t n = blocks_.size();
+    for (size_t i = 0; i < n; ++i) {
+        const bool last = i + 1 == n;
+        addTimer(static_cast<double>(i) * step, [weak = std::weak_ptr<Block>(blocks_[i]), last] {
+            if (auto block = weak.lock()) block->reveal(last);
+        });
+    }
+    return n == 0 ? 0 : static_cast<double>(n - 1) * step + 1250;
+}
+
+void Level::hideAndDisableBlocks() {
+    const double step = huecount_ <= 4 ? 25 : 5;
+    for (size_t i = 0; i < blocks_.size(); ++i) {
+        auto& block = blocks_[i];
+        block->disable();
+        block->revertScale();
+        block->hideMoveCount();
+        block->fadeOut(static_cast<double>(i) * step);
+    }
+}
+
+void Level::restart() {
+    cancelTimers();
+    cancelTransitions();
+    cancelSequence();
+    stopAnimations();
+    reset();
+    showMenuOverlay();
+    if (auto* menu = getMenu()) menu->hide();
+    prepareSlices(true);
+    const int hints = getHintCountApplied();
+    showProcessingHints(hints);
+    board_->clearCompletionMarks();
+    board_->clearSwapBlocks();
+    board_->disableUndo();
+    board_->clearMoves();
+    // A veil still closing would report the old attempt as failed in the middle of the restart.
+    for (auto& block : blocks_) block->cancelVeil();
+    hideAndDisableBlocks();
+    addTimer(1000, guarded([hints](Level& level) {
+                 level.resetAllBlocks();
+                 level.repositionThroughFromStart();
+                 level.processHints(hints);
+                 const double revealed = level.reveal();
+                 level.addSequenceTimer(revealed, level.guarded([](Level& self) {
+                     self.startAnimations();
+                     self.enableBlocks();
+                     if (auto* menu = self.getMenu()) menu->show();
+                     self.hideMenuOverlay();
+                 }));
+             }));
+}
+
+double Level::prepareSlices(bool immediate) {
+    const double height = display::contentHeight();
+    const double half = (huecount_ % 2 == 1) ? size_ / 2 : 0;
+    const double headerRest = height / 2 + half, footerRest = height / 2 - half;
+    backdropSlice_->isVisible = true;
+    if (immediate || editor_) {
+        headerSlice_->alpha = 1;
+        footerSlice_->alpha = 0.75;
+        backdropSlice_->alpha = 1;
+        headerSlice_->y = headerRest;
+        footerSlice_->y = footerRest;
+        backdropSlice_->y = 0;
+        return 0;
+    }
+    headerSlice_->alpha = 1;
+    footerSlice_->alpha = 0.5;
+    backdropSlice_->alpha = 1;
+    headerSlice_->y = 0;
+    footerSlice_->y = backdropSlice_->y = height;
+    const easing::Function curve = huecount_ % 2 == 0 ? easing::outBack : easing::outExpo;
+    addTween(headerSlice_, {.y = headerRest, .time = 1000, .easing = curve});
+    addTween(footerSlice_, {.y = footerRest, .time = 1000, .easing = curve});
+    addTween(backdropSlice_, {.y = footerRest, .time = 1000, .easing = curve});
+    return 1000;
+}
+
+void Level::revealSlices(bool force) {
+    if (!force && !playsOnboarded()) return;
+    const double delay = getPathID() == 1 ? 1000 : 0;
+    addSequenceTimer(delay, guarded([](Level& level) {
+                         const double height = display::contentHeight(), width = display::contentWidth();
+                         level.footerSlice_->alpha = 1;
+                         level.backdropSlice_->alpha = 0.25;
+                         level.headerSlice_->y = height / 2 - width / 2 + 1;
+                         level.footerSlice_->y = height / 2 + width / 2 - 1;
+                     }));
+}
+
+bool Level::hasHueDrift(int pathid, int levelid) {
+    return pathid > globals::FIRST_DEFAULT_PATH_ID ||
+           (pathid == globals::FIRST_DEFAULT_PATH_ID && levelid >= 2);
+}
+
+bool Level::hasMoveAdjustment(int pathid, int levelid) {
+    return pathid > globals::FIRST_DEFAULT_PATH_ID ||
+           (pathid == globals::FIRST_DEFAULT_PATH_ID && levelid >= 15);
+}
+
+void Level::startAnimations() {
+    stopAnimations();
+    if (getPathID() == 1) return;
+    drift_ = hasHueDrift(getPathID(), getID());
+    adjust_ = hasMoveAdjustment(getPathID(), getID());
+    if (!drift_ && !adjust_) return;
+    frame_ = runtime::addEnterFrame([weak = display::weakOf(this)](double) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->drift_) self->changeHue();
+        if (self->adjust_) self->adjustAllMoves();
+    });
+}
+
+void Level::stopAnimations() {
+    if (frame_) runtime::removeEnterFrame(*frame_);
+    frame_.reset();
+    drift_ = adjust_ = false;
+}
+
+void Level::changeHue() {
+    rowColors_.resize(rowLeaders_.size());
+    for (size_t r = 0; r < rowLeaders_.size(); ++r)
+        if (rowLeaders_[r]) rowColors_[r] = rowLeaders_[r]->getHueAlteration();
+    for (auto& block : blocks_) {
+        const int row = block->getTargetRow();
+        if (row >= 1 && row <= static_cast<int>(rowColors_.size()))
+            block->applyHueAlteration(rowColors_[row - 1]);
+    }
+    if (rowColors_.empty()) return;
+    const auto& first = rowColors_.front();
+    const auto& last = rowColors_.back();
+    headerSlice_->setFillColor(first.r, first.g, first.b);
+    footerSlice_->setFillColor(last.r, last.g, last.b);
+    backdropSlice_->setFillColor(last.r, last.g, last.b);
+    if (auto* menu = getMenu()) menu->changeHue(rowColors_);
+}
+
+void Level::adjustAllMoves() {
+    for (auto& block : blocks_) block->adjustMoves();
+}
+
+// ---- moves ----
+
+void Level::repositionThroughFromStart() {
+    board_->repositionThroughFromStart();
+    placeBlocks();
+}
+
+void Level::activateBlock(Block& block, bool replay, bool user) {
+    auto activation = board_->activate(block.state(), replay, user);
+    if (activation.first) {
+        block.toFront();
+        if (!editor_ && !replay && user) block.release();
+        return;
+    }
+    if (activation.swap.mode == Board::SwapMode::None) return;
+    block.toBack();
+    if (!replay) showMenuOverlay();
+    animateSwap(activation.swap);
+}
+
+bool Level::isFirstSwapBlock(const Block& block) const {
+    return board_->getFirstSwapBlock() == &block.state();
+}
+
+void Level::animateSwap(const Board::Swap& swap) {
+    Block* a = blockFor(swap.first);
+    Block* b = blockFor(swap.second);
+    if (!a || !b) return;
+    auto [ax, ay] = getPositionAtCoordinate(a->getRow(), a->getColumn());
+    auto [bx, by] = getPositionAtCoordinate(b->getRow(), b->getColumn());
+    switch (swap.mode) {
+        case Board::SwapMode::Replay:
+        case Board::SwapMode::HintReplay:
+            for (auto [block, px, py] : {std::tuple{a, ax, ay}, std::tuple{b, bx, by}}) {
+                block->cancelTransitions();
+                block->updateMoveCount(true);
+                block->setTargetPosition(px, py);
+                block->snapToTargetPosition();
+            }
+            break;
+        case Board::SwapMode::User:
+            a->moveToPosition(ax, ay);
+            b->moveToPosition(bx, by);
+            break;
+        case Board::SwapMode::Undo:
+            a->hideInvalidation();
+            b->hideInvalidation();
+            a->raiseAndMoveToPosition(ax, ay);
+            b->dropAndMoveToPosition(bx, by);
+            break;
+        case Board::SwapMode::None:
+            break;
+    }
+}
+
+void Level::processMove(Block& first, Block& second) {
+    first.toFront();
+    first.press();
+    second.toFront();
+    second.press();
+    addTimer(100, [weakA = std::weak_ptr<Block>(std::static_pointer_cast<Block>(first.shared_from_this())),
+                   weakB = std::weak_ptr<Block>(std::static_pointer_cast<Block>(second.shared_from_this()))] {
+        auto a = weakA.lock();
+        auto b = weakB.lock();
+        if (!a || !b) return;
+        a->activate(false, true);
+        b->activate(false, true);
+    });
+}
+
+// ---- completion ----
+
+void Level::blockInvalidated(BlockState& state) {
+    if (auto* block = blockFor(&state)) block->showInvalidation();
+}
+
+void Level::completionShown() {
+    validateAllBlocks();
+}
+
+void Level::validateAllBlocks() {
+    for (size_t i = 0; i < blocks_.size(); ++i)
+        blocks_[i]->showValidation(static_cast<double>(i + 1) * 10, i + 1 == blocks_.size());
+}
+
+void Level::complete() {
+    if (!board_->complete()) return;
+    const bool last = gamedata::isLastLevel(getPathID(), getID(), globals::DATA_DIRECTORY());
+    recordCompletion(last);
+    if (auto* scene = host()) scene->complete(last);
+}
+
+void Level::recordCompletion(bool isLastLevel) {
+    const std::string& name = pathname_;
+    const int levelid = getID(), pathid = getPathID();
+    const bool wasTarget = userdata::getTargetLevel(name) == levelid;
+    userdata::setLevelProgress(name, levelid, 100);
+    if (userdata::isLatestLevel(name, levelid) && !isLastLevel) userdata::incrementLevel(name);
+    auto& services = levelServices();
+    if (wasTarget && services.postScore) {
+        // Scores run on through the regular chapters: chapter 3 starts after chapter 2's levels.
+        int score = levelid;
+        for (int p = globals::FIRST_DEFAULT_PATH_ID; p < pathid; ++p) score += globals::levelCount(p);
+        services.postScore(pathid, score);
+    }
+    if (isLastLevel && services.postPathAchievement) services.postPathAchievement(name);
+    const bool firstLevelOfIntro = levelid == 1 && (name == "holiday" || name == "enlighten");
+    if (userdata::getLevelHintCount(name, levelid) == 0 && !firstLevelOfIntro && services.postGridAchievement)
+        services.postGridAchievement(huecount_);
+}
+
+void Level::incomplete() {
+    if (!board_->incomplete()) return;
+    if (auto* scene = host()) scene->incomplete();
+}
+
+// ---- hints, undo, demo ----
+
+int Level::getHintCountUsed() const {
+    return userdata::getLevelHintCount(pathname_, getID());
+}
+
+void Level::hintsButtonEnabled() {
+    if (auto* menu = getMenu()) menu->revealHints();
+}
+
+void Level::hintsButtonDisabled() {
+    auto* menu = getMenu();
+    if (menu && menu->canHintsBeShown()) menu->fadeHints();
+}
+
+void Level::processHints(int n) {
+    board_->processHints(n);
+    placeBlocks();
+}
+
+void Level::hint() {
+    cancelTimers();
+    cancelTransitions();
+    showMenuOverlay();
+    for (auto& block : blocks_) {
+        block->toFront();
+        block->revertScale();
+    }
+    auto* menu = getMenu();
+    const auto answer = board_->hint();
+    switch (answer.answer) {
+        case Board::HintAnswer::NotAllowed:
+            if (menu) menu->showHintsProcessing(globals::translate("go ahead and solve the puzzle!"));
+            hideMenuOverlay();
+            designEvent("Level:AllHintsUsed");
+            break;
+        case Board::HintAnswer::Warning:
+            if (menu)
+                menu->showHintsWarning();
+            else
+                hideMenuOverlay();  // the warning's callout would have removed it
+            break;
+        case Board::HintAnswer::Play: {
+            Block* a = blockFor(answer.pair.first);
+            Block* b = blockFor(answer.pair.second);
+            if (!a || !b) break;
+            processMove(*a, *b);
+            userdata::incrementLevelHintCount(pathname_, getID());
+            designEvent("Level:UseHint");
+            break;
+        }
+        case Board::HintAnswer::None:
+            hideMenuOverlay();
+            break;
+    }
+}
+
+bool Level::undo() {
+    cancelTimers();
+    cancelTransitions();
+    showMenuOverlay();
+    if (!board_->isUndoEnabled()) {
+        if (auto* menu = getMenu())
+            menu->showUndoCallout();
+        else
+            hideMenuOverlay();  // the callout would have removed it
+        return false;
+    }
+    for (auto& block : blocks_) block->cancelTransitions();
+    auto swap = board_->undo();
+    if (!swap) {
+        hideMenuOverlay();
+        return false;
+    }
+    if (auto* a = blockFor(swap->first)) a->toFront();
+    if (auto* b = blockFor(swap->second)) b->toBack();
+    animateSwap(*swap);
+    return true;
+}
+
+void Level::demo() {
+    showMenuOverlay();
+    demoStep_ = 0;
+    const auto moves = board_->getDemoMoves();
+    if (moves.empty()) return;
+    addTimer(1250, guarded([](Level& level) {
+                 const auto steps = level.board_->getDemoMoves();
+                 if (level.demoStep_ < steps.size()) level.processDemoMove(steps[level.demoStep_++]);
+             }),
+             static_cast<int>(moves.size()));
+}
+
+void Level::processDemoMove(const Board::Pair& pair) {
+    const BlockState* first = pair.first;
+    const BlockState* second = pair.second;
+    addTimer(sys::random(1, 250), guarded([first, second](Level& level) {
+                 Block* a = level.blockFor(first);
+                 Block* b = level.blockFor(second);
+                 if (a && b) level.processMove(*a, *b);
+             }));
+}
+
+// ---- accessors ----
+
+int Level::getPathID() const {
+    return data_ ? data_->getPathID() : 0;
+}
+
+int Level::getID() const {
+    return data_ ? data_->getID() : 0;
+}
+
+std::string Level::getMoveIndicatorType() const {
+    return data_ ? data_->getMoveIndicatorType() : "circle";
+}
+
+composer::Scene* Level::getScene() const {
+    return composer::sceneOf(this);
+}
+
+LevelHost* Level::host() const {
+    return dynamic_cast<LevelHost*>(getScene());
+}
+
+LevelMenu* Level::getMenu() const {
+    auto* scene = host();
+    return scene ? scene->getMenu() : nullptr;
+}
+
+void Level::designEvent(const std::string& id) const {
+    auto& services = levelServices();
+    if (services.designEvent) services.designEvent(id, pathname_, std::to_string(getID()));
+}
+
+}  // namespace game

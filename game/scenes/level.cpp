@@ -1,0 +1,182 @@
+#include "game/scenes/level.hpp"
+
+#include "engine/input/Touch.hpp"
+#include "engine/system/Log.hpp"
+#include "game/libs/data/gamedata.hpp"
+#include "game/libs/globals.hpp"
+#include "game/scenes/restart.hpp"
+
+namespace game {
+
+namespace {
+
+LevelScene::MenuFactory& menuFactory() {
+    static LevelScene::MenuFactory factory;
+    return factory;
+}
+
+LevelScene::InstructionsFactory& levelInstructionsFactory() {
+    static LevelScene::InstructionsFactory factory;
+    return factory;
+}
+
+LevelScene::InstructionsFactory& hintInstructionsFactory() {
+    static LevelScene::InstructionsFactory factory;
+    return factory;
+}
+
+int intParam(const nlohmann::json& params, const char* key, int fallback) {
+    return params.is_object() && params.contains(key) && params[key].is_number() ? params[key].get<int>()
+                                                                                 : fallback;
+}
+
+template <class T>
+void destroyAndRemove(std::shared_ptr<T>& object) {
+    if (!object) return;
+    object->destroy();
+    object->removeSelf();
+    object.reset();
+}
+
+}  // namespace
+
+void LevelScene::setMenuFactory(MenuFactory factory) {
+    menuFactory() = std::move(factory);
+}
+
+void LevelScene::setLevelInstructionsFactory(InstructionsFactory factory) {
+    levelInstructionsFactory() = std::move(factory);
+}
+
+void LevelScene::setHintInstructionsFactory(InstructionsFactory factory) {
+    hintInstructionsFactory() = std::move(factory);
+}
+
+LevelScene::~LevelScene() {
+    tearDown();
+}
+
+void LevelScene::create(const nlohmann::json& params) {
+    pathid_ = intParam(params, "pathid", 1);
+    levelid_ = intParam(params, "levelid", 0);
+    auto record = gamedata::getLevelData(pathid_, levelid_);
+    if (!record) {
+        logging::print("level " + std::to_string(pathid_) + "-" + std::to_string(levelid_) + " not found");
+    } else if (auto problem = Data::problem(*record); !problem.empty()) {
+        logging::print("level " + std::to_string(pathid_) + "-" + std::to_string(levelid_) +
+                       " cannot be played: " + problem);
+    } else {
+        leveldata_ = std::make_shared<nlohmann::json>(std::move(*record));
+    }
+    if (leveldata_ && !globals::switches().USE_LEVEL_EDITOR && menuFactory())
+        menu_ = menuFactory()(view, pathid_, levelid_, leveldata_);
+}
+
+void LevelScene::show(composer::Phase phase, const nlohmann::json&) {
+    if (phase != composer::Phase::Did) return;
+    if (!leveldata_) {
+        // Nothing to play: back to the chapter selector rather than an empty screen.
+        gotoPaths();
+        return;
+    }
+    level_ = Level::create(view, leveldata_);
+    if (menu_) menu_->toFront();
+}
+
+void LevelScene::hide(composer::Phase phase) {
+    if (phase == composer::Phase::Will) {
+        tearDown();
+        return;
+    }
+    composer::removeScene(name());
+}
+
+void LevelScene::destroy() {
+    tearDown();
+}
+
+void LevelScene::tearDown() {
+    input::setFocus(nullptr);
+    timer::cancel(rateTimer_);
+    rateTimer_ = {};
+    destroyAndRemove(menu_);
+    destroyAndRemove(level_);
+    destroyAndRemove(levelInstructions_);
+    destroyAndRemove(hintInstructions_);
+}
+
+void LevelScene::complete(bool isLastLevel) {
+    if (menu_) menu_->complete(isLastLevel);
+    if (pathid_ <= globals::FIRST_DEFAULT_PATH_ID && globals::isRatingEnabled(levelid_)) {
+        timer::cancel(rateTimer_);
+        rateTimer_ = timer::performWithDelay(750, [] {
+            if (globals::RATING) globals::RATING->askToRate();
+        });
+    }
+}
+
+void LevelScene::incomplete() {
+    if (globals::ONBOARDED || !levelInstructions_) {
+        if (!menu_) return;
+        menu_->incomplete();
+        menu_->bounceRestartShortcut();
+        menu_->bounceUndo();
+        return;
+    }
+    levelInstructions_->incomplete();
+}
+
+bool LevelScene::canShowLevelInstructions() {
+    return static_cast<bool>(levelInstructionsFactory()) && level_;
+}
+
+void LevelScene::showLevelInstructions() {
+    if (!levelInstructionsFactory() || !level_) return;
+    destroyAndRemove(levelInstructions_);
+    levelInstructions_ = levelInstructionsFactory()(view, *level_, menu_.get());
+}
+
+void LevelScene::destroyLevelInstructions() {
+    if (!levelInstructions_) return;
+    levelInstructions_->removeSelf();
+    levelInstructions_.reset();
+}
+
+void LevelScene::showHintInstructions() {
+    if (!hintInstructionsFactory() || !level_) return;
+    destroyAndRemove(hintInstructions_);
+    hintInstructions_ = hintInstructionsFactory()(view, *level_, menu_.get());
+}
+
+void LevelScene::destroyHintInstructions() {
+    destroyAndRemove(hintInstructions_);
+}
+
+void LevelScene::destroyLevel() {
+    destroyAndRemove(level_);
+}
+
+void LevelScene::destroyMenu() {
+    destroyAndRemove(menu_);
+}
+
+void LevelScene::gotoHome() {
+    composer::gotoScene("home", {.effect = "", .time = 0, .params = {{"mode", "home"}}});
+}
+
+void LevelScene::gotoPaths() {
+    composer::gotoScene("home", {.effect = "", .time = 0, .params = {{"mode", "paths"}}});
+}
+
+void LevelScene::nextLevel() {
+    composer::gotoScene(
+        "restart",
+        {.effect = "fade", .time = 100, .params = {{"pathid", pathid_}, {"levelid", levelid_ + 1}}});
+}
+
+void registerLevelScenes() {
+    composer::registerScene("level", [] { return std::make_unique<LevelScene>(); });
+    composer::registerScene("restart", [] { return std::make_unique<RestartScene>(); });
+}
+
+}  // namespace game

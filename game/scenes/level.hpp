@@ -1,0 +1,76 @@
+#pragma once
+// The scene that hosts play: it loads the level file, makes the level menu and the Level, and is
+// the hub through which the level, the menu and the tutorials reach each other and leave.
+// The menu and the tutorials are made by factories their own modules register; without them the
+// board is played alone.
+#include <functional>
+#include <memory>
+
+#include "engine/scene/Composer.hpp"
+#include "engine/timer/Timer.hpp"
+#include "game/classes/Level.hpp"
+#include "game/classes/instructions/Instructions.hpp"
+#include "game/classes/level/LevelHost.hpp"
+#include "game/classes/level/LevelMenu.hpp"
+
+namespace game {
+
+class LevelScene : public composer::Scene, public LevelHost {
+  public:
+    using MenuFactory = std::function<std::shared_ptr<LevelMenu>(const display::GroupPtr& parent, int pathid,
+                                                                 int levelid, const Data::RecordPtr& record)>;
+    using InstructionsFactory = std::function<std::shared_ptr<Instructions>(const display::GroupPtr& parent,
+                                                                            Level& level, LevelMenu* menu)>;
+    // Registered by the modules that build these objects.
+    static void setMenuFactory(MenuFactory factory);
+    static void setLevelInstructionsFactory(InstructionsFactory factory);
+    static void setHintInstructionsFactory(InstructionsFactory factory);
+
+    ~LevelScene() override;
+    void create(const nlohmann::json& params) override;
+    void show(composer::Phase phase, const nlohmann::json& params) override;
+    void hide(composer::Phase phase) override;
+    void destroy() override;
+
+    // What the level asks (LevelHost).
+    LevelMenu* getMenu() override { return menu_.get(); }
+    void complete(bool isLastLevel) override;
+    void incomplete() override;
+    bool canShowLevelInstructions() override;
+    void showLevelInstructions() override;
+
+    // Called by the tutorials and the menu.
+    void destroyLevelInstructions();
+    void showHintInstructions();
+    void destroyHintInstructions();
+    void destroyLevel();
+    void destroyMenu();
+
+    // Ways out, called by the menu.
+    void gotoHome();
+    void gotoPaths();
+    void nextLevel();
+
+    const LevelPtr& getLevel() const { return level_; }
+    int getPathID() const { return pathid_; }
+    int getLevelID() const { return levelid_; }
+    const Data::RecordPtr& getLevelData() const { return leveldata_; }
+    // Whether a rating prompt is waiting to be asked.
+    bool isRatePending() const { return timer::isActive(rateTimer_); }
+
+  private:
+    void tearDown();
+
+    int pathid_ = 1;
+    int levelid_ = 0;
+    Data::RecordPtr leveldata_;
+    std::shared_ptr<LevelMenu> menu_;
+    LevelPtr level_;
+    std::shared_ptr<Instructions> levelInstructions_, hintInstructions_;
+    timer::TimerHandle rateTimer_;
+};
+
+// Registers the "level" and "restart" scenes.
+void registerLevelScenes();
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+// A short hand-over between two levels, so that the level scene is built afresh every time.
+#include "engine/scene/Composer.hpp"
+#include "engine/timer/Timer.hpp"
+
+namespace game {
+
+class RestartScene : public composer::Scene {
+  public:
+    ~RestartScene() override;
+    void create(const nlohmann::json& params) override;
+    void show(composer::Phase phase, const nlohmann::json& params) override;
+    void hide(composer::Phase phase) override;
+    void destroy() override;
+
+    int getPathID() const { return pathid_; }
+
+  private:
+    int pathid_ = 1;
+    timer::TimerHandle timer_;
+};
+
+}  // namespace game
