@@ -1,6 +1,9 @@
 // The game's entry: the engine's runner with the game's start-up (or the art contact sheet, or
 // the level editor).
+#include "game/classes/level/LevelServices.hpp"
 #include "game/libs/contact_sheet.hpp"
+#include "game/libs/music.hpp"
+#include "game/libs/music_script.hpp"
 #include "game/scenes/editor/scenes.hpp"
 #include "game/startup.hpp"
 
@@ -8,9 +11,12 @@ int main(int argc, char** argv) {
     app::Hooks hooks = startup::hooks();
     hooks.options.push_back(contact_sheet::option());
     hooks.options.push_back(editor::editorOption());
+    hooks.commands.push_back(music::expectMusicCommand());
     hooks.start = [] {
         if (contact_sheet::isAsked()) return contact_sheet::run();
         if (editor::startEditor()) return;
+        music::fillSlots();
+        game::levelServices().playEffect = [] { music::playEffect(); };
         startup::launch();
     };
     return app::run(argc, argv, hooks);
