@@ -21,7 +21,8 @@ void leaveAt(const std::string& moment, const std::function<void(LevelWorld&)>& 
     ASSERT_FALSE(level.expired()) << moment;
     std::vector<std::weak_ptr<game::Block>> blocks;
     for (const auto& block : level.lock()->getBlockRegistration()) blocks.push_back(block);
-    auto* menu = world.menu();
+    // Kept alive here to read what it heard after the scene has dropped it.
+    auto menu = std::static_pointer_cast<RecordingMenu>(world.menu()->shared_from_this());
     const size_t completes = menu->count("complete"), incompletes = menu->count("incomplete");
     composer::registerScene("elsewhere", [] { return std::make_unique<composer::Scene>(); });
     composer::gotoScene("elsewhere", {.effect = "", .time = 0});
