@@ -1,6 +1,7 @@
 // One frame of a board-like scene on the software renderer at 750 × 1334: 49 tinted squares,
-// each with a turning group of dots, and 49 labels. The engine's frame is measured against a
-// plain SDL loop that draws the same picture by hand, to keep the engine's overhead in sight.
+// each with a turning group of dots, and 49 labels. The engine's frame (tweens turning the dots,
+// timers, per-frame listeners, then drawing) is measured against a plain SDL loop that draws the
+// same picture by hand, to keep the engine's overhead in sight; the goal is at most 1.3 times.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -15,6 +16,9 @@
 #include "engine/display/Display.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/scene/Runtime.hpp"
+#include "engine/timer/Timer.hpp"
+#include "engine/tween/Transition.hpp"
 
 namespace {
 
@@ -96,9 +100,8 @@ struct Target {
     SDL_Renderer* renderer;
 };
 
-void BM_EngineRender(benchmark::State& state) {
-    BenchResources resources;
-    display::resetStage();
+// The board through the display API; returns the groups of dots that turn.
+std::vector<display::GroupPtr> buildEngineScene() {
     display::setContentSize(kContentWidth, kContentHeight);
     display::setScaleFactor(kScale);
     display::setDefaultBackground(0.1, 0.1, 0.1);
@@ -119,15 +122,53 @@ void BM_EngineRender(benchmark::State& state) {
         spinners.push_back(dots);
         display::newText(block, square.label, 0, kSquare / 2 - 8, "NotoSans-Regular", kLabelSize);
     }
+    return spinners;
+}
+
+// Drawing only: the dots are turned by hand, as the plain loop does.
+void BM_EngineRender(benchmark::State& state) {
+    BenchResources resources;
+    engine::resetWorld();
+    auto spinners = buildEngineScene();
     Target target;
     for (auto _ : state) {
         for (auto& dots : spinners) dots->rotation += kTurnPerFrame;
         display::render(target.renderer, {kWidth, kHeight});
         SDL_RenderFlush(target.renderer);
     }
-    display::resetStage();
+    engine::resetWorld();
 }
 BENCHMARK(BM_EngineRender)->Unit(benchmark::kMicrosecond);
+
+// Turns a group of dots a full circle, then again, for ever.
+void spin(const std::weak_ptr<display::Group>& weak) {
+    auto dots = weak.lock();
+    if (!dots) return;
+    constexpr double kTurnTime = 360 / kTurnPerFrame * runtime::kFrameMs;  // same speed as by hand
+    transition::to(
+        dots, {.rotation = dots->rotation + 360, .time = kTurnTime, .onComplete = [weak] { spin(weak); }});
+}
+
+// A whole frame as the game runs it: timers, tweens and per-frame listeners, then drawing.
+void BM_EngineFrame(benchmark::State& state) {
+    BenchResources resources;
+    engine::resetWorld();
+    auto spinners = buildEngineScene();
+    for (auto& dots : spinners) spin(dots);
+    int cues = 0;
+    timer::performWithDelay(
+        50, [&] { ++cues; }, 0);
+    runtime::addEnterFrame([&](double) { ++cues; });
+    Target target;
+    for (auto _ : state) {
+        runtime::advance(runtime::kFrameMs);
+        display::render(target.renderer, {kWidth, kHeight});
+        SDL_RenderFlush(target.renderer);
+    }
+    benchmark::DoNotOptimize(cues);
+    engine::resetWorld();
+}
+BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
 
 // The same picture drawn straight with SDL: textures made up front, positions worked out by hand.
 void BM_PlainSdlRender(benchmark::State& state) {
@@ -171,7 +212,7 @@ void BM_PlainSdlRender(benchmark::State& state) {
                 float cy = (sq.y + kDotOrbit * std::sin(angle)) * kScale;
                 // A round dot looks the same at any turn, so a plain copy draws it.
                 SDL_FRect where{cx - dotPixels / 2, cy - dotPixels / 2, dotPixels, dotPixels};
-                SDL_RenderCopyExF(r, dot, nullptr, &where, turn + d * 120.0, nullptr, SDL_FLIP_NONE);
+                SDL_RenderCopyF(r, dot, nullptr, &where);
             }
             SDL_RenderCopyF(r, labels[i], nullptr, &labelRects[i]);
         }

@@ -24,7 +24,7 @@ foreach(drawing ${ART_DRAWINGS})
     COMMAND ${RSVG_CONVERT} -z 1 -o ${ART_OUTPUT}/${stem}.png ${outlined}
     COMMAND ${RSVG_CONVERT} -z 2 -o ${ART_OUTPUT}/${stem}@2x.png ${outlined}
     COMMAND ${RSVG_CONVERT} -z 4 -o ${ART_OUTPUT}/${stem}@4x.png ${outlined}
-    DEPENDS ${drawing} svgtext resource_fonts
+    DEPENDS ${drawing} resource_fonts
     COMMENT "Drawing ${stem}" VERBATIM)
   list(APPEND ART_OUTPUTS ${pngs})
 endforeach()

@@ -63,7 +63,28 @@ foreach(entry ${TESSIVA_CJK_FACES})
   set(output "${FONT_DIR}/${name}.otf")
   add_custom_command(OUTPUT "${output}"
     COMMAND ttcface ${NOTO_CJK} ${index} "${output}"
-    DEPENDS ${NOTO_CJK} ttcface VERBATIM)
+    DEPENDS ${NOTO_CJK} VERBATIM)
+  list(APPEND FONT_OUTPUTS "${output}")
+endforeach()
+
+# Each face travels with its licence.
+file(MAKE_DIRECTORY ${FONT_DIR}/licences)
+set(TESSIVA_FONT_LICENCES
+  "${DEBIAN_FONTS}/../doc/fonts-inter/copyright|fonts-inter"
+  "${DEBIAN_FONTS}/../doc/fonts-noto-core/copyright|fonts-noto-core"
+  "${DEBIAN_FONTS}/../doc/fonts-noto-cjk/copyright|fonts-noto-cjk")
+foreach(package allura dancing-script great-vibes mountains-of-christmas pacifico parisienne pinyon-script raleway
+        tangerine windsong)
+  list(APPEND TESSIVA_FONT_LICENCES "${FONTSOURCE}/${package}/LICENSE|${package}")
+endforeach()
+foreach(entry ${TESSIVA_FONT_LICENCES})
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 source)
+  list(GET parts 1 name)
+  set(output "${FONT_DIR}/licences/${name}.txt")
+  add_custom_command(OUTPUT "${output}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source}" "${output}"
+    DEPENDS "${source}" VERBATIM)
   list(APPEND FONT_OUTPUTS "${output}")
 endforeach()
 

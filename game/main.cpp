@@ -1,15 +1,13 @@
-// The game's entry: the engine's runner with the game's content area and first scene.
-#include "engine/backends/App.hpp"
-#include "engine/scene/Composer.hpp"
-#include "game/config.hpp"
+// The game's entry: the engine's runner with the game's start-up.
+#include "game/libs/contact_sheet.hpp"
+#include "game/startup.hpp"
 
 int main(int argc, char** argv) {
-    app::Hooks hooks;
-    hooks.contentArea = [](const sys::Facts&) {
-        device::reload();
-        auto size = config::contentSize();
-        return app::ContentArea{size.width, size.height};
+    app::Hooks hooks = startup::hooks();
+    hooks.options.push_back(contact_sheet::option());
+    hooks.start = [start = hooks.start] {
+        if (contact_sheet::isAsked()) return contact_sheet::run();
+        start();
     };
-    hooks.start = [] { composer::gotoScene("home"); };
     return app::run(argc, argv, hooks);
 }

@@ -6,20 +6,19 @@
 #include <set>
 
 #include "ShellFixture.hpp"
+#include "engine/display/Fonts.hpp"
 #include "game/libs/fonts.hpp"
 
 namespace {
 
-// The file the engine loads for a font name: the name's stem with one of the known extensions.
+// The file the engine loads for a font name; empty unless it is the face of that very name (the
+// engine falls back to a default face for unknown names, which must never happen here).
 std::filesystem::path fontFile(const std::string& name) {
     std::filesystem::path stem = name;
     static const std::set<std::string> known = {".ttf", ".otf", ".woff2", ".ttc"};
     if (known.count(stem.extension().string())) stem.replace_extension();
-    for (const char* ext : {".ttf", ".otf", ".woff2", ".ttc"}) {
-        auto candidate = std::filesystem::path(TESSIVA_RESOURCES_DIR) / "fonts" / (stem.string() + ext);
-        if (std::filesystem::exists(candidate)) return candidate;
-    }
-    return {};
+    std::filesystem::path file = display::fonts::resolve(name);
+    return file.stem() == stem.filename() ? file : std::filesystem::path();
 }
 
 // Every font name the module can hand out, on either platform and in any stored language.
@@ -59,8 +58,12 @@ std::vector<char32_t> codepoints(const std::string& utf8) {
 
 class FontFiles : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
-    static void TearDownTestSuite() { TTF_Quit(); }
+    void SetUp() override {
+        files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
+        display::fonts::reset();
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    }
+    void TearDown() override { display::fonts::reset(); }
 
     // Opens the font, checks that it has a glyph for every character and draws visible ink.
     static void expectCarries(const std::string& name, const std::string& text) {

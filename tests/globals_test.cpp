@@ -221,3 +221,23 @@ TEST(Globals, BuildSettingsGiveTheStoreIdentity) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Globals, SwitchesFromTheCommandLine) {
+    ShellState state;
+    sys::Facts facts = sys::facts();
+    facts.simulator = true;
+    facts.switches = {{"DEMO", "true"},        {"DEBUG", "true"},        {"DEBUG_PATH", "3"},
+                      {"DEBUG_LEVEL", "oops"}, {"TEST_LANGUGAGE", "ko"}, {"USE_LEVEL_EDITOR", "0"}};
+    sys::setFacts(facts);
+    auto s = globals::switches();
+    EXPECT_TRUE(s.DEMO);
+    EXPECT_TRUE(s.DEBUG);
+    EXPECT_FALSE(s.USE_LEVEL_EDITOR);
+    EXPECT_EQ(s.DEBUG_PATH, 3);
+    EXPECT_EQ(s.DEBUG_LEVEL, 50);  // not a number: the default stays
+    EXPECT_EQ(globals::getLanguageCache(), "ko");
+}
+
+}  // namespace

@@ -174,11 +174,7 @@ TEST_F(UserData, ResetDialogAnswers) {
         auto rating = std::make_shared<RatingRecorder>();
         globals::RATING = rating;
         globals::ONBOARDED = true;
-        std::vector<std::string> scenes;
         int musicResets = 0;
-        collaborators::slots().gotoScene = [&](const std::string& s, const std::string& e, int t) {
-            scenes.push_back(s + "/" + e + "/" + std::to_string(t));
-        };
         collaborators::slots().musicReset = [&] { ++musicResets; };
         ShellState::setLanguagePreference("de-AT");
         settings::set("language", "de");
@@ -205,7 +201,6 @@ TEST_F(UserData, ResetDialogAnswers) {
         EXPECT_EQ(globals::ONBOARDED, !yes);
         EXPECT_EQ(rating->resets, yes ? 1 : 0);
         EXPECT_EQ(musicResets, yes ? 1 : 0);
-        EXPECT_EQ(scenes, yes ? std::vector<std::string>{"splash/fade/1000"} : std::vector<std::string>{});
         // Volumes are never touched; the language is detected again at once.
         EXPECT_EQ(settings::getNumber("musicVolume"), 0);
         EXPECT_EQ(settings::getNumber("effectsVolume"), 2);

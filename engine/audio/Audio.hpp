@@ -29,7 +29,7 @@ using EndListener = std::function<void(const EndEvent&)>;
 struct PlayOptions {
     int channel = 0;  // 0: the first free channel
     int loops = 0;    // extra play-throughs; -1 repeats for ever
-    EndListener onComplete;
+    EndListener onComplete{};
 };
 
 // Installs the platform's backend; whatever played before is dropped without notices.

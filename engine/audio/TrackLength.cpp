@@ -17,7 +17,8 @@ uint32_t readLittle32(const unsigned char* bytes) {
 // Walks the RIFF chunks for the byte rate (in "fmt ") and the size of "data".
 std::optional<double> wavLength(std::ifstream& in, uintmax_t fileSize) {
     unsigned char header[8];  // the RIFF size, then "WAVE"
-    if (!in.read(reinterpret_cast<char*>(header), 8) || std::string(reinterpret_cast<char*>(header + 4), 4) != "WAVE")
+    if (!in.read(reinterpret_cast<char*>(header), 8) ||
+        std::string(reinterpret_cast<char*>(header + 4), 4) != "WAVE")
         return std::nullopt;
     uint32_t byteRate = 0;
     uintmax_t offset = 12;

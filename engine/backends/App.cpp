@@ -89,16 +89,8 @@ void setFacts(const Options& options) {
     logging::setPrinting(options.simulator);
 }
 
-void setContentArea(const Hooks& hooks) {
-    const auto& facts = sys::facts();
-    ContentArea area = hooks.contentArea ? hooks.contentArea(facts) : ContentArea{};
-    display::setContentSize(area.width, area.height);
-    // Letterbox: the content area fits whole, so the tighter of the two axes sets the scale.
-    display::setScaleFactor(std::min(facts.pixelWidth / area.width, facts.pixelHeight / area.height));
-}
-
 void startGame(const Hooks& hooks) {
-    setContentArea(hooks);
+    applyContentArea(hooks.contentArea ? hooks.contentArea(sys::facts()) : ContentArea{});
     if (hooks.start) hooks.start();
     sys::sendSystemEvent("applicationStart");
 }
@@ -128,9 +120,13 @@ int runHeadless(const Options& options, const Hooks& hooks) {
     engine::resetWorld();
     if (!options.script.empty()) return runScriptFile(options, hooks, session);
     // An option with work of its own: run until the game says it is done.
+    // An alert nobody can answer would leave it waiting for ever, so that ends the run too.
     startGame(hooks);
-    while (!native::exitRequested()) session.frame();
-    auto faults = session.takeFaults();
+    std::vector<std::string> faults;
+    while (!native::exitRequested() && faults.empty()) {
+        session.frame();
+        faults = session.takeFaults();
+    }
     for (const auto& fault : faults) std::cerr << kProgram << ": " << fault << "\n";
     return faults.empty() ? native::exitCode() : 1;
 }
@@ -144,8 +140,10 @@ int runWindow(const Options& options, const Hooks& hooks) {
     }
     runtime::setClock(std::make_unique<runtime::RealClock>());
     engine::resetWorld();
-    if (auto mixer = sdl::SdlAudio::create()) audio::setBackend(std::move(mixer));
-    else audio::setBackend(std::make_unique<headless::HeadlessAudio>());
+    if (auto mixer = sdl::SdlAudio::create())
+        audio::setBackend(std::move(mixer));
+    else
+        audio::setBackend(std::make_unique<headless::HeadlessAudio>());
     native::setBackend(std::make_unique<sdl::DesktopNative>(window.window(), sdl::picturesFolder()));
     startGame(hooks);
     int code = window.run();
@@ -163,6 +161,13 @@ int fail(const std::string& message, const Hooks& hooks) {
 }
 
 }  // namespace
+
+void applyContentArea(const ContentArea& area) {
+    const auto& facts = sys::facts();
+    display::setContentSize(area.width, area.height);
+    // Letterbox: the content area fits whole, so the tighter of the two axes sets the scale.
+    display::setScaleFactor(std::min(facts.pixelWidth / area.width, facts.pixelHeight / area.height));
+}
 
 std::string platformLanguage() {
     std::string language = "en-US";

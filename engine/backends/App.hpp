@@ -29,6 +29,10 @@ struct Hooks {
     std::vector<headless::Command> commands;  // extra script commands
 };
 
+// Sets the display's content size, and the scale factor that letterboxes it into the device's
+// pixels (sys::facts()): the tighter of the two axes.
+void applyContentArea(const ContentArea& area);
+
 // Runs the game; returns the process's exit code.
 int run(int argc, char** argv, const Hooks& hooks);
 

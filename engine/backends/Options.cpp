@@ -27,7 +27,8 @@ std::string applyDocuments(Options& options, const std::string& value) {
 
 std::string applyDevice(Options& options, const std::string& value) {
     static const std::regex model(R"([ -~]{1,64})");
-    if (!std::regex_match(value, model)) return "--device needs a model name such as iPhone or \"Kindle Fire\"";
+    if (!std::regex_match(value, model))
+        return "--device needs a model name such as iPhone or \"Kindle Fire\"";
     options.model = value;
     return {};
 }
@@ -94,14 +95,17 @@ std::string applyHelp(Options& options, const std::string&) {
 
 const std::vector<Builtin>& builtins() {
     static const std::vector<Builtin> table{
-        {"--documents", "DIR", "folder for the player's files (default: the per-user data folder)", applyDocuments},
+        {"--documents", "DIR", "folder for the player's files (default: the per-user data folder)",
+         applyDocuments},
         {"--device", "MODEL", "device model to emulate (default: iPhone)", applyDevice},
         {"--pixels", "WxH", "screen size in pixels, portrait (default: 750x1334)", applyPixels},
-        {"--language", "xx", "interface language, such as fr or pt-BR (default: the system's)", applyLanguage},
+        {"--language", "xx", "interface language, such as fr or pt-BR (default: the system's)",
+         applyLanguage},
         {"--date", "YYYY-MM-DD", "local date to run on (default: today)", applyDate},
         {"--seed", "N", "seed for random numbers (default: the clock)", applySeed},
         {"--simulator", "", "development mode: diagnostics printed, build switches honoured", applySimulator},
-        {"--switch", "NAME[=VALUE]", "turn a build switch on (repeatable; only with --simulator)", applySwitch},
+        {"--switch", "NAME[=VALUE]", "turn a build switch on (repeatable; only with --simulator)",
+         applySwitch},
         {"--headless", "", "run without a window, on a virtual clock", applyHeadless},
         {"--script", "FILE", "with --headless: play the commands in FILE", applyScript},
         {"--help", "", "show this text", applyHelp},
@@ -134,8 +138,10 @@ std::string crossCheck(Options& options, const std::vector<ExtraOption>& extras)
 
 std::string optionColumn(const std::string& name, const std::string& valueName) {
     std::string column = "  " + name + (valueName.empty() ? "" : " " + valueName);
-    if (column.size() < 30) column.resize(30, ' ');
-    else column += "  ";
+    if (column.size() < 30)
+        column.resize(30, ' ');
+    else
+        column += "  ";
     return column;
 }
 
@@ -153,7 +159,8 @@ ParseResult parseOptions(const std::vector<std::string>& args, const std::vector
         for (const auto& candidate : extras)
             if (name == candidate.name) extra = &candidate;
         if (!builtin && !extra) {
-            result.error = name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument '" + name + "'";
+            result.error =
+                name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument '" + name + "'";
             return result;
         }
         std::string valueName = builtin ? builtin->valueName : extra->valueName;
@@ -195,9 +202,14 @@ std::string usage(const std::string& program, const std::vector<ExtraOption>& ex
         << "Runs in a window unless --headless is given.\n\noptions:\n";
     for (const auto& option : builtins())
         out << optionColumn(option.name, option.valueName) << option.help << "\n";
-    for (const auto& option : extras) out << optionColumn(option.name, option.valueName) << option.help << "\n";
-    out << "\nThe default device profile is an iPhone of 750x1334 pixels (content area 320x568).\n"
-        << "Script lines (one a line, # starts a comment; content units, virtual ms):\n"
+    for (const auto& option : extras)
+        out << optionColumn(option.name, option.valueName) << option.help << "\n";
+    std::string work;
+    for (const auto& option : extras)
+        if (option.givesHeadlessWork) work += " or " + option.name;
+    out << "\nA headless run needs --script FILE" << work << ".\n"
+        << "The default device profile is an iPhone of 750x1334 pixels.\n"
+        << "Script lines (one command a line, # starts a comment; content units, virtual ms):\n"
         << "  wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS | key back\n"
         << "  answer N | shot FILE.png | expect-scene NAME | expect-text TEXT | log TEXT";
     for (size_t i = 0; i < extraCommands.size(); ++i) out << (i == 0 ? "\n  " : " | ") << extraCommands[i];

@@ -53,6 +53,8 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // Takes touches even while invisible or at alpha 0 (hit areas, touch shields).
     bool isHitTestable = false;
     std::string name;  // for logs and tests
+    // A resting place the game remembers so that it can move the object back after an effect.
+    double originalX = 0, originalY = 0;
 
     // Fill of a rectangle, tint of an image or a text.
     void setFillColor(double r, double g, double b, double a = 1);

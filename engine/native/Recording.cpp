@@ -6,7 +6,8 @@ namespace native {
 
 void Recording::showAlert(const Alert& alert, std::function<void(int button)> answer) {
     logging::print("alert: " + alert.title);
-    if (waiting_) fault("alert \"" + alert.title + "\" showed while \"" + alertUp()->title + "\" was still up");
+    if (waiting_)
+        fault("alert \"" + alert.title + "\" showed while \"" + alertUp()->title + "\" was still up");
     alerts_.push_back({alert, std::nullopt});
     waiting_ = std::move(answer);
     if (answers_.empty()) {
@@ -41,8 +42,10 @@ bool Recording::savePicture(const std::filesystem::path& picture) {
 }
 
 void Recording::answer(int button) {
-    if (waiting_) give(button);
-    else answers_.push_back(button);
+    if (waiting_)
+        give(button);
+    else
+        answers_.push_back(button);
 }
 
 const Alert* Recording::alertUp() const {

@@ -1,5 +1,7 @@
 #include "game/libs/collaborators.hpp"
 
+#include "engine/native/Native.hpp"
+
 namespace collaborators {
 
 Slots& slots() {
@@ -9,6 +11,15 @@ Slots& slots() {
 
 void clear() {
     slots() = Slots{};
+}
+
+void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+               AlertListener listener) {
+    if (slots().showAlert) {
+        slots().showAlert(title, message, buttons, std::move(listener));
+    } else {
+        native::showAlert(title, message, buttons, std::move(listener));
+    }
 }
 
 }  // namespace collaborators

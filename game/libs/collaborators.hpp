@@ -1,6 +1,6 @@
 #pragma once
-// What start-up, system events and the game reset ask of modules that live elsewhere (music,
-// leaderboards, snow, push, rating prompt, scene changes, alerts). Each is a slot that the
+// What start-up, system events and the game reset ask of game modules that live elsewhere (music,
+// leaderboards, snow, push, rating prompt), and the alert they confirm with. Each is a slot that the
 // module's owner fills when the app is wired together; an empty slot is skipped, so the shell
 // runs (and is tested) without them.
 #include <functional>
@@ -31,20 +31,15 @@ struct Slots {
     std::function<void()> leaderboardsInit;
     // Seasonal snow on the overlay layer.
     std::function<void()> startSnow;
-    // Push client, with automatic registration off.
-    std::function<void()> pushInit;
+    // Push client, with automatic registration off: the push-service id and the sender number.
+    std::function<void(const std::string& serviceID, const std::string& senderID)> pushInit;
     // Makes the rating prompt start-up keeps in globals::RATING.
     std::function<std::shared_ptr<globals::RatingPrompt>(const RatingConfig&)> makeRatingPrompt;
-    // Scene changes: name, effect ("fade"), time in ms.
-    std::function<void(const std::string& scene, const std::string& effect, int time)> gotoScene;
-    // The current scene's name.
-    std::function<std::string()> currentScene;
     // Native alert with up to three buttons; the listener hears the button pressed, from 1.
+    // Empty: the platform's own alert (native::showAlert).
     std::function<void(const std::string& title, const std::string& message,
                        const std::vector<std::string>& buttons, AlertListener listener)>
         showAlert;
-    // Asks the platform to end the app.
-    std::function<void()> requestExit;
 };
 
 // The slots in use.
@@ -57,5 +52,9 @@ template <class F, class... Args>
 void call(const F& slot, Args&&... args) {
     if (slot) slot(std::forward<Args>(args)...);
 }
+
+// Shows an alert through the slot, or the platform's alert when the slot is empty.
+void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+               AlertListener listener);
 
 }  // namespace collaborators

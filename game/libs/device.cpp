@@ -22,8 +22,10 @@ void classifyFamily(Device& d, const std::string& model, int pixelHeight) {
         d.isOSX = d.isApple = true;
     } else {
         d.isAndroid = true;
-        if (model == "Kindle Fire" || model == "WFJWI" || startsWith(model, "KF")) d.isAmazon = true;
-        else d.isGoogle = true;
+        if (model == "Kindle Fire" || model == "WFJWI" || startsWith(model, "KF"))
+            d.isAmazon = true;
+        else
+            d.isGoogle = true;
     }
 }
 

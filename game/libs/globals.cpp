@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/data/settings.hpp"
@@ -27,6 +28,44 @@ bool isPathID(int pathid) {
     return pathid >= 1 && pathid <= PATH_COUNT;
 }
 
+// The boolean switches by name, for the command line and setSwitch.
+struct NamedFlag {
+    const char* name;
+    bool Switches::*flag;
+};
+constexpr NamedFlag kFlags[] = {
+    {"DEBUG", &Switches::DEBUG},
+    {"DEBUG_PLAY_LEVEL", &Switches::DEBUG_PLAY_LEVEL},
+    {"DEBUG_HIDE_EFFECTS", &Switches::DEBUG_HIDE_EFFECTS},
+    {"DEMO", &Switches::DEMO},
+    {"USE_LEVEL_EDITOR", &Switches::USE_LEVEL_EDITOR},
+    {"GENERATE_EASY_LEVELS", &Switches::GENERATE_EASY_LEVELS},
+    {"ENABLE_ALL_LEVELS", &Switches::ENABLE_ALL_LEVELS},
+};
+
+bool isOff(const std::string& value) {
+    return value == "0" || value == "false" || value == "off" || value == "no";
+}
+
+// Switches given on the command line (--switch NAME[=VALUE], kept only in the simulator).
+void applyCommandLine(Switches& s) {
+    for (const auto& [name, flag] : kFlags) {
+        if (auto value = sys::switchValue(name)) s.*flag = !isOff(*value);
+    }
+    const std::pair<const char*, int Switches::*> numbers[] = {{"DEBUG_PATH", &Switches::DEBUG_PATH},
+                                                               {"DEBUG_LEVEL", &Switches::DEBUG_LEVEL}};
+    for (const auto& [name, field] : numbers) {
+        auto value = sys::switchValue(name);
+        if (!value) continue;
+        try {
+            s.*field = std::stoi(*value);
+        } catch (const std::exception&) {
+            logging::print(std::string("switch ") + name + " needs a whole number");
+        }
+    }
+    if (auto value = sys::switchValue("TEST_LANGUGAGE")) s.TEST_LANGUGAGE = *value;
+}
+
 }  // namespace
 
 int levelCount(int pathid) {
@@ -39,6 +78,7 @@ std::string pathName(int pathid) {
 
 Switches switches() {
     Switches s = asked();
+    applyCommandLine(s);
     if (!sys::facts().simulator) {
         s.DEMO = s.DEBUG = s.DEBUG_HIDE_EFFECTS = s.ENABLE_ALL_LEVELS = s.USE_LEVEL_EDITOR = false;
     }
@@ -54,24 +94,9 @@ void setSwitches(const Switches& wanted) {
 }
 
 bool setSwitch(const std::string& name, bool on) {
-    Switches& s = asked();
-    bool* flags[] = {&s.DEBUG,
-                     &s.DEBUG_PLAY_LEVEL,
-                     &s.DEBUG_HIDE_EFFECTS,
-                     &s.DEMO,
-                     &s.USE_LEVEL_EDITOR,
-                     &s.GENERATE_EASY_LEVELS,
-                     &s.ENABLE_ALL_LEVELS};
-    const char* names[] = {"DEBUG",
-                           "DEBUG_PLAY_LEVEL",
-                           "DEBUG_HIDE_EFFECTS",
-                           "DEMO",
-                           "USE_LEVEL_EDITOR",
-                           "GENERATE_EASY_LEVELS",
-                           "ENABLE_ALL_LEVELS"};
-    for (size_t i = 0; i < std::size(names); ++i) {
-        if (name == names[i]) {
-            *flags[i] = on;
+    for (const auto& [known, flag] : kFlags) {
+        if (name == known) {
+            asked().*flag = on;
             return true;
         }
     }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/display/Display.hpp"
 #include "game/config.hpp"
 #include "game/libs/device.hpp"
+#include "game/libs/stage.hpp"
+#include "tests/support/Label.hpp"
+#include "tests/support/World.hpp"
 
 namespace {
 
@@ -31,6 +35,11 @@ struct Case {
     double contentWidth, contentHeight;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << testsupport::label(std::string(c.model) + " " + std::to_string(c.width) + "x" +
+                               std::to_string(c.height));
+}
+
 class DeviceProfile : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DeviceProfile, ClassifiesAndSizesTheContentArea) {
@@ -47,15 +56,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Phones and tablets of each family.
         Case{"iPhone", 750, 1334, "i--A----tn-", 320, 568}, Case{"iPhone", 640, 960, "i--A-------", 320, 480},
-        Case{"iPhone", 640, 1136, "i--A----t--", 320, 568}, Case{"iPod touch", 640, 1136, "i--A----t--", 320, 568},
+        Case{"iPhone", 640, 1136, "i--A----t--", 320, 568},
+        Case{"iPod touch", 640, 1136, "i--A----t--", 320, 568},
         Case{"iPad", 1536, 2048, "i--A--pr-n-", 360, 480}, Case{"iPad", 768, 1024, "i--A--p----", 360, 480},
         Case{"iPad Pro", 2048, 2732, "i--A--pr-n-", 360, 480},
-        Case{"Nexus 5", 1080, 1920, "--a-g---t--", 320, 570}, Case{"Nexus 10", 1600, 2560, "--a-g---t--", 320, 512},
-        Case{"Galaxy", 480, 800, "--a-g---t--", 320, 1600.0 / 3}, Case{"Galaxy", 320, 480, "--a-g------", 320, 480},
-        Case{"KFTHWI", 1200, 1920, "--a--z--t--", 320, 512}, Case{"Kindle Fire", 600, 1024, "--a--z--t--", 320, 1024.0 * 320 / 600},
+        Case{"Nexus 5", 1080, 1920, "--a-g---t--", 320, 570},
+        Case{"Nexus 10", 1600, 2560, "--a-g---t--", 320, 512},
+        Case{"Galaxy", 480, 800, "--a-g---t--", 320, 1600.0 / 3},
+        Case{"Galaxy", 320, 480, "--a-g------", 320, 480},
+        Case{"KFTHWI", 1200, 1920, "--a--z--t--", 320, 512},
+        Case{"Kindle Fire", 600, 1024, "--a--z--t--", 320, 1024.0 * 320 / 600},
         Case{"WFJWI", 800, 1280, "--a--z--t--", 320, 512}, Case{"Kindle", 800, 1280, "--a-g---t--", 320, 512},
         // Ratio 1.72 exactly is not above 1.72; one pixel more is.
-        Case{"Android", 100, 172, "--a-g---t--", 320, 550.4}, Case{"Android", 100, 173, "--a-g---t--", 320, 570},
+        Case{"Android", 100, 172, "--a-g---t--", 320, 550.4},
+        Case{"Android", 100, 173, "--a-g---t--", 320, 570},
         // Desktops: landscape, square and tall windows.
         Case{"Mac", 1440, 900, "-o-A-------", 768, 480}, Case{"MacBook", 1000, 1000, "-o-A-------", 480, 480},
         Case{"Mac", 1000, 1500, "-o-A-------", 320, 480}, Case{"Mac", 1000, 1501, "-o-A----t--", 320, 481},
@@ -77,6 +91,11 @@ struct OverrideCase {
     device::Overrides overrides;
     bool apple, google, amazon;
 };
+
+void PrintTo(const OverrideCase& c, std::ostream* out) {
+    *out << (c.overrides.forceApple ? "A" : "-") << (c.overrides.forceGoogle ? "G" : "-")
+         << (c.overrides.forceAmazon ? "Z" : "-");
+}
 
 class DeviceOverrides : public ::testing::TestWithParam<OverrideCase> {};
 
@@ -110,5 +129,38 @@ TEST(DeviceProfile, TheRunningDeviceFollowsTheSystemFacts) {
     EXPECT_TRUE(device::get().isiOS);
     EXPECT_DOUBLE_EQ(config::contentSize().height, 568);
 }
+
+}  // namespace
+
+namespace {
+
+struct StageCase {
+    const char* model;
+    int width, height;
+    double contentWidth, contentHeight, scale;
+};
+
+void PrintTo(const StageCase& c, std::ostream* out) {
+    *out << testsupport::label(std::string(c.model) + " " + std::to_string(c.width) + "x" +
+                               std::to_string(c.height));
+}
+
+class Stage : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(Stage, PublishesTheContentAreaTheEngineLetterboxes) {
+    const auto& c = GetParam();
+    testsupport::World world({.model = c.model, .pixelWidth = c.width, .pixelHeight = c.height});
+    EXPECT_DOUBLE_EQ(stage::width(), c.contentWidth);
+    EXPECT_DOUBLE_EQ(stage::height(), c.contentHeight);
+    EXPECT_DOUBLE_EQ(stage::halfwidth(), c.contentWidth / 2);
+    EXPECT_DOUBLE_EQ(stage::halfheight(), c.contentHeight / 2);
+    EXPECT_DOUBLE_EQ(display::scaleFactor(), c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Stage,
+                         ::testing::Values(StageCase{"iPhone", 750, 1334, 320, 568, 750.0 / 320},
+                                           StageCase{"iPhone", 640, 960, 320, 480, 2},
+                                           StageCase{"iPad", 1536, 2048, 360, 480, 1536.0 / 360},
+                                           StageCase{"Nexus 5", 1080, 1920, 320, 570, 1920.0 / 570}));
 
 }  // namespace

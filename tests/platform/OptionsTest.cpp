@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backends/Options.hpp"
+#include "tests/support/Label.hpp"
 
 namespace {
 
@@ -30,9 +31,10 @@ TEST(Options, DefaultsAreTheIPhoneProfileInAWindow) {
 }
 
 TEST(Options, GoodCommandLinesSetTheirValues) {
-    auto result = parse({"--documents", "/tmp/docs", "--device=Kindle Fire", "--pixels", "800x1280", "--language",
-                         "pt-BR", "--date", "2024-02-29", "--seed", "18446744073709551615", "--simulator",
-                         "--switch", "DEMO", "--switch=DEBUG_PATH=3", "--headless", "--script", "play.txt"});
+    auto result =
+        parse({"--documents", "/tmp/docs", "--device=Kindle Fire", "--pixels", "800x1280", "--language",
+               "pt-BR", "--date", "2024-02-29", "--seed", "18446744073709551615", "--simulator", "--switch",
+               "DEMO", "--switch=DEBUG_PATH=3", "--headless", "--script", "play.txt"});
     ASSERT_EQ(result.error, "");
     const auto& o = result.options;
     EXPECT_EQ(o.documents, "/tmp/docs");
@@ -75,6 +77,12 @@ struct BadLine {
     std::string message;  // a part of the error
 };
 
+void PrintTo(const BadLine& c, std::ostream* out) {
+    std::string joined;
+    for (const auto& a : c.args) joined += (joined.empty() ? "" : " ") + a;
+    *out << testsupport::label(joined);
+}
+
 class BadOptions : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadOptions, AreRefusedWithAClearMessage) {
@@ -84,25 +92,27 @@ TEST_P(BadOptions, AreRefusedWithAClearMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadOptions,
-    ::testing::Values(BadLine{{"--bogus"}, "unknown option --bogus"}, BadLine{{"stray"}, "unexpected argument 'stray'"},
-                      BadLine{{"--pixels"}, "--pixels needs a value (WxH)"}, BadLine{{"--pixels", "750"}, "WxH"},
-                      BadLine{{"--pixels", "0x1334"}, "WxH"}, BadLine{{"--pixels", "750x99999"}, "WxH"},
-                      BadLine{{"--pixels", "-750x1334"}, "WxH"}, BadLine{{"--date", "2023-02-29"}, "calendar day"},
-                      BadLine{{"--date", "2024-13-01"}, "calendar day"}, BadLine{{"--date", "24-12-01"}, "calendar day"},
-                      BadLine{{"--seed", "-1"}, "whole number"}, BadLine{{"--seed", "12ab"}, "whole number"},
-                      BadLine{{"--seed", "18446744073709551616"}, "whole number"},
-                      BadLine{{"--language", "english!"}, "language code"}, BadLine{{"--language="}, "needs a value"},
-                      BadLine{{"--simulator", "--switch", "9LIVES"}, "NAME or NAME=VALUE"},
-                      BadLine{{"--simulator=yes"}, "--simulator takes no value"},
-                      BadLine{{"--script", "a.txt"}, "--script runs only with --headless"},
-                      BadLine{{"--headless"}, "--headless needs --script FILE or --editor"},
-                      BadLine{{"--events"}, "--events needs a value (FILE)"}));
+    ::testing::Values(
+        BadLine{{"--bogus"}, "unknown option --bogus"}, BadLine{{"stray"}, "unexpected argument 'stray'"},
+        BadLine{{"--pixels"}, "--pixels needs a value (WxH)"}, BadLine{{"--pixels", "750"}, "WxH"},
+        BadLine{{"--pixels", "0x1334"}, "WxH"}, BadLine{{"--pixels", "750x99999"}, "WxH"},
+        BadLine{{"--pixels", "-750x1334"}, "WxH"}, BadLine{{"--date", "2023-02-29"}, "calendar day"},
+        BadLine{{"--date", "2024-13-01"}, "calendar day"}, BadLine{{"--date", "24-12-01"}, "calendar day"},
+        BadLine{{"--seed", "-1"}, "whole number"}, BadLine{{"--seed", "12ab"}, "whole number"},
+        BadLine{{"--seed", "18446744073709551616"}, "whole number"},
+        BadLine{{"--language", "english!"}, "language code"}, BadLine{{"--language="}, "needs a value"},
+        BadLine{{"--simulator", "--switch", "9LIVES"}, "NAME or NAME=VALUE"},
+        BadLine{{"--simulator=yes"}, "--simulator takes no value"},
+        BadLine{{"--script", "a.txt"}, "--script runs only with --headless"},
+        BadLine{{"--headless"}, "--headless needs --script FILE or --editor"},
+        BadLine{{"--events"}, "--events needs a value (FILE)"}));
 
 TEST(Options, UsageNamesEveryOptionTheDefaultProfileAndTheGameOptions) {
     std::string text = app::usage("tessiva3", gameOptions());
-    for (const char* name : {"--documents DIR", "--device MODEL", "--pixels WxH", "--language xx", "--date YYYY-MM-DD",
-                             "--seed N", "--simulator", "--switch NAME[=VALUE]", "--headless", "--script FILE",
-                             "--help", "--editor", "--events FILE", "750x1334"})
+    for (const char* name :
+         {"--documents DIR", "--device MODEL", "--pixels WxH", "--language xx", "--date YYYY-MM-DD",
+          "--seed N", "--simulator", "--switch NAME[=VALUE]", "--headless", "--script FILE", "--help",
+          "--editor", "--events FILE", "750x1334", "needs --script FILE or --editor"})
         EXPECT_NE(text.find(name), std::string::npos) << name;
 }
 

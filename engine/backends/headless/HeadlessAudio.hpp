@@ -30,8 +30,8 @@ class HeadlessAudio : public audio::Backend {
   private:
     struct Play {
         uint64_t id = 0;
-        double length = 0;      // all play-throughs, ms; negative: for ever
-        double startedAt = 0;   // clock time the current run began
+        double length = 0;        // all play-throughs, ms; negative: for ever
+        double startedAt = 0;     // clock time the current run began
         double playedBefore = 0;  // ms played before the current run (pauses split runs)
         bool paused = false;
     };

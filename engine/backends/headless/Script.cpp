@@ -168,7 +168,8 @@ const std::vector<Command>& builtinCommands() {
          [](Session& s, const std::string& rest) {
              return s.shot(rest) ? std::string() : "cannot write " + rest;
          }},
-        {"expect-scene", "expect-scene NAME", [](const std::string& rest) { return needsText(rest, "a scene name"); },
+        {"expect-scene", "expect-scene NAME",
+         [](const std::string& rest) { return needsText(rest, "a scene name"); },
          [](Session&, const std::string& rest) { return expectScene(rest); }},
         {"expect-text", "expect-text TEXT", [](const std::string& rest) { return needsText(rest, "a text"); },
          [](Session&, const std::string& rest) { return expectText(rest); }},
@@ -203,7 +204,8 @@ Script parseScript(const std::string& text, const std::vector<Command>& extras) 
     return script;
 }
 
-int runScript(const Script& script, Session& session, const std::vector<Command>& extras, std::string& failure) {
+int runScript(const Script& script, Session& session, const std::vector<Command>& extras,
+              std::string& failure) {
     if (!script.error.empty()) {
         failure = script.error;
         return 1;

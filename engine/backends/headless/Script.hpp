@@ -44,7 +44,8 @@ Script parseScript(const std::string& text, const std::vector<Command>& extras);
 
 // Runs a parsed script on a session; writes the first failure (line number and text) to
 // `failure`. Returns 0 when every line held, else 1.
-int runScript(const Script& script, Session& session, const std::vector<Command>& extras, std::string& failure);
+int runScript(const Script& script, Session& session, const std::vector<Command>& extras,
+              std::string& failure);
 
 // Blanks cut from both ends.
 std::string trim(const std::string& text);

@@ -20,7 +20,8 @@ namespace headless {
 
 Session::Session() {
     const auto& facts = sys::facts();
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, facts.pixelWidth, facts.pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    surface_ =
+        SDL_CreateRGBSurfaceWithFormat(0, facts.pixelWidth, facts.pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (!renderer_) {
         std::string reason = SDL_GetError();

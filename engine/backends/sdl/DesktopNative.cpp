@@ -106,7 +106,8 @@ std::filesystem::path DesktopNative::freshName(const std::string& extension) con
     }
 }
 
-std::filesystem::path picturesFolder(const std::string& home, const std::optional<std::string>& fromEnvironment,
+std::filesystem::path picturesFolder(const std::string& home,
+                                     const std::optional<std::string>& fromEnvironment,
                                      const std::optional<std::string>& userDirs) {
     std::filesystem::path pictures = std::filesystem::path(home) / "Pictures";
     if (fromEnvironment && !fromEnvironment->empty() && (*fromEnvironment)[0] == '/') {
@@ -123,7 +124,8 @@ std::filesystem::path picturesFolder() {
     std::optional<std::string> fromEnvironment;
     if (const char* value = std::getenv("XDG_PICTURES_DIR")) fromEnvironment = value;
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::filesystem::path configHome = config && *config ? std::filesystem::path(config) : std::filesystem::path(home) / ".config";
+    std::filesystem::path configHome =
+        config && *config ? std::filesystem::path(config) : std::filesystem::path(home) / ".config";
     return picturesFolder(home, fromEnvironment, files::readFile(configHome / "user-dirs.dirs"));
 }
 

@@ -34,7 +34,8 @@ class DesktopNative : public native::Backend {
 // from the environment or from user-dirs.dirs, else ~/Pictures), then "Tessiva 3".
 std::filesystem::path picturesFolder();
 // The same, from a home folder, an XDG_PICTURES_DIR value and the text of user-dirs.dirs.
-std::filesystem::path picturesFolder(const std::string& home, const std::optional<std::string>& fromEnvironment,
+std::filesystem::path picturesFolder(const std::string& home,
+                                     const std::optional<std::string>& fromEnvironment,
                                      const std::optional<std::string>& userDirs);
 
 }  // namespace sdl

@@ -143,14 +143,18 @@ void SdlAudio::halt(int channel) {
 
 void SdlAudio::pause(int channel) {
     if (!valid(channel)) return;
-    if (musicChannel_ == channel) Mix_PauseMusic();
-    else Mix_Pause(channel - 1);
+    if (musicChannel_ == channel)
+        Mix_PauseMusic();
+    else
+        Mix_Pause(channel - 1);
 }
 
 void SdlAudio::resume(int channel) {
     if (!valid(channel)) return;
-    if (musicChannel_ == channel) Mix_ResumeMusic();
-    else Mix_Resume(channel - 1);
+    if (musicChannel_ == channel)
+        Mix_ResumeMusic();
+    else
+        Mix_Resume(channel - 1);
 }
 
 void SdlAudio::rewind(int channel) {

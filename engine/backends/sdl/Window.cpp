@@ -34,12 +34,13 @@ double fitScale(int pixelWidth, int pixelHeight, int desktopWidth, int desktopHe
     return std::min(1.0, fit);
 }
 
-Window::Window(int pixelWidth, int pixelHeight, const std::string& title) {
+Window::Window(int pixelWidth, int pixelHeight, const std::string& title, bool allowInvisible) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = SDL_GetError();
         return;
     }
-    if (isInvisibleDriver(SDL_GetCurrentVideoDriver()) || SDL_GetNumVideoDisplays() < 1) {
+    if ((!allowInvisible && isInvisibleDriver(SDL_GetCurrentVideoDriver())) ||
+        SDL_GetNumVideoDisplays() < 1) {
         const char* driver = SDL_GetCurrentVideoDriver();
         error_ = std::string("the video driver \"") + (driver ? driver : "") + "\" shows no window";
         return;
@@ -82,8 +83,10 @@ int Window::run() {
         // Hold 60 fps even where the display does not pace presents; never bank lost time.
         next += frameTicks;
         double now = static_cast<double>(SDL_GetPerformanceCounter());
-        if (next > now) SDL_Delay(static_cast<Uint32>((next - now) * 1000.0 / frequency));
-        else next = now;
+        if (next > now)
+            SDL_Delay(static_cast<Uint32>((next - now) * 1000.0 / frequency));
+        else
+            next = now;
     }
     return native::exitRequested() ? native::exitCode() : 0;
 }
@@ -91,7 +94,9 @@ int Window::run() {
 void Window::handle(const SDL_Event& event) {
     using display::TouchPhase;
     switch (event.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
             mouseDown_ = true;
@@ -102,7 +107,9 @@ void Window::handle(const SDL_Event& event) {
             pointer(TouchPhase::Moved, event.motion.x, event.motion.y, kMouseTouch);
             break;
         case SDL_MOUSEBUTTONUP:
-            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !mouseDown_) break;
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+                !mouseDown_)
+                break;
             mouseDown_ = false;
             pointer(TouchPhase::Ended, event.button.x, event.button.y, kMouseTouch);
             break;
@@ -111,7 +118,7 @@ void Window::handle(const SDL_Event& event) {
         case SDL_FINGERUP: {
             int w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
-            TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                             : TouchPhase::Moved;
             int id = fingerId(event.tfinger.fingerId);
@@ -126,14 +133,21 @@ void Window::handle(const SDL_Event& event) {
             input::queueKey("back", event.type == SDL_KEYDOWN ? input::KeyPhase::Down : input::KeyPhase::Up);
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 foreground(false);
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || event.window.event == SDL_WINDOWEVENT_RESTORED)
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                event.window.event == SDL_WINDOWEVENT_RESTORED)
                 foreground(true);
             break;
-        case SDL_APP_WILLENTERBACKGROUND: foreground(false); break;
-        case SDL_APP_DIDENTERFOREGROUND: foreground(true); break;
-        default: break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            foreground(false);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            foreground(true);
+            break;
+        default:
+            break;
     }
 }
 

@@ -13,7 +13,8 @@ namespace sdl {
 class Window {
   public:
     // Opens a window for a screen of pixelWidth × pixelHeight; check isOpen() and error().
-    Window(int pixelWidth, int pixelHeight, const std::string& title);
+    // Drivers that show nothing (dummy, offscreen) are refused unless a test allows them.
+    Window(int pixelWidth, int pixelHeight, const std::string& title, bool allowInvisible = false);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
@@ -194,15 +195,10 @@ bool incrementLevelHintCount(const std::string& name, int levelid) {
 
 void reset() {
     using globals::translate;
-    auto& show = collaborators::slots().showAlert;
-    if (!show) {
-        logging::print("userdata: no alert to confirm the reset with");
-        return;
-    }
-    show(translate("Reset Game"), translate("Are you sure you want to reset the game?"),
-         {translate("No"), translate("Yes")}, [](int button) {
-             if (button == 2) resetGame();
-         });
+    collaborators::showAlert(translate("Reset Game"), translate("Are you sure you want to reset the game?"),
+                             {translate("No"), translate("Yes")}, [](int button) {
+                                 if (button == 2) resetGame();
+                             });
 }
 
 void resetGame() {
@@ -237,9 +233,8 @@ void resetGame() {
         std::string name = gamedata::getPathName(pathid);
         resetFile(name.empty() ? globals::pathName(pathid) : name);
     }
-    auto& slots = collaborators::slots();
-    collaborators::call(slots.musicReset);
-    collaborators::call(slots.gotoScene, std::string("splash"), std::string("fade"), 1000);
+    collaborators::call(collaborators::slots().musicReset);
+    composer::gotoScene("splash", {.effect = "fade", .time = 1000});
 }
 
 }  // namespace userdata

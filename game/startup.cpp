@@ -1,0 +1,243 @@
+#include "game/startup.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/display/Display.hpp"
+#include "engine/native/Native.hpp"
+#include "engine/scene/Composer.hpp"
+#include "engine/scene/Runtime.hpp"
+#include "engine/system/Log.hpp"
+#include "engine/system/SystemEvents.hpp"
+#include "game/config.hpp"
+#include "game/libs/build_settings.hpp"
+#include "game/libs/collaborators.hpp"
+#include "game/libs/data/gamedata.hpp"
+#include "game/libs/data/settings.hpp"
+#include "game/libs/data/userdata.hpp"
+#include "game/libs/device.hpp"
+#include "game/libs/globals.hpp"
+#include "services/analytics.hpp"
+
+namespace startup {
+namespace {
+
+using collaborators::call;
+using collaborators::slots;
+
+constexpr const char* kBuildName = "2.1";
+
+// A chapter's name from its chapter file, or from the constant table when the file is unreadable.
+std::string chapterName(int pathid) {
+    std::string name = gamedata::getPathName(pathid);
+    return name.empty() ? globals::pathName(pathid) : name;
+}
+
+void createBackground() {
+    double width = display::contentWidth(), height = display::contentHeight();
+    auto background =
+        display::newRect(display::backgroundLayer(), width / 2, height / 2, width * 1.5, height * 1.5);
+    background->setFillColor(1, 1, 1);
+    background->name = "BACKGROUND";
+    globals::BACKGROUND = background;
+}
+
+void createRatingPrompt() {
+    using globals::translate;
+    collaborators::RatingConfig rating;
+    rating.appID = globals::APP_ID();
+    rating.isApple = device::get().isiOS;
+    rating.askFrequency = globals::RATE_FREQUENCY;
+    rating.title = translate("Enjoying Tessiva 3?");
+    rating.caption = translate("Would you mind rating Tessiva 3? It helps so much.  Thank you!");
+    rating.buttons = {globals::isInternational() ? translate("Yes!") : "Yes I'll Rate!",
+                      translate("Remind Me Later"), translate("Never")};
+    rating.listener = [](const std::string& phase) {
+        if (phase == "rated") settings::set("rated", true);
+    };
+    if (slots().makeRatingPrompt) globals::RATING = slots().makeRatingPrompt(rating);
+}
+
+void ensureProgressFiles() {
+    for (int pathid = 1; pathid <= globals::PATH_COUNT; ++pathid) userdata::initPath(chapterName(pathid));
+}
+
+void unlockEverything() {
+    for (int pathid = 1; pathid <= globals::PATH_COUNT; ++pathid) {
+        std::string name = chapterName(pathid);
+        userdata::setLevelProgress(name, 1, 100);
+        userdata::unlockPath(name);
+    }
+}
+
+void openFirstScene() {
+    auto s = globals::switches();
+    if (s.DEBUG && s.DEBUG_PLAY_LEVEL) {
+        call(slots().musicInit);
+        composer::gotoScene(
+            "level",
+            {.effect = "fade", .time = 10, .params = {{"pathid", s.DEBUG_PATH}, {"levelid", s.DEBUG_LEVEL}}});
+        return;
+    }
+    // A scene that is not there yet is logged by the scene manager and skipped.
+    composer::gotoScene(firstSceneName(), {.effect = "fade", .time = 1000});
+}
+
+// Every scene change becomes an analytics event; the scene manager is watched once a frame.
+void followScenes() {
+    runtime::addEnterFrame([last = std::string()](double) mutable {
+        const std::string& now = composer::getSceneName();
+        if (now == last) return;
+        last = now;
+        if (!now.empty()) analytics::addDesignEvent("Scene:" + now, "Scene");
+    });
+}
+
+void startAnalytics() {
+    const auto& facts = sys::facts();
+    analytics::configure({.gameKey = build_settings::get("ANALYTICS_GAME_KEY"),
+                          .secretKey = build_settings::get("ANALYTICS_SECRET_KEY"),
+                          .build = kBuildName,
+                          .device = facts.model + " " + std::to_string(facts.pixelWidth) + "x" +
+                                    std::to_string(facts.pixelHeight),
+                          .active = !facts.simulator});
+    analytics::startSession();
+    followScenes();
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// "KEY JSON" split at the first blank.
+bool splitSettingCheck(const std::string& rest, std::string& key, nlohmann::json& expected) {
+    size_t blank = rest.find(' ');
+    if (blank == std::string::npos) return false;
+    key = rest.substr(0, blank);
+    expected = nlohmann::json::parse(rest.substr(blank + 1), nullptr, false);
+    return !key.empty() && !expected.is_discarded();
+}
+
+}  // namespace
+
+void writeFirstRunSettings() {
+    if (settings::isTrue("initialized")) return;
+    settings::set("initialized", true);
+    settings::set("installStamp", globals::localTimeStamp());
+    settings::set("musicVolume", 2);
+    settings::set("effectsVolume", 1);
+    settings::set("onboarded", false);
+    settings::set("lastPathUsed", globals::getInitialPathID());
+}
+
+void applyHolidayRule() {
+    if (globals::getInitialPathID() != 1 || settings::isTrue("holidayInitiated")) return;
+    settings::set("holidayInitiated", true);
+    settings::set("introShown", false);
+    settings::set("lastPathUsed", 1);
+}
+
+std::string firstSceneName() {
+    return settings::isTrue("introShown") ? "splash" : "default";
+}
+
+void launch() {
+    const auto& ids = build_settings::get;
+    if (!device::get().isAmazon)
+        call(slots().pushInit, ids("PUSH_SERVICE_ID", ""), ids("PUSH_SENDER_ID", ""));
+    sys::seedRandomFromClock();
+    display::setDefaultBackground(1, 1, 1);
+    settings::unload();  // the store reads this run's documents on first use
+    logging::setPrinting(sys::facts().simulator);
+    composer::setRecycleOnSceneChange(true);
+    createBackground();
+    globals::updateLanguage();
+    createRatingPrompt();
+    globals::ONBOARDED = settings::isTrue("onboarded");
+    settings::load();
+    writeFirstRunSettings();
+    ensureProgressFiles();
+    if (globals::switches().ENABLE_ALL_LEVELS) unlockEverything();
+    applyHolidayRule();
+    if (globals::getCurrentPathName() == "holiday" && !globals::switches().DEBUG_HIDE_EFFECTS)
+        call(slots().startSnow);
+    sys::setSystemEventListener(onSystemEvent);
+    // Android's back key; on the desktop Escape and Backspace send it.
+    input::addKeyListener(onKey);
+    openFirstScene();
+    startAnalytics();
+}
+
+bool onSystemEvent(const std::string& type) {
+    bool start = type == "applicationStart", resume = type == "applicationResume";
+    if (start || resume) {
+        globals::updateLanguage();
+        call(slots().musicFadeIn);
+        if (start || device::get().isiOS) call(slots().leaderboardsInit);
+        if (resume) analytics::startSession();
+        return true;
+    }
+    if (type == "applicationSuspend") call(slots().musicQuiet);
+    return false;
+}
+
+bool onKey(const std::string& name, input::KeyPhase phase) {
+    if (lowerCase(name) != "back" || phase != input::KeyPhase::Down) return false;
+    const std::string& scene = composer::getSceneName();
+    if (scene == "level" || scene == "restart") {
+        composer::gotoScene("home", {.effect = "fade", .time = 500});
+        return true;
+    }
+    native::requestExit();
+    return true;
+}
+
+std::vector<app::ExtraOption> options() {
+    return {{.name = "--events",
+             .valueName = "FILE",
+             .help = "append every analytics design event to FILE, one JSON object a line",
+             .apply = [](const std::string& file) -> std::string {
+                 if (analytics::setEventsFile(file)) return "";
+                 return "--events: cannot append to " + file;
+             }}};
+}
+
+std::vector<headless::Command> commands() {
+    headless::Command expectSetting;
+    expectSetting.name = "expect-setting";
+    expectSetting.synopsis = "expect-setting KEY JSON";
+    expectSetting.check = [](const std::string& rest) -> std::string {
+        std::string key;
+        nlohmann::json expected;
+        if (splitSettingCheck(rest, key, expected)) return "";
+        return "expect-setting needs a key and a JSON value (null for absent)";
+    };
+    expectSetting.run = [](headless::Session&, const std::string& rest) -> std::string {
+        std::string key;
+        nlohmann::json expected;
+        splitSettingCheck(rest, key, expected);
+        auto value = settings::get(key);
+        nlohmann::json actual = value ? *value : nlohmann::json();
+        if (actual == expected) return "";
+        return "setting " + key + " is " + (value ? actual.dump() : "absent") + ", expected " +
+               expected.dump();
+    };
+    return {expectSetting};
+}
+
+app::Hooks hooks() {
+    app::Hooks hooks;
+    hooks.contentArea = [](const sys::Facts&) {
+        device::reload();
+        auto size = config::contentSize();
+        return app::ContentArea{size.width, size.height};
+    };
+    hooks.start = launch;
+    hooks.options = options();
+    hooks.commands = commands();
+    return hooks;
+}
+
+}  // namespace startup
