@@ -1,0 +1,116 @@
+#include "Percussion.hpp"
+
+#include <cmath>
+
+#include "Envelope.hpp"
+#include "Wavetable.hpp"
+
+namespace synth {
+namespace {
+
+// State-variable band-pass in the trapezoidal form, stable at any centre frequency.
+class BandPass {
+  public:
+    BandPass(double hz, double q) {
+        double g = std::tan(kPi * std::fmin(hz, kSampleRate * 0.45) / kSampleRate);
+        k_ = static_cast<float>(1.0 / std::fmax(0.1, q));
+        a1_ = static_cast<float>(1.0 / (1.0 + g * (g + k_)));
+        a2_ = static_cast<float>(g) * a1_;
+        a3_ = static_cast<float>(g) * a2_;
+    }
+    float process(float x) {
+        float v3 = x - s2_;
+        float v1 = a1_ * s1_ + a2_ * v3;
+        float v2 = s2_ + a2_ * s1_ + a3_ * v3;
+        s1_ = 2.0f * v1 - s1_;
+        s2_ = 2.0f * v2 - s2_;
+        return v1 * k_;  // unity gain at the centre
+    }
+
+  private:
+    float k_, a1_, a2_, a3_;
+    float s1_ = 0.0f, s2_ = 0.0f;
+};
+
+class NoiseSound : public Sound {
+  public:
+    NoiseSound(const NoiseTone& tone, const Note& note, Random& random)
+        : envelope_({tone.attack, tone.decay, 0.0, tone.decay}, static_cast<long>(note.length * kSampleRate)),
+          filter_(tone.center, tone.q),
+          random_(random.next()) {
+        PanGains gains = panGains(note.pan);
+        left_ = gains.left * static_cast<float>(note.velocity);
+        right_ = gains.right * static_cast<float>(note.velocity);
+    }
+
+    bool render(float* left, float* right, int frames) override {
+        for (int n = 0; n < frames; ++n) {
+            float v = filter_.process(random_.noise()) * envelope_.next();
+            left[n] += v * left_;
+            right[n] += v * right_;
+        }
+        return !envelope_.done();
+    }
+
+  private:
+    Envelope envelope_;
+    BandPass filter_;
+    Random random_;
+    float left_ = 0.0f, right_ = 0.0f;
+};
+
+class DrumSound : public Sound {
+  public:
+    DrumSound(const DrumTone& tone, const Note& note, Random& random)
+        : envelope_({0.002, tone.decay, 0.0, tone.decay}, static_cast<long>(note.length * kSampleRate)),
+          click_({0.0005, 0.02, 0.0, 0.02}, 1),
+          filter_(3000.0, 0.8),
+          random_(random.next()),
+          // The tone sets the pitch relative to middle C, so a drum can be tuned by its note.
+          scale_(midiToHz(note.pitch) / midiToHz(60.0)),
+          from_(tone.from),
+          to_(tone.to),
+          fall_(std::exp(-1.0 / (std::fmax(0.001, tone.sweep) * kSampleRate))),
+          clickLevel_(static_cast<float>(tone.click)) {
+        PanGains gains = panGains(note.pan);
+        left_ = gains.left * static_cast<float>(note.velocity);
+        right_ = gains.right * static_cast<float>(note.velocity);
+    }
+
+    bool render(float* left, float* right, int frames) override {
+        const Wavetable& sine = Wavetable::sine();
+        for (int n = 0; n < frames; ++n) {
+            double hz = (to_ + (from_ - to_) * sweep_) * scale_;
+            sweep_ *= fall_;
+            phase_ += phaseStep(hz);
+            float v = sine.at(phase_) * envelope_.next();
+            v += filter_.process(random_.noise()) * click_.next() * clickLevel_;
+            left[n] += v * left_;
+            right[n] += v * right_;
+        }
+        return !envelope_.done();
+    }
+
+  private:
+    Envelope envelope_;
+    Envelope click_;
+    BandPass filter_;
+    Random random_;
+    double scale_, from_, to_, fall_;
+    double sweep_ = 1.0;
+    uint32_t phase_ = 0;
+    float clickLevel_;
+    float left_ = 0.0f, right_ = 0.0f;
+};
+
+}  // namespace
+
+std::unique_ptr<Sound> Noise::play(const Note& note, Random& random) const {
+    return std::make_unique<NoiseSound>(tone_, note, random);
+}
+
+std::unique_ptr<Sound> Drum::play(const Note& note, Random& random) const {
+    return std::make_unique<DrumSound>(tone_, note, random);
+}
+
+}  // namespace synth
