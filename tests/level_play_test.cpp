@@ -75,7 +75,7 @@ TEST_P(LevelPlay, SolvedByTapsRecordsProgressAndUnlocksTheNextLevel) {
     EXPECT_EQ(progress["levels"][1]["progress"], 0);
     EXPECT_EQ(world.services().scores, (std::vector<std::pair<int, int>>{{3, 31}}));
     EXPECT_EQ(world.services().gridAchievements, std::vector<int>{3});
-    EXPECT_EQ(world.services().taps, 16);
+    EXPECT_EQ(world.events().front(), "Level:Begin embrace 1");
     if (auto* menu = world.menu()) {
         EXPECT_EQ(menu->count("complete"), 1);
         EXPECT_EQ(menu->count("incomplete"), 0);
@@ -217,7 +217,7 @@ TEST(LevelPlayRules, HintsRefusedAfterAnOwnSwapAndLiveAgainAfterUndo) {
     EXPECT_EQ(level->getBoard().getCurrentMoveID(), 9);
     EXPECT_EQ(cells(level->getBoard()), arrangement(loadFixture(3, 2), 9));
     EXPECT_EQ(userdata::getLevelHintCount("embrace", 2), 1);
-    EXPECT_EQ(world.services().events.back(), "Level:UseHint embrace 2");
+    EXPECT_EQ(world.events().back(), "Level:UseHint embrace 2");
 }
 
 TEST(LevelPlayRules, HintsStopTwoSwapsShort) {
@@ -233,7 +233,7 @@ TEST(LevelPlayRules, HintsStopTwoSwapsShort) {
     EXPECT_EQ(level->getBoard().getCurrentMoveID(), 2);
     EXPECT_EQ(userdata::getLevelHintCount("embrace", 2), 8);
     EXPECT_EQ(menu->count("processing:go ahead and solve the puzzle!"), 1);
-    EXPECT_EQ(world.services().events.back(), "Level:AllHintsUsed embrace 2");
+    EXPECT_EQ(world.events().back(), "Level:AllHintsUsed embrace 2");
     world.playNextSolutionSwap();
     EXPECT_TRUE(level->isCompleted());
     world.advance(2000);

@@ -12,6 +12,7 @@
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/globals.hpp"
+#include "services/analytics.hpp"
 
 namespace game {
 
@@ -703,8 +704,7 @@ LevelMenu* Level::getMenu() const {
 }
 
 void Level::designEvent(const std::string& id) const {
-    auto& services = levelServices();
-    if (services.designEvent) services.designEvent(id, pathname_, std::to_string(getID()));
+    analytics::addDesignEvent(id, pathname_, std::to_string(getID()));
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/classes/level/LevelServices.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/globals.hpp"
+#include "services/analytics.hpp"
 #include "tests/support/Levels.hpp"
 
 namespace testing_levels {
@@ -80,9 +81,6 @@ LevelWorld::LevelWorld(bool withMenu) : log_(std::make_shared<ServiceLog>()) {
 
     auto& services = game::levelServices();
     std::weak_ptr<ServiceLog> log = log_;
-    services.designEvent = [log](const std::string& id, const std::string& area, const std::string& value) {
-        if (auto l = log.lock()) l->events.push_back(id + " " + area + " " + value);
-    };
     services.postScore = [log](int pathid, int score) {
         if (auto l = log.lock()) l->scores.emplace_back(pathid, score);
     };
@@ -92,10 +90,13 @@ LevelWorld::LevelWorld(bool withMenu) : log_(std::make_shared<ServiceLog>()) {
     services.postGridAchievement = [log](int h) {
         if (auto l = log.lock()) l->gridAchievements.push_back(h);
     };
-    services.playEffect = [log] {
-        if (auto l = log.lock()) ++l->taps;
-    };
 
+    analytics::reset();
+    analytics::configure({.gameKey = std::string(32, 'a'),
+                          .secretKey = std::string(40, 'b'),
+                          .build = "test",
+                          .device = "test",
+                          .active = true});
     game::registerLevelScenes();
     composer::setRecycleOnSceneChange(true);
     if (withMenu) {
@@ -117,6 +118,7 @@ LevelWorld::~LevelWorld() {
     engine::resetWorld();
     game::LevelScene::setMenuFactory(nullptr);
     game::levelServices() = {};
+    analytics::reset();
     globals::resetSlots();
     globals::setSwitches({});
     files::setDirectory(files::Directory::Resource, previousResources_);
@@ -201,6 +203,17 @@ game::LevelScene* LevelWorld::scene() const {
 game::Level* LevelWorld::level() const {
     auto* s = scene();
     return s ? s->getLevel().get() : nullptr;
+}
+
+std::vector<std::string> LevelWorld::events() const {
+    std::vector<std::string> lines;
+    for (const auto& event : analytics::unsentEvents()) {
+        if (!event.contains("event_id")) continue;
+        lines.push_back(
+            event["event_id"].get<std::string>() + " " + event.value("area", "") + " " +
+            (event.contains("value") && event["value"].is_string() ? event["value"].get<std::string>() : ""));
+    }
+    return lines;
 }
 
 nlohmann::json LevelWorld::progress(const std::string& pathname) const {

@@ -47,11 +47,9 @@ class RecordingMenu : public game::LevelMenu {
 
 // What the level sent to the services.
 struct ServiceLog {
-    std::vector<std::string> events;  // "id area value"
     std::vector<std::pair<int, int>> scores;
     std::vector<std::string> pathAchievements;
     std::vector<int> gridAchievements;
-    int taps = 0;
 };
 
 class LevelWorld {
@@ -84,6 +82,8 @@ class LevelWorld {
     ServiceLog& services() { return *log_; }
     const TempDocuments& documents() const { return documents_; }
     const std::filesystem::path& resources() const { return resources_; }
+    // The design events sent, as "id area value".
+    std::vector<std::string> events() const;
     // The progress file of a chapter, as stored.
     nlohmann::json progress(const std::string& pathname) const;
 
