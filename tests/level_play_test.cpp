@@ -520,3 +520,57 @@ TEST(LevelCompletion, ScoresAndAchievements) {
         EXPECT_EQ(world.menu()->count(c.levelid == 30 ? "complete:last" : "complete"), 1);
     }
 }
+
+namespace {
+
+// A first-play tutorial that only records what reaches it.
+struct RecordingInstructions : game::Instructions {
+    int incompletes = 0, destroyed = 0;
+    void incomplete() override { ++incompletes; }
+    void destroy() override { ++destroyed; }
+};
+
+}  // namespace
+
+TEST(LevelScenes, BeforeOnboardingTheTutorialTakesTheBoard) {
+    LevelWorld world;
+    globals::ONBOARDED = false;
+    std::weak_ptr<RecordingInstructions> made;
+    game::LevelScene::setLevelInstructionsFactory(
+        [&](const display::GroupPtr& parent, game::Level&, game::LevelMenu*) {
+            auto tutorial = std::make_shared<RecordingInstructions>();
+            parent->insert(tutorial);
+            made = tutorial;
+            return tutorial;
+        });
+    world.open(3, 1, false);
+    world.advance(3000);
+    auto* level = world.level();
+    ASSERT_FALSE(made.expired());
+    auto* menu = world.menu();
+    EXPECT_EQ(menu->count("show"), 1);
+    EXPECT_EQ(menu->count("disableHeaderNav"), 1);
+    EXPECT_EQ(menu->count("disableReveal"), 1);
+    // The board is built but left to the tutorial: not replayed, not revealed, not touchable.
+    ASSERT_EQ(level->getBlockRegistration().size(), 9u);
+    EXPECT_EQ(level->getBoard().getCurrentMoveID(), 1);
+    for (const auto& block : level->getBlockRegistration()) {
+        EXPECT_FALSE(block->isEnabled());
+        EXPECT_EQ(block->getBase()->alpha, 0);
+    }
+    EXPECT_NE(level->getFooterSlice()->alpha, 1);  // the slices wait for the tutorial
+    world.scene()->incomplete();
+    EXPECT_EQ(made.lock()->incompletes, 1);
+    EXPECT_EQ(menu->count("incomplete"), 0);
+}
+
+TEST(LevelScenes, TheRevealedBoardColoursTheBackground) {
+    for (bool sleep : {false, true}) {
+        LevelWorld world;
+        settings::set("sleepMode", sleep);
+        globals::BACKGROUND = display::newRect(display::backgroundLayer(), 160, 284, 480, 852);
+        globals::BACKGROUND->setFillColor(0.5, 0.5, 0.5);
+        world.open(3, 1);
+        EXPECT_EQ(globals::BACKGROUND->fillColor().r, sleep ? 0 : 1) << sleep;
+    }
+}
