@@ -65,8 +65,9 @@ TEST(LevelBlock, DotSizesAndSpacings) {
             EXPECT_NEAR(dots[i]->y, layout[i].y, 1e-9);
         }
         // The spacing is the distance of the right-hand dot of the first pair from the centre.
-        if (c.moves == 2 || c.moves >= 4)
+        if (c.moves == 2 || c.moves >= 4) {
             EXPECT_NEAR(std::abs(dots[1]->x), c.spacing, 1e-9) << c.kind << " " << c.moves;
+        }
         auto image = std::dynamic_pointer_cast<display::Image>(dots[0]);
         EXPECT_EQ(image->path(), std::string("assets/img/block/indicators/") + c.kind + ".png");
     }
