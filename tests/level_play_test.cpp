@@ -89,9 +89,7 @@ TEST(LevelPlayRules, TappingTheLiftedBlockAgainPutsItDown) {
     LevelWorld world;
     world.open(3, 3);
     auto* level = world.level();
-    Block* a = level->getBoard().findBlockAtPosition(4, 4)
-                   ? level->getBlockByID(level->getBoard().findBlockAtPosition(4, 4)->id)
-                   : nullptr;
+    Block* a = level->findBlockAtPosition(4, 4);
     ASSERT_NE(a, nullptr);
     world.tapCell(4, 4);
     world.advance(150);

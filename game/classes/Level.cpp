@@ -465,6 +465,16 @@ void Level::repositionThroughFromStart() {
     placeBlocks();
 }
 
+Block* Level::findBlockAtPosition(int row, int column) const {
+    return blockFor(board_->findBlockAtPosition(row, column));
+}
+
+std::optional<std::pair<Block*, Block*>> Level::findBlocksToMove(int from, int to) const {
+    auto pair = board_->findBlocksToMove(from, to);
+    if (!pair) return std::nullopt;
+    return std::pair{blockFor(pair->first), blockFor(pair->second)};
+}
+
 void Level::activateBlock(Block& block, bool replay, bool user) {
     auto activation = board_->activate(block.state(), replay, user);
     if (activation.first) {
