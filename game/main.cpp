@@ -1,15 +1,19 @@
-// The game's entry: the engine's runner with the game's start-up.
+// The game's entry: the engine's runner with the game's start-up (or the art contact sheet, or
+// the level editor).
 #include "game/libs/contact_sheet.hpp"
+#include "game/scenes/editor/scenes.hpp"
 #include "game/scenes/level.hpp"
 #include "game/startup.hpp"
 
 int main(int argc, char** argv) {
     app::Hooks hooks = startup::hooks();
     hooks.options.push_back(contact_sheet::option());
-    hooks.start = [start = hooks.start] {
+    hooks.options.push_back(editor::editorOption());
+    hooks.start = [] {
         if (contact_sheet::isAsked()) return contact_sheet::run();
+        if (editor::startEditor()) return;
         game::registerLevelScenes();
-        start();
+        startup::launch();
     };
     return app::run(argc, argv, hooks);
 }

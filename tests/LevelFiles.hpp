@@ -53,7 +53,7 @@ inline void writeChapters(const std::filesystem::path& root) {
             {"id", pathid},
             {"name", globals::PATH_NAMES[pathid - 1]},
             {"levels", globals::LEVEL_COUNT[pathid - 1]},
-            {"series", pathid == 1 ? "holiday edition" : "chapter " + std::to_string(pathid)}};
+            {"series", pathid == 1 ? "a winter collection" : "chapter " + std::to_string(pathid)}};
         write(root / "data/levels" / ("path-" + std::to_string(pathid) + ".json"), chapter.dump());
         write(root / "data/levels" / std::to_string(pathid) / "level-1.json",
               level(pathid, 1, 3, {{0, 3}, {1, 2}}).dump());

@@ -40,7 +40,7 @@ class GameData : public testing::Test {
 TEST_F(GameData, ChapterFields) {
     EXPECT_EQ(gamedata::getPathName(3), "embrace");
     EXPECT_EQ(gamedata::getLevelCount(1), 50);
-    EXPECT_EQ(gamedata::getPathSeries(1), "holiday edition");
+    EXPECT_EQ(gamedata::getPathSeries(1), "a winter collection");
     EXPECT_EQ(gamedata::getPathSeries(4), "chapter 4");
     const std::tuple<int, int, bool> last[] = {{1, 50, true}, {1, 30, false}, {2, 30, true}, {5, 29, false}};
     for (auto [pathid, levelid, expected] : last) {

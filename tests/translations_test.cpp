@@ -31,6 +31,7 @@ const char* const kKeysTheGameUses[] = {
     "download",
     "stream",
     "chapter",
+    "a winter collection",  // the holiday chapter's series
     "swipe to select a chapter",
     "swipe to select a level",
     "complete the previous chapter to unlock",

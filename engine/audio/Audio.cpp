@@ -104,7 +104,7 @@ void setBackend(std::unique_ptr<Backend> newBackend) {
     s.channels = {};
     s.pending.clear();
     s.reserved = 0;
-    s.backend = std::move(newBackend);
+    s.backend = newBackend ? std::move(newBackend) : std::make_unique<headless::HeadlessAudio>();
     for (int channel = 1; channel <= kChannelCount; ++channel) s.backend->setVolume(channel, 1);
 }
 

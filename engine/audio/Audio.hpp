@@ -32,7 +32,8 @@ struct PlayOptions {
     EndListener onComplete{};
 };
 
-// Installs the platform's backend; whatever played before is dropped without notices.
+// Installs the platform's backend (null: a silent one); whatever played before is dropped
+// without notices.
 void setBackend(std::unique_ptr<Backend> backend);
 // The backend in use (a silent one until another is installed).
 Backend& backend();

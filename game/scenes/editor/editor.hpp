@@ -1,0 +1,55 @@
+#pragma once
+// The work of the level editor's scenes, kept apart from the scenes' timing so a tool and the
+// tests can run it straight through: read the chapter list, prepare a chapter (plan, range,
+// chapter file), lay out a level's solved board, and scramble it by generated swaps. Every file
+// is written into the documents directory; hues come from the level file already there.
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "game/classes/level/Generator.hpp"
+
+namespace editor {
+
+// The parameter record handed from scene to scene: start, finish, current, paths, path.
+using Params = nlohmann::json;
+
+// The c × c blocks of a generated level: block k has hue ⌈k / c⌉.
+nlohmann::json solvedBlocks(int colors);
+// The move list of a solved board alone: row j holds blocks (j − 1) c + 1 to j c.
+nlohmann::json solvedMoves(int colors);
+
+// The record `initiate` starts from: the chapter list from the resources, start 1, finish its
+// chapter count, current 0. Absent (with a log line) when the chapter list cannot be read.
+std::optional<Params> initiate();
+
+// Prepares the chapter at `current`: fills `path` with editorData, levels, startLevel, finishLevel
+// and currentLevel, logs "level editor prep:", and writes its chapter file (id, name, levels).
+void prepareChapter(Params& params);
+
+// Logs the plan of the chapter in `path`: one line per set and one per level.
+void logPlan(const Params& params);
+
+// The solved level record of `currentLevel`: the documents' level file with its hues and every
+// other field kept, pathid and id set, c × c blocks and the solved arrangement as its only move;
+// written back at once. Absent (with a log line) when the level file is missing or unreadable.
+std::optional<nlohmann::json> prepareLevel(const Params& params);
+
+// The planned difficulty of `currentLevel` (1 with GENERATE_EASY_LEVELS on).
+int plannedDifficulty(const Params& params);
+
+// Scrambles the level's solved board by generated swaps, writing the level file after each one,
+// with the random numbers seeded for this level from the run's seed. The listener sees each swap.
+// Returns the highest move count of any block.
+int generateLevel(nlohmann::json& level, int difficulty, uint64_t seed,
+                  generation::Generator::SwapListener onSwap = nullptr);
+
+// Seeds the random numbers for this level from the run's seed and runs the generator on it.
+int scramble(generation::Generator& generator, int difficulty, uint64_t seed, int pathid, int levelid);
+
+// Runs every chapter and level straight through, without scenes; returns the levels generated.
+int runAll(uint64_t seed);
+
+}  // namespace editor

@@ -1,0 +1,68 @@
+#include "game/scenes/editor/plan.hpp"
+
+#include <cmath>
+
+namespace editor {
+namespace {
+
+int wholeOr(const nlohmann::json& record, const char* key, int fallback) {
+    if (!record.is_object() || !record.contains(key) || !record[key].is_number()) return fallback;
+    return record[key].get<int>();
+}
+
+const nlohmann::json& setsOf(const nlohmann::json& path) {
+    static const nlohmann::json none = nlohmann::json::array();
+    if (!path.is_object() || !path.contains("sets") || !path["sets"].is_array()) return none;
+    return path["sets"];
+}
+
+}  // namespace
+
+int levelDifficulty(int min, int max, int i, int n) {
+    if (n <= 0) return min;
+    // Exact in integers, so a half always rounds up: floor(x + 1/2) with x = (max − min) i / n.
+    int scaled = 2 * (max - min) * i + n;
+    return min + static_cast<int>(std::floor(static_cast<double>(scaled) / (2.0 * n)));
+}
+
+std::vector<PlanEntry> planLevels(const nlohmann::json& path) {
+    std::vector<PlanEntry> plan;
+    for (const auto& set : setsOf(path)) {
+        if (!set.is_object()) continue;
+        int n = wholeOr(set, "levels", 0), colors = wholeOr(set, "colors", 0);
+        const auto& difficulty = set.contains("difficulty") ? set["difficulty"] : nlohmann::json::object();
+        int min = wholeOr(difficulty, "min", 1), max = wholeOr(difficulty, "max", min);
+        for (int i = 1; i <= n; ++i) plan.push_back({colors, levelDifficulty(min, max, i, n)});
+    }
+    return plan;
+}
+
+int countLevels(const nlohmann::json& path) {
+    int levels = 0;
+    for (const auto& set : setsOf(path)) levels += wholeOr(set, "levels", 0);
+    return levels;
+}
+
+uint64_t levelSeed(uint64_t seed, int pathid, int levelid) {
+    // splitmix64 over the three parts in turn
+    uint64_t x = seed;
+    for (uint64_t part :
+         {static_cast<uint64_t>(pathid), static_cast<uint64_t>(static_cast<int64_t>(levelid))}) {
+        x += 0x9e3779b97f4a7c15ull + part * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+        x ^= x >> 31;
+    }
+    return x;
+}
+
+std::pair<int, int> levelRange(const nlohmann::json& path) {
+    int start = 1, finish = countLevels(path);
+    if (path.is_object() && path.contains("restrict")) {
+        start = wholeOr(path["restrict"], "start", start);
+        finish = wholeOr(path["restrict"], "finish", finish);
+    }
+    return {start, finish};
+}
+
+}  // namespace editor

@@ -1,0 +1,64 @@
+#include "tools/palettes/ContactSheet.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace palettes {
+namespace {
+
+constexpr int TILE = 60, GAP = 10, MARGIN = 16, BAR = 6;
+
+Uint32 mapped(SDL_Surface* surface, double r, double g, double b) {
+    auto channel = [](double c) { return static_cast<Uint8>(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
+    return SDL_MapRGBA(surface->format, channel(r), channel(g), channel(b), 255);
+}
+
+void fill(SDL_Surface* surface, int x, int y, int w, int h, Uint32 color) {
+    SDL_Rect rect{x, y, w, h};
+    SDL_FillRect(surface, &rect, color);
+}
+
+// A solved board: each row its hue, cut into blocks by thin gaps.
+void drawTile(SDL_Surface* surface, const SheetTile& tile, int x, int y) {
+    int rows = static_cast<int>(tile.hues.size());
+    if (rows == 0) return;
+    for (int r = 0; r < rows; ++r) {
+        const auto& rgb = tile.hues[r]["rgb"];
+        Uint32 color = mapped(surface, rgb["r"], rgb["g"], rgb["b"]);
+        int top = y + r * TILE / rows, bottom = y + (r + 1) * TILE / rows;
+        for (int c = 0; c < rows; ++c) {
+            int left = x + c * TILE / rows, right = x + (c + 1) * TILE / rows;
+            fill(surface, left, top, right - left - 1, bottom - top - 1, color);
+        }
+    }
+    if (tile.accent) {
+        const auto& a = *tile.accent;
+        fill(surface, x, y + TILE + 2, TILE, BAR, mapped(surface, a[0] / 255.0, a[1] / 255.0, a[2] / 255.0));
+    }
+}
+
+}  // namespace
+
+bool ContactSheet::save(const std::string& file) const {
+    size_t columns = 0;
+    for (const auto& row : rows_) columns = std::max(columns, row.size());
+    int width = 2 * MARGIN + static_cast<int>(columns) * (TILE + GAP) - GAP;
+    int height = 2 * MARGIN + static_cast<int>(rows_.size()) * (TILE + BAR + 2 + GAP * 2) - GAP * 2;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    fill(surface, 0, 0, surface->w, surface->h, mapped(surface, 0.16, 0.16, 0.17));
+    for (size_t r = 0; r < rows_.size(); ++r)
+        for (size_t c = 0; c < rows_[r].size(); ++c)
+            drawTile(surface, rows_[r][c], MARGIN + static_cast<int>(c) * (TILE + GAP),
+                     MARGIN + static_cast<int>(r) * (TILE + BAR + 2 + GAP * 2));
+    bool saved = IMG_SavePNG(surface, file.c_str()) == 0;
+    if (!saved) std::fprintf(stderr, "palettes: cannot write %s: %s\n", file.c_str(), IMG_GetError());
+    SDL_FreeSurface(surface);
+    return saved;
+}
+
+}  // namespace palettes

@@ -1,0 +1,29 @@
+#pragma once
+// A picture of many solved palettes at once, one row of tiles per chapter, to judge them by eye.
+// Each tile is a small solved board; a showcase level carries a bar of its accent colour below.
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace palettes {
+
+struct SheetTile {
+    nlohmann::json hues;                       // hue records of a level file
+    std::optional<std::array<int, 3>> accent;  // 0 to 255
+};
+
+class ContactSheet {
+  public:
+    // Adds a row of tiles (one chapter).
+    void addRow(std::vector<SheetTile> tiles) { rows_.push_back(std::move(tiles)); }
+    // Writes the sheet as PNG; false when it cannot.
+    bool save(const std::string& file) const;
+
+  private:
+    std::vector<std::vector<SheetTile>> rows_;
+};
+
+}  // namespace palettes

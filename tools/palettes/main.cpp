@@ -1,0 +1,151 @@
+// Palette tool: writes each level's hues (and dot picture) into level files before the editor runs,
+// and draws a contact sheet of solved palettes.
+//   palettes --design content/palettes/design.json --paths data/paths.json --seed N --out DIR
+//            [--indicators content/art/INDICATORS.txt] [--sheet FILE.png [--levels DIR]]
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/files/Files.hpp"
+#include "game/scenes/editor/editor.hpp"
+#include "game/scenes/editor/plan.hpp"
+#include "tools/palettes/ContactSheet.hpp"
+#include "tools/palettes/PaletteDesigner.hpp"
+
+namespace {
+
+struct Options {
+    std::string design, paths, out, indicators, sheet, levels;
+    uint64_t seed = 1;
+};
+
+bool parse(int argc, char** argv, Options& options) {
+    std::map<std::string, std::string*> texts = {
+        {"--design", &options.design},         {"--paths", &options.paths}, {"--out", &options.out},
+        {"--indicators", &options.indicators}, {"--sheet", &options.sheet}, {"--levels", &options.levels}};
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        if (i + 1 >= argc) return false;
+        std::string value = argv[++i];
+        if (name == "--seed") {
+            try {
+                options.seed = std::stoull(value);
+            } catch (const std::exception&) {
+                return false;
+            }
+        } else if (texts.count(name)) {
+            *texts[name] = value;
+        } else {
+            return false;
+        }
+    }
+    if (options.levels.empty()) options.levels = options.out;
+    return !options.paths.empty() && (!options.out.empty() || !options.sheet.empty()) &&
+           (options.out.empty() || !options.design.empty());
+}
+
+std::optional<nlohmann::json> readJson(const std::string& file) {
+    auto text = files::readFile(file);
+    if (!text) return std::nullopt;
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (json.is_discarded()) return std::nullopt;
+    return json;
+}
+
+std::set<std::string> readIndicators(const std::string& file) {
+    std::set<std::string> kinds;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) kinds.insert(line);
+    return kinds;
+}
+
+std::filesystem::path levelFile(const std::string& root, int pathid, int levelid) {
+    return std::filesystem::path(root) / "data" / "levels" / std::to_string(pathid) /
+           ("level-" + std::to_string(levelid) + ".json");
+}
+
+int writeLevels(const Options& options, const nlohmann::json& paths) {
+    auto design = palettes::readDesign(options.design);
+    if (!design) return 1;
+    auto known = options.indicators.empty() ? std::set<std::string>{} : readIndicators(options.indicators);
+    palettes::PaletteDesigner designer(*design, options.seed);
+    for (const auto& path : paths["paths"]) {
+        int pathid = path["id"];
+        auto plan = editor::planLevels(path);
+        const auto* style = design->chapter(pathid);
+        double least = 1e9;
+        for (size_t k = 1; k <= plan.size(); ++k) {
+            auto level = designer.design(pathid, static_cast<int>(k), plan[k - 1].colors);
+            if (!level) {
+                std::fprintf(stderr, "palettes: no palette fits chapter %d level %zu\n", pathid, k);
+                return 1;
+            }
+            int colors = plan[k - 1].colors;
+            nlohmann::json record = {{"pathid", pathid},
+                                     {"id", k},
+                                     {"h", level->palette.toJson()},
+                                     {"b", editor::solvedBlocks(colors)},
+                                     {"m", editor::solvedMoves(colors)}};
+            if (level->indicator && (known.empty() || known.count(*level->indicator)))
+                record["indicator"] = *level->indicator;
+            auto file = levelFile(options.out, pathid, static_cast<int>(k));
+            std::filesystem::create_directories(file.parent_path());
+            if (!files::writeFileAtomically(file, record.dump() + "\n")) {
+                std::fprintf(stderr, "palettes: cannot write %s\n", file.c_str());
+                return 1;
+            }
+            least = std::min(least, level->palette.smallestNeighbourDifference());
+            if (design->showcase(pathid, static_cast<int>(k)))
+                std::printf("  showcase %d/%zu: %s, least difference to accent %.1f, hue gap %.0f\n", pathid,
+                            k, level->family.c_str(), level->accentContrast, level->accentHueGap);
+        }
+        std::printf("%s: %zu palettes, floor %.1f, spacing %.1f, closest neighbouring rows %.2f\n",
+                    style->name.c_str(), plan.size(), style->floor, style->spacing, least);
+    }
+    return 0;
+}
+
+int drawSheet(const Options& options, const nlohmann::json& paths) {
+    std::optional<palettes::Design> design;
+    if (!options.design.empty()) design = palettes::readDesign(options.design);
+    palettes::ContactSheet sheet;
+    for (const auto& path : paths["paths"]) {
+        int pathid = path["id"];
+        std::vector<palettes::SheetTile> tiles;
+        for (int k = 1; k <= editor::countLevels(path); ++k) {
+            palettes::SheetTile tile;
+            if (auto level = readJson(levelFile(options.levels, pathid, k)))
+                tile.hues = level->value("h", nlohmann::json());
+            if (design)
+                if (auto showcase = design->showcase(pathid, k)) tile.accent = showcase->accent;
+            tiles.push_back(tile);
+        }
+        sheet.addRow(tiles);
+    }
+    return sheet.save(options.sheet) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: palettes --paths FILE [--design FILE --out DIR --seed N --indicators FILE] "
+                     "[--sheet FILE.png --levels DIR]\n");
+        return 2;
+    }
+    auto paths = readJson(options.paths);
+    if (!paths || !paths->contains("paths") || !(*paths)["paths"].is_array()) {
+        std::fprintf(stderr, "palettes: cannot read the chapter list %s\n", options.paths.c_str());
+        return 1;
+    }
+    if (!options.out.empty())
+        if (int failed = writeLevels(options, *paths)) return failed;
+    if (!options.sheet.empty()) return drawSheet(options, *paths);
+    return 0;
+}
