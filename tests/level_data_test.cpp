@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/system/System.hpp"
 #include "game/classes/level/Data.hpp"
 #include "game/libs/data/gamedata.hpp"
@@ -181,4 +183,18 @@ TEST(LevelData, OutsideTheEditorTheRecordNeverChanges) {
     data.updateData();
     EXPECT_EQ(*record, original);
     EXPECT_FALSE(std::filesystem::exists(editor.levelFile(3, 1)));
+}
+
+TEST(LevelData, EveryShippedLevelIsPlayable) {
+    const auto root = std::filesystem::path(TESSIVA_SOURCE_DIR) / "data/levels";
+    int checked = 0;
+    for (int pathid = 1; pathid <= globals::PATH_COUNT; ++pathid) {
+        for (int levelid = 1; levelid <= globals::LEVEL_COUNT[pathid - 1]; ++levelid) {
+            std::ifstream in(root / std::to_string(pathid) / ("level-" + std::to_string(levelid) + ".json"));
+            ASSERT_TRUE(in) << pathid << "/" << levelid;
+            EXPECT_EQ(Data::problem(nlohmann::json::parse(in)), "") << pathid << "/" << levelid;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 170);
 }
