@@ -1,10 +1,10 @@
 // The game's entry: the engine's runner with the game's start-up (or the art contact sheet, or
 // the level editor).
-#include "game/classes/level/LevelServices.hpp"
 #include "game/libs/contact_sheet.hpp"
 #include "game/libs/music.hpp"
 #include "game/libs/music_script.hpp"
 #include "game/scenes/editor/scenes.hpp"
+#include "game/scenes/level.hpp"
 #include "game/startup.hpp"
 
 int main(int argc, char** argv) {
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         if (contact_sheet::isAsked()) return contact_sheet::run();
         if (editor::startEditor()) return;
         music::fillSlots();
-        game::levelServices().playEffect = [] { music::playEffect(); };
+        game::registerLevelScenes();
         startup::launch();
     };
     return app::run(argc, argv, hooks);

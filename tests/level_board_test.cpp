@@ -219,18 +219,25 @@ TEST(Board, UndoTakesBackTheLastOwnSwapOnce) {
     const auto record = loadFixture(3, 3);
     auto board = started(record);
     EXPECT_FALSE(board->undo());  // nothing to undo at the start
-    auto pair = board->findBlocksToMove(31, 30);
+    auto first = board->findBlocksToMove(31, 30);
+    playSwap(*board, *first->first, *first->second);
+    auto pair = board->findBlocksToMove(30, 29);
     const int movesA = pair->first->moves, movesB = pair->second->moves;
     playSwap(*board, *pair->first, *pair->second);
     EXPECT_TRUE(board->isUndoEnabled());
-    EXPECT_EQ(board->getCurrentMoveID(), 30);
+    EXPECT_EQ(board->getCurrentMoveID(), 29);
     EXPECT_EQ(playUndo(*board).mode, Board::SwapMode::Undo);
-    EXPECT_EQ(cells(*board), arrangement(record, 31));
+    EXPECT_EQ(cells(*board), arrangement(record, 30));
     EXPECT_EQ(pair->first->moves, movesA);
     EXPECT_EQ(pair->second->moves, movesB);
-    EXPECT_EQ(board->getCurrentMoveID(), 31);
+    EXPECT_EQ(board->getCurrentMoveID(), 30);
+    // The earlier swap is still on the stack, but only the most recent one may be undone.
+    EXPECT_TRUE(board->hasMovesToUndo());
     EXPECT_EQ(playUndo(*board).mode, Board::SwapMode::None);
-    EXPECT_EQ(board->getCurrentMoveID(), 31);
+    EXPECT_EQ(board->getCurrentMoveID(), 30);
+    // The next own swap may be undone again.
+    playSwap(*board, *pair->first, *pair->second);
+    EXPECT_EQ(playUndo(*board).mode, Board::SwapMode::Undo);
 }
 
 TEST(Board, HintsRefusedAfterAnOwnSwapAndLiveAgainAfterUndo) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "engine/system/System.hpp"
 #include "game/classes/level/Data.hpp"
+#include "game/libs/data/gamedata.hpp"
+#include "game/libs/globals.hpp"
+#include "tests/TempDocuments.hpp"
 #include "tests/support/Levels.hpp"
 
 using game::Data;
@@ -123,4 +129,72 @@ TEST(LevelData, BlocksMustMoveBetweenOneAndSixTimes) {
     EXPECT_EQ(Data::problem(buildLevel(3, swaps)), "block 2 moves more than 6 times");
     swaps.erase(swaps.begin());  // six times is the most a block may carry
     EXPECT_EQ(Data::problem(buildLevel(3, swaps)), "");
+}
+
+namespace {
+
+// Editor mode on (it needs the simulator) or off, with fresh documents.
+class EditorMode {
+  public:
+    explicit EditorMode(bool on) {
+        sys::Facts facts = sys::facts();
+        facts.simulator = on;
+        sys::setFacts(facts);
+        globals::setSwitches({});
+        if (on) globals::setSwitch("USE_LEVEL_EDITOR");
+    }
+    ~EditorMode() {
+        globals::setSwitches({});
+        sys::setFacts({});
+    }
+    std::filesystem::path levelFile(int pathid, int levelid) const {
+        return documents.path() / gamedata::levelFilePath(pathid, levelid);
+    }
+    TempDocuments documents;
+};
+
+}  // namespace
+
+TEST(LevelData, EditorGrowsAndClearsTheMoveListAndWritesTheFile) {
+    EditorMode editor(true);
+    ASSERT_TRUE(globals::switches().USE_LEVEL_EDITOR);
+    auto record = std::make_shared<nlohmann::json>(buildLevel(3, {}, 4, 7));
+    Data data(nullptr, record);
+    data.clearMoves();  // one move: unchanged, and still written
+    EXPECT_EQ(data.getMoveCount(), 1);
+    ASSERT_TRUE(std::filesystem::exists(editor.levelFile(4, 7)));
+    const auto grown = buildLevel(3, {{1, 1, 2, 1}, {2, 2, 2, 3}}, 4, 7);
+    data.addMove(grown["m"][1]);
+    data.addMove(grown["m"][2]);
+    EXPECT_EQ(*record, grown);
+    EXPECT_EQ(*gamedata::loadLevel(4, 7, files::Directory::Documents), grown);
+    data.clearMoves();
+    EXPECT_EQ(data.getMoveCount(), 1);
+    EXPECT_EQ((*gamedata::loadLevel(4, 7, files::Directory::Documents))["m"].size(), 1u);
+}
+
+TEST(LevelData, OutsideTheEditorTheRecordNeverChanges) {
+    EditorMode editor(false);
+    const auto original = loadFixture(3, 1);
+    auto record = std::make_shared<nlohmann::json>(original);
+    Data data(nullptr, record);
+    data.addMove(original["m"][1]);
+    data.clearMoves();
+    data.updateData();
+    EXPECT_EQ(*record, original);
+    EXPECT_FALSE(std::filesystem::exists(editor.levelFile(3, 1)));
+}
+
+TEST(LevelData, EveryShippedLevelIsPlayable) {
+    const auto root = std::filesystem::path(TESSIVA_SOURCE_DIR) / "data/levels";
+    int checked = 0;
+    for (int pathid = 1; pathid <= globals::PATH_COUNT; ++pathid) {
+        for (int levelid = 1; levelid <= globals::LEVEL_COUNT[pathid - 1]; ++levelid) {
+            std::ifstream in(root / std::to_string(pathid) / ("level-" + std::to_string(levelid) + ".json"));
+            ASSERT_TRUE(in) << pathid << "/" << levelid;
+            EXPECT_EQ(Data::problem(nlohmann::json::parse(in)), "") << pathid << "/" << levelid;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 170);
 }

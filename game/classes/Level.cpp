@@ -12,6 +12,7 @@
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/globals.hpp"
+#include "services/analytics.hpp"
 
 namespace game {
 
@@ -464,6 +465,16 @@ void Level::repositionThroughFromStart() {
     placeBlocks();
 }
 
+Block* Level::findBlockAtPosition(int row, int column) const {
+    return blockFor(board_->findBlockAtPosition(row, column));
+}
+
+std::optional<std::pair<Block*, Block*>> Level::findBlocksToMove(int from, int to) const {
+    auto pair = board_->findBlocksToMove(from, to);
+    if (!pair) return std::nullopt;
+    return std::pair{blockFor(pair->first), blockFor(pair->second)};
+}
+
 void Level::activateBlock(Block& block, bool replay, bool user) {
     auto activation = board_->activate(block.state(), replay, user);
     if (activation.first) {
@@ -703,8 +714,7 @@ LevelMenu* Level::getMenu() const {
 }
 
 void Level::designEvent(const std::string& id) const {
-    auto& services = levelServices();
-    if (services.designEvent) services.designEvent(id, pathname_, std::to_string(getID()));
+    analytics::addDesignEvent(id, pathname_, std::to_string(getID()));
 }
 
 }  // namespace game

@@ -86,6 +86,11 @@ class Level : public display::Group, public BlockManager, public Board::Listener
     void repositionThroughFromStart();
     // Plays a swap as the player would (hints and the demo): press both, then after 100 ms select them.
     void processMove(Block& first, Block& second);
+    // The block in that cell, or null.
+    Block* findBlockAtPosition(int row, int column) const;
+    // The blocks that differ between two arrangements of the file (first of "from", then of "to").
+    std::optional<std::pair<Block*, Block*>> findBlocksToMove(int from, int to) const;
+    int getCurrentMoveID() const { return board_->getCurrentMoveID(); }
     int getMoveProgress() const { return board_->getMoveProgress(); }
     bool hasUserMoved() const { return board_->hasUserMoved(); }
     bool isCompleted() const { return board_->isCompleted(); }

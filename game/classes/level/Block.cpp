@@ -6,8 +6,8 @@
 #include "engine/input/Touch.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/tween/Easing.hpp"
-#include "game/classes/level/LevelServices.hpp"
 #include "game/libs/globals.hpp"
+#include "game/libs/music.hpp"
 
 namespace game {
 
@@ -628,7 +628,7 @@ bool Block::touch(const display::TouchEvent& event) {
         }
         toFront();
         press();
-        if (auto& sound = levelServices().playEffect) sound();
+        music::playEffect();
     } else if (ending && focused) {
         input::setFocus(nullptr, event.id);
         if (mgr) mgr->setUserMoved(true);

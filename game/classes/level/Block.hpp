@@ -52,13 +52,14 @@ class BlockManager {
 
 class Block : public display::Group {
   public:
+    // Every member has an initializer so that designated initializers may leave any out.
     struct Properties {
-        nlohmann::json data;              // the block record: id and hueid
-        std::shared_ptr<Data> leveldata;  // where the hue is read
-        double size = 0;                  // side of the square
+        nlohmann::json data{};              // the block record: id and hueid
+        std::shared_ptr<Data> leveldata{};  // where the hue is read
+        double size = 0;                    // side of the square
         int huecount = 0;
-        int index = 0;        // running number in an arrangement
-        BlockStatePtr state;  // shared with the board; made fresh when absent
+        int index = 0;          // running number in an arrangement
+        BlockStatePtr state{};  // shared with the board; made fresh when absent
     };
 
     // Makes the layers, puts the block into the parent and resets it.

@@ -1,5 +1,8 @@
 #include "game/classes/level/Data.hpp"
 
+#include "game/libs/data/gamedata.hpp"
+#include "game/libs/globals.hpp"
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -211,6 +214,25 @@ std::string Data::getMoveIndicatorType() const {
     });
     if (!plain) return "circle";
     return getPathID() == 1 ? "holiday/" + kind : kind;
+}
+
+void Data::addMove(const Record& move) {
+    if (!globals::switches().USE_LEVEL_EDITOR || !data_) return;
+    if (!(*data_)["m"].is_array()) (*data_)["m"] = Record::array();
+    (*data_)["m"].push_back(move);
+    updateData();
+}
+
+void Data::clearMoves() {
+    if (!globals::switches().USE_LEVEL_EDITOR || !data_) return;
+    auto& moves = (*data_)["m"];
+    if (moves.is_array() && moves.size() > 1) moves.erase(moves.begin() + 1, moves.end());
+    updateData();
+}
+
+void Data::updateData() {
+    if (!globals::switches().USE_LEVEL_EDITOR || !data_) return;
+    gamedata::updateLevel(getPathID(), getID(), *data_);
 }
 
 }  // namespace game

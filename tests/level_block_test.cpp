@@ -1,0 +1,184 @@
+// One block's drawing rules: dots, accent colour, dot rotation and pulse, hue drift.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/scene/Runtime.hpp"
+#include "game/classes/level/Block.hpp"
+#include "game/libs/colors.hpp"
+#include "game/libs/globals.hpp"
+#include "tests/support/Levels.hpp"
+
+using game::Block;
+
+namespace {
+
+struct Manager : game::BlockManager {
+    int pathid = 3;
+    std::string name = "embrace", kind = "circle";
+    int getPathID() const override { return pathid; }
+    std::string getPathName() const override { return name; }
+    std::string getMoveIndicatorType() const override { return kind; }
+};
+
+struct Fixture {
+    explicit Fixture(int pathid = 3, const std::string& name = "embrace", const std::string& kind = "circle",
+                     nlohmann::json hue = nullptr) {
+        engine::resetWorld();
+        manager->pathid = pathid;
+        manager->name = name;
+        manager->kind = kind;
+        auto record = testing_levels::buildLevel(3, {{1, 1, 2, 1}});
+        if (!hue.is_null()) record["h"][0] = hue;
+        data = std::make_shared<game::Data>(nullptr, std::make_shared<nlohmann::json>(record));
+        block = Block::create(display::newGroup(display::sceneLayer()),
+                              {.data = record["b"][0], .leveldata = data, .size = 46, .huecount = 3});
+        block->setMgr(manager);
+    }
+    ~Fixture() { engine::resetWorld(); }
+    std::shared_ptr<Manager> manager = std::make_shared<Manager>();
+    std::shared_ptr<game::Data> data;
+    std::shared_ptr<Block> block;
+};
+
+}  // namespace
+
+TEST(LevelBlock, DotSizesAndSpacings) {
+    struct Case {
+        const char* kind;
+        int moves;
+        double side, spacing;
+    };
+    const Case cases[] = {{"circle", 1, 4, 4},      {"circle", 3, 4, 4},       {"circle", 5, 4, 5},
+                          {"circle", 6, 4, 5.8},    {"diamond", 4, 14, 8},     {"diamond", 5, 12, 10},
+                          {"diamond", 6, 11, 11.6}, {"holiday/snow", 2, 14, 8}};
+    for (const auto& c : cases) {
+        Fixture f(3, "embrace", c.kind);
+        f.block->setMoveCount(c.moves);
+        f.block->updateMoveCount(true);
+        const auto& dots = f.block->getDotGroup()->children();
+        ASSERT_EQ(dots.size(), static_cast<size_t>(c.moves)) << c.kind << " " << c.moves;
+        const auto layout = globals::getMoveCountLayout(c.moves, std::string(c.kind) == "circle" ? 4 : 8);
+        for (size_t i = 0; i < dots.size(); ++i) {
+            EXPECT_EQ(dots[i]->width, c.side) << c.kind << " " << c.moves;
+            EXPECT_NEAR(dots[i]->x, layout[i].x, 1e-9);
+            EXPECT_NEAR(dots[i]->y, layout[i].y, 1e-9);
+        }
+        // The spacing is the distance of the right-hand dot of the first pair from the centre.
+        if (c.moves == 2 || c.moves >= 4) {
+            EXPECT_NEAR(std::abs(dots[1]->x), c.spacing, 1e-9) << c.kind << " " << c.moves;
+        }
+        auto image = std::dynamic_pointer_cast<display::Image>(dots[0]);
+        EXPECT_EQ(image->path(), std::string("assets/img/block/indicators/") + c.kind + ".png");
+    }
+}
+
+TEST(LevelBlock, DotsFadeOutWhenAMoveIsSpent) {
+    Fixture f;
+    f.block->setMoveCount(3);
+    f.block->updateMoveCount(true);
+    f.block->decrementMoveCount();
+    f.block->updateMoveCount();
+    EXPECT_EQ(f.block->getDotCount(), 2u);
+    EXPECT_EQ(f.block->getDotGroup()->numChildren(), 5u);  // the three old ones are still vanishing
+    runtime::advance(520);
+    EXPECT_EQ(f.block->getDotGroup()->numChildren(), 2u);
+    for (const auto& dot : f.block->getDotGroup()->children()) EXPECT_EQ(dot->alpha, 1);
+}
+
+TEST(LevelBlock, AccentColour) {
+    struct Case {
+        int pathid;
+        const char* name;
+        double h, s, l;
+        colors::RGB accent;
+    };
+    const Case cases[] = {
+        {3, "embrace", 200, 80, 50, {1, 1, 1}},
+        {3, "embrace", 200, 80, 50.5, {0, 0, 0}},
+        {1, "holiday", 10, 80, 60, colors::hslToRGB(10, 100, 40)},
+        {1, "holiday", 120, 50, 40, colors::hslToRGB(120, 75, 55)},
+        {1, "holiday", 120, 50, 30, colors::hslToRGB(120, 75, 45)},
+    };
+    for (const auto& c : cases) {
+        Fixture f(c.pathid, c.name, "circle",
+                  {{"id", 1},
+                   {"rgb", {{"r", 0.5}, {"g", 0.5}, {"b", 0.5}}},
+                   {"hsl", {{"h", c.h}, {"s", c.s}, {"l", c.l}}}});
+        const auto accent = f.block->getAccentRGB();
+        EXPECT_NEAR(accent.r, c.accent.r, 1e-9) << c.name << " " << c.l;
+        EXPECT_NEAR(accent.g, c.accent.g, 1e-9) << c.name << " " << c.l;
+        EXPECT_NEAR(accent.b, c.accent.b, 1e-9) << c.name << " " << c.l;
+    }
+}
+
+TEST(LevelBlock, DotRotationByChapterAndMovesLeft) {
+    struct Case {
+        int pathid, moves;
+        double perFrame;
+    };
+    const Case cases[] = {{2, 2, 0.25}, {2, 6, 0}, {3, 2, 0.65}, {4, 3, 0.8},
+                          {5, 6, 0.5},  {5, 1, 0}, {1, 4, 0}};
+    for (const auto& c : cases) {
+        Fixture f(c.pathid);
+        f.block->setMoveCount(c.moves);
+        for (int i = 0; i < 10; ++i) f.block->rotateMoves();
+        EXPECT_NEAR(f.block->getDotGroup()->rotation, 10 * c.perFrame, 1e-9) << c.pathid << " " << c.moves;
+    }
+}
+
+TEST(LevelBlock, DotPulseTurnsAtItsFloorAndAtOne) {
+    struct Case {
+        int pathid, moves;
+        double floor;
+    };
+    for (auto c : {Case{3, 2, 0.5}, Case{5, 1, 0.2}, Case{2, 6, 0.95}}) {
+        Fixture f(c.pathid);
+        f.block->setMoveCount(c.moves);
+        const auto& holder = f.block->getDotHolder();
+        double lowest = 1;
+        int turns = 0;
+        double previous = holder->alpha;
+        for (int frame = 0; frame < 400; ++frame) {
+            f.block->setMoveAlpha();
+            if (holder->alpha == previous) ++turns;
+            previous = holder->alpha;
+            lowest = std::min(lowest, holder->alpha);
+            EXPECT_LE(holder->alpha, 1);
+        }
+        EXPECT_GE(lowest, c.floor - 1e-9) << c.pathid << " " << c.moves;
+        EXPECT_LT(lowest, c.floor + 0.0075 + 1e-9) << c.pathid << " " << c.moves;
+        EXPECT_GE(turns, 2);
+    }
+    Fixture still(5);
+    still.block->setMoveCount(0);
+    for (int frame = 0; frame < 10; ++frame) still.block->setMoveAlpha();
+    EXPECT_EQ(still.block->getDotHolder()->alpha, 1);
+}
+
+TEST(LevelBlock, HueDriftsWithinItsRangeAndTurns) {
+    struct Case {
+        int pathid;
+        double step, range;
+    };
+    for (auto c : {Case{2, 0.03, 12}, Case{3, 0.04, 18}, Case{5, 0.06, 32}}) {
+        Fixture f(c.pathid);
+        const double base = f.block->getHue();
+        double highest = base, lowest = base;
+        for (int frame = 0; frame < 4000; ++frame) {
+            f.block->getHueAlteration();
+            highest = std::max(highest, f.block->getCurrentHue());
+            lowest = std::min(lowest, f.block->getCurrentHue());
+        }
+        EXPECT_NEAR(highest, base + c.range, c.step + 1e-9) << c.pathid;
+        EXPECT_NEAR(lowest, base - c.range, c.step + 1e-9) << c.pathid;
+    }
+    Fixture f(3);
+    const double hue = f.block->getHue();
+    const auto rgb = f.block->getHueAlteration();
+    const auto expected =
+        colors::hslToRGB(colors::clampHue(hue + 0.04), f.block->getSaturation(), f.block->getLightness());
+    EXPECT_NEAR(rgb.r, expected.r, 1e-12);
+    EXPECT_NEAR(rgb.g, expected.g, 1e-12);
+    EXPECT_NEAR(rgb.b, expected.b, 1e-12);
+}
