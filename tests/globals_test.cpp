@@ -97,6 +97,12 @@ TEST(Globals, Translate) {
         {"de", "Reset Game", false, "Spiel zurücksetzen"},
         {"ja", "tap to continue", true, "タップして続ける"},
         {"en", "processing 3 hints", true, "processing 3 hints"},
+        // Texts that read on into a number, a name or the next line.
+        {"ru", "hint", false, "подсказку"},
+        {"de", "each level contains a palette of colors", false,
+         "Jedes Level enthält eine Palette von Farben,"},
+        {"ko", "handcrafted by", false, "제작"},
+        {"ja", "pleasing arrangement of parts", false, "心地よい各部の配置"},
     };
     for (const auto& c : cases) {
         ShellState state;
