@@ -53,10 +53,32 @@ TEST_F(UserData, InitPathNeverOverwrites) {
     playThrough("enlighten", 5, 20);
     EXPECT_TRUE(userdata::initPath("enlighten"));
     EXPECT_EQ(userdata::getCurrentLevelID("enlighten"), 6);
-    // A malformed file is replaced by a fresh one.
-    levelfiles::write(state.documents.file("path-enlighten-user.json"), R"({"levels": [{"id": 1}]})");
-    EXPECT_TRUE(userdata::initPath("enlighten"));
-    EXPECT_EQ(userdata::loadPathFile("enlighten"), userdata::freshFile());
+    // A malformed file is replaced by a fresh one; entries without progress or hints are kept.
+    const std::pair<const char*, bool> files[] = {
+        {R"({"levels": [{"progress": 10}]})", true},
+        {R"({"levels": [{"id": 1, "progress": "10"}]})", true},
+        {R"({"levels": [{"id": 1, "progress": 10, "hints": null}]})", true},
+        {R"({"levels": {}})", true},
+        {R"({"levels": [{"id": 1, "progress": 100}, {"id": 2}]})", false},
+    };
+    for (auto [text, replaced] : files) {
+        levelfiles::write(state.documents.file("path-enlighten-user.json"), text);
+        EXPECT_TRUE(userdata::initPath("enlighten"));
+        EXPECT_EQ(userdata::loadPathFile("enlighten") == userdata::freshFile(), replaced) << text;
+    }
+}
+
+TEST_F(UserData, EntryWithoutProgressCountsAsZero) {
+    levelfiles::write(state.documents.file("path-embrace-user.json"),
+                      R"({"levels": [{"id": 1, "progress": 100}, {"id": 2}]})");
+    EXPECT_EQ(userdata::getCurrentLevelID("embrace"), 2);
+    EXPECT_EQ(userdata::getTargetLevel("embrace"), 2);
+    EXPECT_EQ(userdata::getLevelProgress("embrace", 1), 100);
+    EXPECT_EQ(userdata::getLevelProgress("embrace", 2), 0);
+    EXPECT_EQ(userdata::getLevelHintCount("embrace", 2), 0);
+    EXPECT_TRUE(userdata::setLevelProgress("embrace", 2, 30));
+    EXPECT_EQ(userdata::getLevelProgress("embrace", 2), 30);
+    EXPECT_EQ(userdata::getLevelProgress("embrace", 1), 100);
 }
 
 TEST_F(UserData, ProgressAfterThreeLevels) {

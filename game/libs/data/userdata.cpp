@@ -33,16 +33,23 @@ std::string checkFile(const json& record) {
     if (!record.is_object() || !record.contains("levels") || !record["levels"].is_array())
         return "no list \"levels\"";
     for (const auto& entry : record["levels"]) {
-        if (!entry.is_object() || !isNumber(entry, "id") || !isNumber(entry, "progress")) {
-            return "an entry lacks its id or progress";
+        if (!entry.is_object() || !isNumber(entry, "id")) return "an entry lacks its id";
+        // An entry without progress or hints counts them as 0; only a wrong type is malformed.
+        for (const char* field : {"progress", "hints"}) {
+            if (entry.contains(field) && !entry[field].is_number())
+                return std::string("an entry's ") + field + " is not a number";
         }
-        if (entry.contains("hints") && !entry["hints"].is_number()) return "an entry's hints is not a number";
     }
     return "";
 }
 
 int whole(const json& value) {
     return static_cast<int>(std::floor(value.get<double>()));
+}
+
+// A whole number field of an entry; 0 when the entry has none.
+int entryNumber(const json& entry, const char* name) {
+    return entry.contains(name) ? whole(entry[name]) : 0;
 }
 
 // The loaded file, or a fresh one when it cannot be loaded.
@@ -155,13 +162,13 @@ bool unlockPath(const std::string& name) {
 int getLevelProgress(const std::string& name, int levelid, const json* file) {
     json loaded = file ? json() : fileOrFresh(name);
     const json* entry = findEntry(file ? *file : loaded, levelid);
-    return entry ? whole((*entry)["progress"]) : 0;
+    return entry ? entryNumber(*entry, "progress") : 0;
 }
 
 bool setLevelProgress(const std::string& name, int levelid, int progress) {
     json file = fileOrFresh(name);
     json* entry = findEntry(file, levelid);
-    if (!entry || progress <= whole((*entry)["progress"])) return false;
+    if (!entry || progress <= entryNumber(*entry, "progress")) return false;
     (*entry)["progress"] = progress;
     return writeFile(name, file);
 }
@@ -183,14 +190,14 @@ int getTargetLevel(const std::string& name) {
 int getLevelHintCount(const std::string& name, int levelid, const json* file) {
     json loaded = file ? json() : fileOrFresh(name);
     const json* entry = findEntry(file ? *file : loaded, levelid);
-    return entry && entry->contains("hints") ? whole((*entry)["hints"]) : 0;
+    return entry ? entryNumber(*entry, "hints") : 0;
 }
 
 bool incrementLevelHintCount(const std::string& name, int levelid) {
     json file = fileOrFresh(name);
     json* entry = findEntry(file, levelid);
     if (!entry) return false;
-    (*entry)["hints"] = (entry->contains("hints") ? whole((*entry)["hints"]) : 0) + 1;
+    (*entry)["hints"] = entryNumber(*entry, "hints") + 1;
     return writeFile(name, file);
 }
 
