@@ -6,6 +6,7 @@
 #include "engine/files/Files.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/system/Log.hpp"
+#include "engine/system/System.hpp"
 #include "game/classes/level/Board.hpp"
 #include "game/classes/level/Validator.hpp"
 #include "game/libs/colors.hpp"
@@ -74,11 +75,31 @@ void writeHues(int pathid, int levelid, int colors, json extra = json::object())
     ASSERT_TRUE(gamedata::writeFile(pathid, levelid, level));
 }
 
+// Editor mode on (it needs the simulator) for the length of one test.
+class EditorMode {
+  public:
+    EditorMode() : facts_(sys::facts()), switches_(globals::switches()) {
+        auto facts = facts_;
+        facts.simulator = true;
+        sys::setFacts(facts);
+        globals::setSwitch("USE_LEVEL_EDITOR", true);
+    }
+    ~EditorMode() {
+        globals::setSwitches(switches_);
+        sys::setFacts(facts_);
+    }
+
+  private:
+    sys::Facts facts_;
+    globals::Switches switches_;
+};
+
 class Editor : public ::testing::Test {
   protected:
     void SetUp() override { logging::setPrinting(false); }
     void TearDown() override { logging::setPrinting(true); }
     TempDocuments documents;
+    EditorMode mode;
 };
 
 TEST(EditorPlan, GivesEachLevelOfASetItsDifficulty) {
@@ -121,6 +142,26 @@ TEST(EditorPlan, SeedsEachLevelApart) {
     EXPECT_NE(editor::levelSeed(9, 1, 1), editor::levelSeed(10, 1, 1));
 }
 
+TEST_F(Editor, PlansEveryLevelOfTheChapterIntoItsEditorData) {
+    TempResources resources(chapter(3, "embrace", {set(2, 3, 1, 2), set(3, 5, 2, 4)}));
+    auto params = *editor::initiate();
+    params["current"] = 1;
+    editor::prepareChapter(params);
+    EXPECT_EQ(params["path"]["editorData"], json::array());
+    editor::planChapter(params);
+    auto expected = json::parse(R"([{"colors":3,"difficulty":2},{"colors":3,"difficulty":2},
+        {"colors":5,"difficulty":3},{"colors":5,"difficulty":3},{"colors":5,"difficulty":4}])");
+    EXPECT_EQ(params["path"]["editorData"], expected);
+    EXPECT_EQ(params["paths"][0]["editorData"], expected);
+    // The level is laid out from its own entry: level 3 is the first of five colours.
+    writeHues(3, 3, 5);
+    params["path"]["currentLevel"] = 3;
+    auto level = editor::prepareLevel(params);
+    ASSERT_TRUE(level);
+    EXPECT_EQ((*level)["b"].size(), 25u);
+    EXPECT_EQ(editor::plannedDifficulty(params), 3);
+}
+
 TEST_F(Editor, WritesAChapterFileOfExactlyThreeFields) {
     auto withExtras = chapter(4, "enrapture", {set(2, 3, 1, 2), set(1, 4, 2, 2)});
     withExtras["music"] = {"tide"};
@@ -150,6 +191,7 @@ TEST_F(Editor, LaysOutTheSolvedThreeByThreeBoardKeepingTheHues) {
     auto params = *editor::initiate();
     params["current"] = 1;
     editor::prepareChapter(params);
+    editor::planChapter(params);
     auto level = editor::prepareLevel(params);
     ASSERT_TRUE(level);
     EXPECT_EQ((*level)["indicator"], "star");
@@ -168,6 +210,7 @@ TEST_F(Editor, SkipsALevelWhoseFileIsMissingOrOfTheWrongSize) {
     auto params = *editor::initiate();
     params["current"] = 1;
     editor::prepareChapter(params);
+    editor::planChapter(params);
     EXPECT_FALSE(editor::prepareLevel(params));
     params["path"]["currentLevel"] = 2;
     EXPECT_FALSE(editor::prepareLevel(params));
@@ -201,20 +244,24 @@ TEST_F(Editor, ReplayingAGeneratedFileGivesTheGeneratorsMoveCounts) {
     auto params = *editor::initiate();
     params["current"] = 1;
     editor::prepareChapter(params);
+    editor::planChapter(params);
     for (int k = 1; k <= 3; ++k) {
         writeHues(5, k, 5);
         params["path"]["currentLevel"] = k;
-        auto level = *editor::prepareLevel(params);
+        auto level = std::make_shared<json>(*editor::prepareLevel(params));
+        game::Data data(nullptr, level);
         std::map<int, int> generated;
-        editor::generateLevel(
-            level, editor::plannedDifficulty(params), 77,
-            [&](const auto& a, const auto& b) { generated[a.id] = a.moves, generated[b.id] = b.moves; });
-        // The file on disk, replayed by the game's own board rules.
+        editor::generateLevel(data, editor::plannedDifficulty(params), 77, [&](const auto& a, const auto& b) {
+            generated[a.id] = a.moves, generated[b.id] = b.moves;
+        });
+        // The moves went into the owner's record through the data, and from there into the file.
+        EXPECT_GT((*level)["m"].size(), 1u);
         auto record = std::make_shared<json>(*gamedata::loadLevel(5, k, files::Directory::Documents));
-        EXPECT_EQ(*record, level);
+        EXPECT_EQ(*record, *level);
+        // The file on disk, replayed by the game's own board rules.
         game::Board board(std::make_shared<game::Data>(nullptr, record));
         board.repositionThroughFromStart();
-        EXPECT_EQ(board.getCurrentMoveID(), static_cast<int>(level["m"].size()));
+        EXPECT_EQ(board.getCurrentMoveID(), static_cast<int>((*level)["m"].size()));
         for (const auto& block : board.getBlockRegistration())
             EXPECT_EQ(block->moves, generated[block->id]) << block->id;
     }
@@ -225,12 +272,28 @@ TEST_F(Editor, WithEasyLevelsEveryLevelGetsDifficultyOne) {
     auto params = *editor::initiate();
     params["current"] = 1;
     editor::prepareChapter(params);
+    editor::planChapter(params);
     params["path"]["currentLevel"] = 2;
     EXPECT_EQ(editor::plannedDifficulty(params), 6);
-    auto before = globals::switches();
     globals::setSwitch("GENERATE_EASY_LEVELS", true);
     EXPECT_EQ(editor::plannedDifficulty(params), 1);
-    globals::setSwitches(before);
+    // The log still names the level's planned difficulty.
+    writeHues(4, 2, 4);
+    logging::setPrinting(true);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(editor::prepareLevel(params));
+    auto log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("=== generate level 2 with 4 colors at difficulty level 6 ===\n"), std::string::npos)
+        << log;
+}
+
+TEST_F(Editor, StraightPassGeneratesNothingOutsideEditorMode) {
+    TempResources resources(chapter(2, "enlighten", {set(1, 3, 1, 1)}));
+    writeHues(2, 1, 3);
+    globals::setSwitch("USE_LEVEL_EDITOR", false);
+    EXPECT_EQ(editor::runAll(3), 0);
+    EXPECT_EQ(gamedata::loadLevel(2, 1, files::Directory::Documents)->at("m").size(), 1u);
+    EXPECT_FALSE(gamedata::loadPathFile(2, files::Directory::Documents));
 }
 
 }  // namespace
@@ -301,6 +364,7 @@ TEST(EditorScenes, AreGeneratedAsTheStraightPassGeneratesThem) {
             scenes.push_back(*gamedata::loadLevel(5, k, files::Directory::Documents));
     }
     TempDocuments documents;
+    EditorMode mode;
     TempResources resources(path);
     for (int k = 1; k <= 2; ++k) writeHues(5, k, 5);
     logging::setPrinting(false);

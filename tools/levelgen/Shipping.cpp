@@ -6,9 +6,11 @@
 #include <set>
 
 #include "engine/files/Files.hpp"
+#include "engine/system/System.hpp"
 #include "game/classes/level/Generator.hpp"
 #include "game/classes/level/Validator.hpp"
 #include "game/libs/data/gamedata.hpp"
+#include "game/libs/globals.hpp"
 #include "game/scenes/editor/editor.hpp"
 #include "game/scenes/editor/plan.hpp"
 
@@ -53,6 +55,11 @@ bool suitsTutorial(const json& path, uint64_t seed) {
 }  // namespace
 
 int generate(uint64_t seed) {
+    // The pass is the level editor's own, so it runs in editor mode as the simulator's would.
+    auto facts = sys::facts();
+    facts.simulator = true;
+    sys::setFacts(facts);
+    globals::setSwitch("USE_LEVEL_EDITOR", true);
     return editor::runAll(seed) > 0 ? 0 : 1;
 }
 

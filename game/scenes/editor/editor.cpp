@@ -68,40 +68,59 @@ void prepareChapter(Params& params) {
         logging::print("level editor: could not write " + file.string());
 }
 
-void logPlan(const Params& params) {
+void planChapter(Params& params) {
+    auto plan = planLevels(params["path"]);
+    auto entries = json::array();
+    for (const auto& entry : plan)
+        entries.push_back({{"colors", entry.colors}, {"difficulty", entry.difficulty}});
+    params["path"]["editorData"] = entries;
+    int current = whole(params, "current");
+    if (current >= 1 && current <= static_cast<int>(params["paths"].size()))
+        params["paths"][current - 1]["editorData"] = entries;
+
     const auto& path = params["path"];
     int level = 0;
     for (const auto& set : path.value("sets", json::array())) {
         if (!set.is_object()) continue;
-        int n = whole(set, "levels"), colors = whole(set, "colors");
-        const auto& bounds = set.contains("difficulty") ? set["difficulty"] : json::object();
-        int min = whole(bounds, "min", 1), max = whole(bounds, "max", min);
-        logging::print("=== new set with " + std::to_string(colors) + " colors ===");
-        for (int i = 1; i <= n; ++i)
-            logging::print("    >> level: " + std::to_string(++level) +
-                           "  /  colors: " + std::to_string(colors) +
-                           "  /  difficulty: " + std::to_string(levelDifficulty(min, max, i, n)));
+        logging::print("=== new set with " + std::to_string(whole(set, "colors")) + " colors ===");
+        for (int i = 0; i < whole(set, "levels"); ++i, ++level)
+            logging::print("    >> level: " + std::to_string(level + 1) +
+                           "  /  colors: " + std::to_string(plan[level].colors) +
+                           "  /  difficulty: " + std::to_string(plan[level].difficulty));
     }
 }
 
+namespace {
+
+// The planned entry of the level being generated, or null when the chapter has no plan for it.
+const json* plannedEntry(const Params& params) {
+    const auto& path = params["path"];
+    int level = whole(path, "currentLevel");
+    if (!path.contains("editorData") || !path["editorData"].is_array()) return nullptr;
+    const auto& plan = path["editorData"];
+    return level >= 1 && level <= static_cast<int>(plan.size()) ? &plan[level - 1] : nullptr;
+}
+
+}  // namespace
+
 int plannedDifficulty(const Params& params) {
     if (globals::switches().GENERATE_EASY_LEVELS) return 1;
-    auto plan = planLevels(params["path"]);
-    int level = whole(params["path"], "currentLevel");
-    return level >= 1 && level <= static_cast<int>(plan.size()) ? plan[level - 1].difficulty : 1;
+    const auto* entry = plannedEntry(params);
+    return entry ? whole(*entry, "difficulty", 1) : 1;
 }
 
 std::optional<json> prepareLevel(const Params& params) {
     const auto& path = params["path"];
     int pathid = whole(path, "id"), levelid = whole(path, "currentLevel");
-    auto plan = planLevels(path);
-    if (levelid < 1 || levelid > static_cast<int>(plan.size())) {
+    const auto* entry = plannedEntry(params);
+    if (!entry) {
         logging::print("level editor: level " + std::to_string(levelid) + " is not in the plan, skipped");
         return std::nullopt;
     }
-    int colors = plan[levelid - 1].colors;
+    int colors = whole(*entry, "colors");
+    // The planned difficulty, also when easy levels make the generation use 1.
     logging::print("=== generate level " + std::to_string(levelid) + " with " + std::to_string(colors) +
-                   " colors at difficulty level " + std::to_string(plannedDifficulty(params)) + " ===");
+                   " colors at difficulty level " + std::to_string(whole(*entry, "difficulty")) + " ===");
     auto level = gamedata::loadLevel(pathid, levelid, files::Directory::Documents);
     if (!level) {
         logging::print("level editor: no level file with hues for chapter " + std::to_string(pathid) +
@@ -122,20 +141,15 @@ std::optional<json> prepareLevel(const Params& params) {
     return level;
 }
 
-int generateLevel(json& level, int difficulty, uint64_t seed, generation::Generator::SwapListener onSwap) {
-    int pathid = whole(level, "pathid"), levelid = whole(level, "id");
-    int colors = static_cast<int>(level["h"].size());
-    generation::Generator generator(colors);
+int generateLevel(game::Data& data, int difficulty, uint64_t seed,
+                  generation::Generator::SwapListener onSwap) {
+    generation::Generator generator(static_cast<int>(data.getHues().size()));
     generator.setEasy(globals::switches().GENERATE_EASY_LEVELS);
     generator.setSwapListener(std::move(onSwap));
-    generator.setMoveListener([&](const json& move) {
-        level["m"].push_back(move);
-        gamedata::updateLevel(pathid, levelid, level);
-    });
-    // Keep only the solved arrangement, as the level's data does before generating.
-    level["m"] = json::array({level["m"][0]});
-    gamedata::updateLevel(pathid, levelid, level);
-    return scramble(generator, difficulty, seed, pathid, levelid);
+    // Each recorded arrangement goes into the level's data, which writes the level file.
+    generator.setMoveListener([&data](const json& move) { data.addMove(move); });
+    data.clearMoves();
+    return scramble(generator, difficulty, seed, data.getPathID(), data.getID());
 }
 
 int scramble(generation::Generator& generator, int difficulty, uint64_t seed, int pathid, int levelid) {
@@ -144,18 +158,24 @@ int scramble(generation::Generator& generator, int difficulty, uint64_t seed, in
 }
 
 int runAll(uint64_t seed) {
+    // The level data stores moves only in editor mode; without it nothing would be generated.
+    if (!globals::switches().USE_LEVEL_EDITOR) {
+        logging::print("level editor: editor mode is off (it needs the simulator)");
+        return 0;
+    }
     auto params = initiate();
     if (!params) return 0;
     int generated = 0;
     for (int current = 1; current <= whole(*params, "finish"); ++current) {
         (*params)["current"] = current;
         prepareChapter(*params);
-        logPlan(*params);
+        planChapter(*params);
         auto& path = (*params)["path"];
         for (int levelid = whole(path, "startLevel"); levelid <= whole(path, "finishLevel"); ++levelid) {
             path["currentLevel"] = levelid;
             if (auto level = prepareLevel(*params)) {
-                generateLevel(*level, plannedDifficulty(*params), seed);
+                game::Data data(nullptr, std::make_shared<json>(std::move(*level)));
+                generateLevel(data, plannedDifficulty(*params), seed);
                 ++generated;
             }
         }

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/classes/level/Data.hpp"
 #include "game/classes/level/Generator.hpp"
 
 namespace editor {
@@ -29,27 +30,31 @@ std::optional<Params> initiate();
 // and currentLevel, logs "level editor prep:", and writes its chapter file (id, name, levels).
 void prepareChapter(Params& params);
 
-// Logs the plan of the chapter in `path`: one line per set and one per level.
-void logPlan(const Params& params);
+// Plans the chapter in `path`: fills its editorData (colours and difficulty of each level, in
+// level order) and logs one line per set and one per level.
+void planChapter(Params& params);
 
-// The solved level record of `currentLevel`: the documents' level file with its hues and every
-// other field kept, pathid and id set, c × c blocks and the solved arrangement as its only move;
-// written back at once. Absent (with a log line) when the level file is missing or unreadable.
+// The solved level record of `currentLevel`, sized by its editorData entry: the documents' level
+// file with its hues and every other field kept, pathid and id set, c × c blocks and the solved
+// arrangement as its only move; written back at once. Absent (with a log line) when the level is
+// not planned, or its level file is missing, unreadable or has another number of hues.
 std::optional<nlohmann::json> prepareLevel(const Params& params);
 
-// The planned difficulty of `currentLevel` (1 with GENERATE_EASY_LEVELS on).
+// The editorData difficulty of `currentLevel` (1 with GENERATE_EASY_LEVELS on).
 int plannedDifficulty(const Params& params);
 
-// Scrambles the level's solved board by generated swaps, writing the level file after each one,
-// with the random numbers seeded for this level from the run's seed. The listener sees each swap.
-// Returns the highest move count of any block.
-int generateLevel(nlohmann::json& level, int difficulty, uint64_t seed,
+// Scrambles the level's solved board by generated swaps, through the level's data: its moves but
+// the first are cleared, then each swap's arrangement is added (each writes the level file; editor
+// mode only). The random numbers are seeded for this level from the run's seed. The listener sees
+// each swap. Returns the highest move count of any block.
+int generateLevel(game::Data& data, int difficulty, uint64_t seed,
                   generation::Generator::SwapListener onSwap = nullptr);
 
 // Seeds the random numbers for this level from the run's seed and runs the generator on it.
 int scramble(generation::Generator& generator, int difficulty, uint64_t seed, int pathid, int levelid);
 
-// Runs every chapter and level straight through, without scenes; returns the levels generated.
+// Runs every chapter and level straight through, without scenes; returns the levels generated
+// (none, with a log line, when editor mode is off).
 int runAll(uint64_t seed);
 
 }  // namespace editor

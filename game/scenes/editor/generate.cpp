@@ -13,8 +13,7 @@ void GenerateScene::create(const nlohmann::json& params) {
     params_ = params;
     auto level = prepareLevel(params_);
     if (!level) return;
-    record_ = std::make_shared<nlohmann::json>(std::move(*level));
-    level_ = game::Level::create(view, record_);
+    level_ = game::Level::create(view, std::make_shared<nlohmann::json>(std::move(*level)));
 }
 
 void GenerateScene::show(composer::Phase phase, const nlohmann::json&) {
@@ -43,7 +42,8 @@ void GenerateScene::generateMoves(int difficulty) {
             level_->activateBlock(*a, false, false);
             level_->activateBlock(*b, false, false);
         };
-        generateLevel(*record_, difficulty, sys::facts().seed.value_or(1), onSwap);
+        level_->getBoard().clearSwapBlocks();
+        generateLevel(*level_->getLevelData(), difficulty, sys::facts().seed.value_or(1), onSwap);
         for (const auto& block : level_->getBlockRegistration()) block->updateMoveCount(true);
         later(START_PICTURE_DELAY, [this] {
             savePicture("start");

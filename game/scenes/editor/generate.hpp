@@ -1,7 +1,8 @@
 #pragma once
 // Builds the solved board of the level at `currentLevel`, stores it, and lets a Level on screen be
 // scrambled by the generator: a picture of the solved board, the swaps (each mirrored onto the
-// level's blocks and written to the level file), a picture of the start board, then `next`.
+// level's blocks and added to the level's data, which writes the level file), a picture of the
+// start board, then `next`.
 // A level whose file with hues is missing is logged and skipped.
 #include <filesystem>
 
@@ -34,7 +35,6 @@ class GenerateScene : public EditorScene {
     void destroyLevel();
 
     Params params_;
-    game::Data::RecordPtr record_;
     game::LevelPtr level_;
     bool started_ = false;
 };

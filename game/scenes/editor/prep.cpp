@@ -9,7 +9,7 @@ void PrepScene::create(const nlohmann::json& params) {
 
 void PrepScene::show(composer::Phase phase, const nlohmann::json&) {
     if (phase == composer::Phase::Will) {
-        logPlan(params_);
+        planChapter(params_);
         return;
     }
     discardPrevious();

@@ -1,5 +1,6 @@
 #pragma once
-// Prepares the chapter at `current` (plan, level range, chapter file) and logs its plan.
+// Prepares the chapter at `current` (level range, chapter file) and, when shown, plans its levels
+// and logs the plan.
 #include "game/scenes/editor/EditorScene.hpp"
 
 namespace editor {
