@@ -115,12 +115,34 @@ TEST(Fonts, OtherLanguagesTakeTheInternationalThemes) {
     EXPECT_EQ(embrace.texts.at("title").size, 118);
 }
 
-TEST(Fonts, InternationalThemesKeepTheFontOfTheLanguageStoredAtLoad) {
-    FontsState state("iPhone", "ja");
-    EXPECT_EQ(fonts::INTERNATIONAL().SETTINGS.at("chapter").font, "NotoSansCJKjp-DemiLight");
-    useLanguage("fr");
-    EXPECT_EQ(fonts::INTERNATIONAL().THEMES.at("embrace").font, "NotoSansCJKjp-DemiLight");
-    EXPECT_EQ(fonts::getInternationalFont(), "NotoSans-Italic");
+TEST(Fonts, InternationalThemesFollowALanguageChangeSoTheirFontDrawsItsScript) {
+    // Loaded in one language, then the device language changes during the run.
+    struct Case {
+        const char* model;
+        const char* atLoad;
+        const char* later;
+        const char* font;
+    };
+    const Case cases[] = {
+        {"iPhone", "fr", "ja", "NotoSansCJKjp-DemiLight"},
+        {"Nexus 5", "de", "ko", "NotoSansCJKkr-DemiLight.otf"},
+        {"iPhone", "ja", "zh", "NotoSansCJKsc-DemiLight"},
+        {"iPhone", "ja", "fr", "NotoSans-Italic"},
+        {"iPhone", "ru", "es", "NotoSans-Italic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.atLoad << " then " << c.later);
+        FontsState state(c.model, c.atLoad);
+        const fonts::Themes& themes = fonts::getThemes();
+        EXPECT_EQ(themes.at("embrace").font, fonts::internationalFontFor(fonts::families().noto, c.atLoad));
+        useLanguage(c.later);
+        EXPECT_EQ(fonts::getInternationalFont(), c.font);
+        EXPECT_EQ(&fonts::getThemes(), &themes);  // the same records, set in the new font
+        for (const char* key : {"about", "settings", "holiday", "embrace"})
+            EXPECT_EQ(themes.at(key).font, c.font) << key;
+        EXPECT_EQ(fonts::INTERNATIONAL().SETTINGS.at("chapter").font, c.font);
+        EXPECT_EQ(themes.at("endurance").texts.at("series").size, 14);
+    }
 }
 
 TEST(Fonts, FirstRunWithoutStoredLanguageUsesNotoItalic) {

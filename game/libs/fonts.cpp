@@ -206,7 +206,13 @@ const Themes& THEMES() {
     return catalogue().THEMES;
 }
 const International& INTERNATIONAL() {
-    return catalogue().INTERNATIONAL;
+    catalogue();
+    // The text engine has no glyph fallback: records kept in the font of an earlier language would
+    // draw Japanese, Korean or Chinese captions as empty boxes. They follow the language instead.
+    International& records = state()->INTERNATIONAL;
+    std::string font = getInternationalFont();
+    if (records.SETTINGS.at("chapter").font != font) records = buildInternational(font);
+    return records;
 }
 
 std::string getInternationalFont() {

@@ -65,7 +65,8 @@ Catalogue build(bool android, const std::string& storedLanguage);
 std::string internationalFontFor(const Family& noto, const std::string& language);
 
 // The module's records, built on first use from the platform and the language the settings hold
-// then; a change of language later in the run does not change them.
+// then. The international records follow later changes of language, so that their font can always
+// draw the language's script.
 const Catalogue& catalogue();
 const Families& families();
 const Themes& THEMES();

@@ -7,6 +7,7 @@
 #include "engine/files/Files.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/scene/Runtime.hpp"
+#include "engine/timer/Timer.hpp"
 #include "tests/support/Label.hpp"
 #include "tests/support/World.hpp"
 
@@ -47,6 +48,14 @@ TEST(Alerts, AnAlertWithNoAnswerWaitingIsAFaultNamingItAndWaitsForOne) {
     auto faults = world.takeFaults();
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_NE(faults[0].find("\"Enjoying Tessiva 3?\""), std::string::npos);
+    ASSERT_NE(world.native().alertUp(), nullptr);
+    // The game runs on while the alert waits: timers fire, the alert stays up unanswered.
+    int ticks = 0;
+    timer::performWithDelay(
+        100, [&] { ++ticks; }, 0);
+    world.advance(500);
+    EXPECT_EQ(ticks, 5);
+    EXPECT_EQ(pressed, 0);
     ASSERT_NE(world.native().alertUp(), nullptr);
     world.answer(3);
     world.frame();

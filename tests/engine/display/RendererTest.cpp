@@ -189,6 +189,34 @@ TEST_F(RendererTest, ImageVariantFollowsTheScaleFactor) {
     }
 }
 
+TEST_F(RendererTest, ImagesArePlacedByTheirAnchor) {
+    ASSERT_TRUE(resources.addImage("assets/img/red.png", 4, 4, [](int, int) {
+        return SDL_Color{255, 0, 0, 255};
+    }));
+    struct Case {
+        double anchorX, anchorY;
+        int insideX, insideY;  // a pixel the 20 × 20 image covers when placed at 100, 100
+    };
+    const Case cases[] = {
+        {0.5, 0.5, 100, 100}, {0, 0, 115, 115}, {1, 1, 85, 85}, {0, 1, 115, 85}, {1, 0, 85, 115}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "anchor " << c.anchorX << "," << c.anchorY);
+        resetStage();
+        auto image = newImage(sceneLayer(), "assets/img/red.png", 20, 20);
+        image->x = 100;
+        image->y = 100;
+        image->anchorX = c.anchorX;
+        image->anchorY = c.anchorY;
+        Canvas canvas(320, 480);
+        canvas.render();
+        EXPECT_TRUE(near(canvas.pixel(c.insideX, c.insideY), {255, 0, 0, 255}));
+        // The point mirrored through the anchor lies outside unless the anchor is the centre.
+        const int mirrorX = 200 - c.insideX, mirrorY = 200 - c.insideY;
+        const SDL_Color mirrored = c.anchorX == 0.5 ? SDL_Color{255, 0, 0, 255} : SDL_Color{0, 0, 0, 255};
+        EXPECT_TRUE(near(canvas.pixel(mirrorX, mirrorY), mirrored));
+    }
+}
+
 TEST_F(RendererTest, ImageIsTintedAndFaded) {
     ASSERT_TRUE(resources.addImage("assets/img/white.png", 4, 4, [](int, int) {
         return SDL_Color{255, 255, 255, 255};

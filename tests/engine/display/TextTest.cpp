@@ -99,6 +99,38 @@ TEST_F(TextTest, ExtentStaysInContentUnitsAtAnyScaleFactor) {
     EXPECT_NEAR(atPhone->height / atOne->height, 1.0, 0.05);
 }
 
+TEST_F(TextTest, TextsArePlacedByTheirAnchor) {
+    struct Case {
+        double anchorX, anchorY;
+    };
+    for (const Case c : {Case{0.5, 0.5}, Case{0, 0}, Case{1, 1}, Case{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << "anchor " << c.anchorX << "," << c.anchorY);
+        resetStage();
+        setContentSize(320, 480);
+        setDefaultBackground(0, 0, 0);
+        auto label = newText(sceneLayer(), "MMMM", 160, 240, "NotoSans-Regular", 30);
+        label->setFillColor(1, 1, 1);
+        label->anchorX = c.anchorX;
+        label->anchorY = c.anchorY;
+        testsupport::Canvas canvas(320, 480);
+        canvas.render();
+        // Every lit pixel lies in the box the anchor puts at 160, 240 (a pixel of slack).
+        const double left = 160 - c.anchorX * label->width, top = 240 - c.anchorY * label->height;
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                SDL_Color p = canvas.pixel(x, y);
+                if (p.r + p.g + p.b < 60) continue;
+                bool in = x >= left - 1 && x <= left + label->width + 1 && y >= top - 1 &&
+                          y <= top + label->height + 1;
+                ++(in ? inside : outside);
+            }
+        }
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(outside, 0);
+    }
+}
+
 TEST_F(TextTest, TextureIsSetAgainOnlyWhenTextFontSizeOrScaleChange) {
     testsupport::Canvas canvas(64, 64);
     TextureCache cache(canvas.renderer());
