@@ -189,6 +189,34 @@ TEST(LevelPlayRules, UndoOnlyOnce) {
     EXPECT_EQ(menu->shield, nullptr);
 }
 
+TEST(LevelPlayRules, UndoPutsALiftedBlockDown) {
+    LevelWorld world;
+    world.open(3, 3);
+    auto* level = world.level();
+    world.playNextSolutionSwap();
+    // Lift a block that takes no part in the swap being undone.
+    auto& board = level->getBoard();
+    const auto last = board.findBlocksToMove(board.getCurrentMoveID() + 1, board.getCurrentMoveID());
+    ASSERT_TRUE(last);
+    Block* lifted = nullptr;
+    for (const auto& block : level->getBlockRegistration())
+        if (block->isEnabled() && &block->state() != last->first && &block->state() != last->second)
+            lifted = block.get();
+    ASSERT_NE(lifted, nullptr);
+    world.tapCell(lifted->getRow(), lifted->getColumn());
+    world.advance(150);
+    ASSERT_TRUE(level->isFirstSwapBlock(*lifted));
+    ASSERT_NEAR(lifted->getBase()->xScale, 1.1, 1e-9);
+    ASSERT_TRUE(level->undo());
+    EXPECT_FALSE(level->isFirstSwapBlock(*lifted));
+    EXPECT_EQ(lifted->getBase()->xScale, 1);
+    EXPECT_EQ(lifted->getShadow()->alpha, 0);
+    EXPECT_EQ(lifted->getShadow()->xScale, 1);
+    world.settle();
+    for (const auto& block : level->getBlockRegistration())
+        EXPECT_EQ(block->isEnabled(), !block->isLocked()) << block->getID();
+}
+
 TEST(LevelPlayRules, HintsRefusedAfterAnOwnSwapAndLiveAgainAfterUndo) {
     LevelWorld world;
     userdata::incrementLevel("embrace");
