@@ -303,6 +303,36 @@ TEST(LevelPlayRules, UsedHintsAreReappliedOnOpeningAndRestart) {
     }
 }
 
+TEST(LevelPlayRules, ReappliedHintsLeaveTheBoardShutUntilTheRevealEnds) {
+    LevelWorld world;
+    userdata::incrementLevel("embrace");
+    for (int i = 0; i < 2; ++i) userdata::incrementLevelHintCount("embrace", 2);
+    world.open(3, 2, false);
+    auto* level = world.level();
+    auto* menu = world.menu();
+    // Opening and restart both rebuild the board, then reveal it block by block; the first block
+    // has appeared 700 ms in, well before the whole board has.
+    for (const bool restart : {false, true}) {
+        if (restart) {
+            ASSERT_TRUE(world.advanceUntil(
+                [&] { return !menu->shield && level->getBlockRegistration()[0]->isEnabled(); }));
+            level->restart();
+        }
+        world.advance(1000 + 700);
+        auto* first = level->getBlockRegistration()[0].get();
+        ASSERT_EQ(first->getBase()->alpha, 1) << restart;
+        for (const auto& block : level->getBlockRegistration()) EXPECT_FALSE(block->isEnabled()) << restart;
+        EXPECT_EQ(static_cast<bool>(menu->shield), restart);
+        world.tapCell(first->getRow(), first->getColumn());
+        EXPECT_EQ(level->getBoard().getFirstSwapBlock(), nullptr) << restart;
+        EXPECT_EQ(level->getBoard().getCurrentMoveID(), 8) << restart;
+    }
+    ASSERT_TRUE(
+        world.advanceUntil([&] { return !menu->shield && level->getBlockRegistration()[0]->isEnabled(); }));
+    for (const auto& block : level->getBlockRegistration())
+        EXPECT_EQ(block->isEnabled(), !block->isLocked()) << block->getID();
+}
+
 TEST(LevelPlayRules, DemoSolvesByItself) {
     LevelWorld world;
     sys::Facts facts = sys::facts();
