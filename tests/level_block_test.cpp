@@ -86,6 +86,34 @@ TEST(LevelBlock, DotsFadeOutWhenAMoveIsSpent) {
     for (const auto& dot : f.block->getDotGroup()->children()) EXPECT_EQ(dot->alpha, 1);
 }
 
+TEST(LevelBlock, ARedrawAlsoTakesTheDotsStillVanishing) {
+    struct Case {
+        int second;        // moves left at the second redraw
+        bool immediately;  // how the second redraw runs
+        size_t atOnce;     // dots in the group right after it
+    };
+    // Three dots, one spent (animated): three vanishing and two new ones. 300 ms later:
+    const Case cases[] = {
+        {2, true, 2},   // an immediate redraw leaves only the new dots
+        {0, true, 0},   // ...or none
+        {1, false, 6},  // an animated one lets all five old dots vanish together
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.block->setMoveCount(3);
+        f.block->updateMoveCount(true);
+        f.block->setMoveCount(2);
+        f.block->updateMoveCount();
+        runtime::advance(300);
+        f.block->setMoveCount(c.second);
+        f.block->updateMoveCount(c.immediately);
+        EXPECT_EQ(f.block->getDotGroup()->numChildren(), c.atOnce) << c.second;
+        runtime::advance(520);
+        EXPECT_EQ(f.block->getDotGroup()->numChildren(), static_cast<size_t>(c.second)) << c.second;
+        EXPECT_EQ(f.block->getDotCount(), static_cast<size_t>(c.second));
+    }
+}
+
 TEST(LevelBlock, AccentColour) {
     struct Case {
         int pathid;

@@ -308,7 +308,9 @@ TEST(Board, UsedHintsAreReappliedAtTheStart) {
             EXPECT_EQ(board->getStartMoveID(), m - n);
             EXPECT_EQ(cells(*board), arrangement(record, m - n));
             EXPECT_EQ(dotTotal(*board), 2 * (m - 1 - n));
-            EXPECT_EQ(recorder.reports, n);
+            // The start moved along with every pair, yet the board stays shut until it is revealed.
+            EXPECT_EQ(recorder.reports, 0);
+            for (const auto& block : board->getBlockRegistration()) EXPECT_FALSE(block->enabled);
             EXPECT_TRUE(recorder.invalidated.empty());
             EXPECT_EQ(board->hint().answer,
                       n < m - 2 ? Board::HintAnswer::Play : Board::HintAnswer::NotAllowed);

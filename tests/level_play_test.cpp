@@ -189,6 +189,34 @@ TEST(LevelPlayRules, UndoOnlyOnce) {
     EXPECT_EQ(menu->shield, nullptr);
 }
 
+TEST(LevelPlayRules, UndoPutsALiftedBlockDown) {
+    LevelWorld world;
+    world.open(3, 3);
+    auto* level = world.level();
+    world.playNextSolutionSwap();
+    // Lift a block that takes no part in the swap being undone.
+    auto& board = level->getBoard();
+    const auto last = board.findBlocksToMove(board.getCurrentMoveID() + 1, board.getCurrentMoveID());
+    ASSERT_TRUE(last);
+    Block* lifted = nullptr;
+    for (const auto& block : level->getBlockRegistration())
+        if (block->isEnabled() && &block->state() != last->first && &block->state() != last->second)
+            lifted = block.get();
+    ASSERT_NE(lifted, nullptr);
+    world.tapCell(lifted->getRow(), lifted->getColumn());
+    world.advance(150);
+    ASSERT_TRUE(level->isFirstSwapBlock(*lifted));
+    ASSERT_NEAR(lifted->getBase()->xScale, 1.1, 1e-9);
+    ASSERT_TRUE(level->undo());
+    EXPECT_FALSE(level->isFirstSwapBlock(*lifted));
+    EXPECT_EQ(lifted->getBase()->xScale, 1);
+    EXPECT_EQ(lifted->getShadow()->alpha, 0);
+    EXPECT_EQ(lifted->getShadow()->xScale, 1);
+    world.settle();
+    for (const auto& block : level->getBlockRegistration())
+        EXPECT_EQ(block->isEnabled(), !block->isLocked()) << block->getID();
+}
+
 TEST(LevelPlayRules, HintsRefusedAfterAnOwnSwapAndLiveAgainAfterUndo) {
     LevelWorld world;
     userdata::incrementLevel("embrace");
@@ -273,6 +301,36 @@ TEST(LevelPlayRules, UsedHintsAreReappliedOnOpeningAndRestart) {
         EXPECT_FALSE(level->undo());
         EXPECT_EQ(userdata::getLevelHintCount("embrace", 2), c.stored);
     }
+}
+
+TEST(LevelPlayRules, ReappliedHintsLeaveTheBoardShutUntilTheRevealEnds) {
+    LevelWorld world;
+    userdata::incrementLevel("embrace");
+    for (int i = 0; i < 2; ++i) userdata::incrementLevelHintCount("embrace", 2);
+    world.open(3, 2, false);
+    auto* level = world.level();
+    auto* menu = world.menu();
+    // Opening and restart both rebuild the board, then reveal it block by block; the first block
+    // has appeared 700 ms in, well before the whole board has.
+    for (const bool restart : {false, true}) {
+        if (restart) {
+            ASSERT_TRUE(world.advanceUntil(
+                [&] { return !menu->shield && level->getBlockRegistration()[0]->isEnabled(); }));
+            level->restart();
+        }
+        world.advance(1000 + 700);
+        auto* first = level->getBlockRegistration()[0].get();
+        ASSERT_EQ(first->getBase()->alpha, 1) << restart;
+        for (const auto& block : level->getBlockRegistration()) EXPECT_FALSE(block->isEnabled()) << restart;
+        EXPECT_EQ(static_cast<bool>(menu->shield), restart);
+        world.tapCell(first->getRow(), first->getColumn());
+        EXPECT_EQ(level->getBoard().getFirstSwapBlock(), nullptr) << restart;
+        EXPECT_EQ(level->getBoard().getCurrentMoveID(), 8) << restart;
+    }
+    ASSERT_TRUE(
+        world.advanceUntil([&] { return !menu->shield && level->getBlockRegistration()[0]->isEnabled(); }));
+    for (const auto& block : level->getBlockRegistration())
+        EXPECT_EQ(block->isEnabled(), !block->isLocked()) << block->getID();
 }
 
 TEST(LevelPlayRules, DemoSolvesByItself) {

@@ -652,7 +652,12 @@ bool Level::undo() {
             hideMenuOverlay();  // the callout would have removed it
         return false;
     }
-    for (auto& block : blocks_) block->cancelTransitions();
+    // With its tweens cancelled, a block lifted or pressed when undo is tapped would stay half
+    // lifted although nothing is selected any more: put every block down at once, as a hint does.
+    for (auto& block : blocks_) {
+        block->cancelTransitions();
+        block->revertScale();
+    }
     auto swap = board_->undo();
     if (!swap) {
         hideMenuOverlay();

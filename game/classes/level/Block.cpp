@@ -518,8 +518,14 @@ void Block::updateMoveCount(bool immediately) {
     const double vanishScale = holiday ? 0.65 : 1;
     const easing::Function vanishEasing = holiday ? easing::outQuad : easing::inCubic;
 
+    // Dots still vanishing from an earlier redraw count as existing dots too: an immediate
+    // redraw must not leave them on top of the new ones.
     std::erase_if(vanishing_, [](const Dot& dot) { return dot.image->isRemoved(); });
-    for (auto it = dots_.rbegin(); it != dots_.rend(); ++it) {
+    std::vector<Dot> existing = std::move(vanishing_);
+    existing.insert(existing.end(), dots_.begin(), dots_.end());
+    vanishing_.clear();
+    dots_.clear();
+    for (auto it = existing.rbegin(); it != existing.rend(); ++it) {
         transition::cancel(it->tween);
         if (immediately) {
             it->image->removeSelf();
@@ -536,7 +542,6 @@ void Block::updateMoveCount(bool immediately) {
                                                }});
         vanishing_.push_back(*it);
     }
-    dots_.clear();
     const int moves = getMoveCount();
     if (moves <= 0) return;
 

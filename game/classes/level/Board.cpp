@@ -181,16 +181,21 @@ void Board::report(BlockState& block) {
         invalidated_ = block.invalidated;
         return;
     }
-    notify(&Listener::pairReported);
     stopHintMove();
     if (!usermoved_) updateStartMoveID();
     if (isMoveFirst()) usermoved_ = false;
     reenableHints();
-    if (*invalidated_ || block.invalidated)
+    const bool invalid = *invalidated_ || block.invalidated;
+    invalidated_.reset();
+    // Hints re-applied while the board is rebuilt move the start along like any swap, but the
+    // board stays shut (and shielded) until its reveal has ended: a block touched in the middle of
+    // the reveal would be lifted, and the reveal's end would free blocks outside its row and column.
+    if (hintreplay_) return;
+    notify(&Listener::pairReported);
+    if (invalid)
         disableBlocks();
     else
         enableBlocks();
-    invalidated_.reset();
 }
 
 bool Board::isBlockCompleted(const BlockState& block) const {
