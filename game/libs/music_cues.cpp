@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "engine/files/Files.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/timer/Timer.hpp"
+#include "game/libs/data/loadsavetable.hpp"
 #include "game/libs/music.hpp"
 
 namespace music {
@@ -112,14 +112,9 @@ std::optional<TimingRecord> loadTimingRecord(const std::string& name) {
         logging::print("music: no timing record may be named \"" + name + "\"");
         return std::nullopt;
     }
-    auto text =
-        files::readFile(files::pathFor(std::string(DATA_PATH) + name + ".json", files::Directory::Resource));
-    auto json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    if (!json.is_object()) {
-        logging::print("music: timing record " + name + (text ? " is not a JSON object" : " is missing"));
-        return std::nullopt;
-    }
-    return TimingRecord{readLayer(json, "palette"), readLayer(json, "accent")};
+    auto json = loadsavetable::loadResourceObject("music", std::string(DATA_PATH) + name + ".json");
+    if (!json) return std::nullopt;
+    return TimingRecord{readLayer(*json, "palette"), readLayer(*json, "accent")};
 }
 
 CueListener makeCueListener(std::function<void()> fn) {

@@ -96,7 +96,9 @@ TEST_F(MusicCues, TheShippedRecordsHoldTheirLayers) {
         EXPECT_EQ(record->accent->buffer, c.accentBuffer);
         EXPECT_EQ(record->accent->iteration, c.accentIteration);
     }
-    for (const char* bad : {"../paths", "missing", "Almost", ""})
+    writeFile(root_ / "audio" / "data" / "listed.json", "[1, 2]");
+    writeFile(root_ / "audio" / "data" / "garbled.json", "{\"palette\": {");
+    for (const char* bad : {"../paths", "missing", "Almost", "", "listed", "garbled"})
         EXPECT_FALSE(music::loadTimingRecord(bad)) << bad;
 }
 

@@ -107,6 +107,37 @@ TEST_F(MusicEngine, HomeSceneReplaysTheFirstTrackExceptInTheHolidayChapter) {
     }
 }
 
+TEST_F(MusicEngine, OnTheHomeSceneOnlyASwipeToTheInitialHolidayChapterStartsAtRandom) {
+    struct Case {
+        int year, month, day;
+        int pathid;  // the chapter swiped to, also the last one used
+        bool random;
+    };
+    for (const Case& c : {Case{2025, 12, 1, 1, true}, Case{2025, 12, 1, 2, false},
+                          Case{2025, 3, 10, 2, false}, Case{2025, 3, 10, 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.month) + " chapter " + std::to_string(c.pathid));
+        music::unload();
+        engine::resetWorld();
+        ShellState::setDate(c.year, c.month, c.day);
+        showScene("home");
+        settings::set("introShown", true);
+        globals::ONBOARDED = true;
+        music::init();
+        settings::set("lastPathUsed", c.pathid);
+        std::set<int> seen;
+        for (uint64_t seed = 1; seed <= 100; ++seed) {
+            sys::seedRandom(seed);
+            music::stop();  // nothing plays, so the swipe loads at once
+            music::fadeToNextPath(c.pathid);
+            ASSERT_EQ(music::getCurrentPathSet()->id, c.pathid);
+            seen.insert(music::getTrackIndex());
+        }
+        std::set<int> expected{1};
+        for (int i = 2; c.random && i <= music::getCurrentPathSet()->count(); ++i) expected.insert(i);
+        EXPECT_EQ(seen, expected);
+    }
+}
+
 TEST_F(MusicEngine, InALevelTheTracksFollowInOrderAndWrapAround) {
     showScene("level");
     settings::set("lastPathUsed", 5);
