@@ -403,6 +403,26 @@ TEST(LevelGeometry, BoardTakesTouchesWhenTheRevealTimeHasPassed) {
     EXPECT_EQ(world.menu()->count("show"), 1);
 }
 
+TEST(LevelGeometry, UsedHintsKeepTheBoardShutUntilTheRevealTimeHasPassed) {
+    for (bool restart : {false, true}) {
+        LevelWorld world;
+        userdata::incrementLevel("embrace");
+        for (int i = 0; i < 2; ++i) userdata::incrementLevelHintCount("embrace", 2);
+        world.open(3, 2, restart);
+        auto* level = world.level();
+        if (restart) level->restart();
+        // 1000 ms of slices (or of the restart's fade), then 15 x 30 + 1250 ms of reveal.
+        world.advance(1000 + 15 * 30 + 1250 - 50);
+        for (const auto& block : level->getBlockRegistration()) EXPECT_FALSE(block->isEnabled()) << restart;
+        EXPECT_EQ(static_cast<bool>(world.menu()->shield), restart);
+        world.advance(100);
+        for (const auto& block : level->getBlockRegistration())
+            EXPECT_EQ(block->isEnabled(), !block->isLocked()) << restart;
+        EXPECT_FALSE(world.menu()->shield);
+        EXPECT_EQ(level->getBoard().getCurrentMoveID(), 8);
+    }
+}
+
 TEST(LevelAnimations, ByChapterAndLevel) {
     struct Case {
         int pathid, levelid;
