@@ -299,8 +299,6 @@ void Level::prep() {
 void Level::play(int hints) {
     repositionThroughFromStart();
     processHints(hints);
-    // Re-applied hints report like swaps and free the board; it stays shut until it is revealed.
-    disableBlocks();
     startAnimations();
     const double revealed = reveal();
     addSequenceTimer(revealed, guarded([](Level& level) {
@@ -360,9 +358,6 @@ void Level::restart() {
                  level.resetAllBlocks();
                  level.repositionThroughFromStart();
                  level.processHints(hints);
-                 // Their reports free the board and drop the shield; both wait for the reveal.
-                 level.disableBlocks();
-                 level.showMenuOverlay();
                  const double revealed = level.reveal();
                  level.addSequenceTimer(revealed, level.guarded([](Level& self) {
                      self.startAnimations();
