@@ -227,27 +227,20 @@ void Block::raiseAndMoveToPosition(double px, double py) {
                     .yScale = kLiftScale,
                     .time = 100,
                     .easing = easing::outExpo});
-    tween(base_, {.xScale = kLiftScale,
-                  .yScale = kLiftScale,
-                  .time = 100,
-                  .easing = easing::outExpo,
-                  .onComplete = [weak = display::weakOf(this), px, py] {
-                      if (auto self = weak.lock())
-                          self->tween(self, {.x = px,
-                                             .y = py,
-                                             .time = 250,
-                                             .easing = easing::outExpo,
-                                             .onComplete = self->guarded(&Block::revert)});
-                  }});
+    scaleThenGlide(kLiftScale, easing::outExpo, px, py);
 }
 
 void Block::dropAndMoveToPosition(double px, double py) {
     toBack();
     setTargetPosition(px, py);
-    tween(base_, {.xScale = 0.8,
-                  .yScale = 0.8,
+    scaleThenGlide(0.8, easing::outElastic, px, py);
+}
+
+void Block::scaleThenGlide(double factor, easing::Function ease, double px, double py) {
+    tween(base_, {.xScale = factor,
+                  .yScale = factor,
                   .time = 100,
-                  .easing = easing::outElastic,
+                  .easing = ease,
                   .onComplete = [weak = display::weakOf(this), px, py] {
                       if (auto self = weak.lock())
                           self->tween(self, {.x = px,

@@ -211,6 +211,8 @@ class Block : public display::Group {
     const display::ImagePtr& getCheck() const { return check_; }
 
   private:
+    // The base scales over 100 ms, then the block glides to its cell over 250 ms and settles.
+    void scaleThenGlide(double factor, easing::Function ease, double px, double py);
     Block() = default;
     void build(const display::GroupPtr& parent, Properties properties);
     bool isHoliday() const;
