@@ -27,10 +27,7 @@ class BellSound : public Sound {
         carrier_ = static_cast<uint32_t>(random.next());
         second_ = static_cast<uint32_t>(random.next());
         modulator_ = static_cast<uint32_t>(random.next());
-        PanGains gains = panGains(note.pan);
-        float level = static_cast<float>(note.velocity) * (shimmer_ ? 0.5f : 1.0f);
-        left_ = gains.left * level;
-        right_ = gains.right * level;
+        out_ = panGains(note.pan, static_cast<float>(note.velocity) * (shimmer_ ? 0.5f : 1.0f));
     }
 
     bool render(float* left, float* right, int frames) override {
@@ -45,8 +42,7 @@ class BellSound : public Sound {
             carrier_ += carrierStep_;
             second_ += secondStep_;
             v *= envelope_.next();
-            left[n] += v * left_;
-            right[n] += v * right_;
+            out_.add(left, right, n, v);
         }
         return !envelope_.done();
     }
@@ -58,7 +54,7 @@ class BellSound : public Sound {
     bool shimmer_;
     uint32_t carrier_ = 0, second_ = 0, modulator_ = 0;
     uint32_t carrierStep_ = 0, secondStep_ = 0, modulatorStep_ = 0;
-    float left_ = 0.0f, right_ = 0.0f;
+    PanGains out_{};
 };
 
 }  // namespace

@@ -25,10 +25,16 @@ inline double midiToHz(double note) {
 struct PanGains {
     float left;
     float right;
+    // Adds one mono sample into frame n of a stereo buffer at these gains.
+    void add(float* leftOut, float* rightOut, int n, float v) const {
+        leftOut[n] += v * left;
+        rightOut[n] += v * right;
+    }
 };
-inline PanGains panGains(double pan) {
+// The gains of a pan position, each scaled by a level (a voice's loudness).
+inline PanGains panGains(double pan, float level = 1.0f) {
     double p = (std::fmax(-1.0, std::fmin(1.0, pan)) + 1.0) * kPi / 4.0;
-    return {static_cast<float>(std::cos(p)), static_cast<float>(std::sin(p))};
+    return {static_cast<float>(std::cos(p)) * level, static_cast<float>(std::sin(p)) * level};
 }
 
 // Small, fast, seedable generator (xorshift64*), so every render is reproducible from its score.

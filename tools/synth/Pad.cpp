@@ -21,10 +21,8 @@ class PadSound : public Sound {
             double offset = count_ == 1 ? 0.0 : (i - (count_ - 1) / 2.0);
             double hz = midiToHz(note.pitch + offset * tone.detune / 100.0);
             double pan = note.pan + (count_ == 1 ? 0.0 : offset * tone.width);
-            PanGains gains = panGains(pan);
-            float level = static_cast<float>(note.velocity / count_);
-            oscillators_[i] = {static_cast<uint32_t>(random.next()), phaseStep(hz), gains.left * level,
-                               gains.right * level};
+            PanGains gains = panGains(pan, static_cast<float>(note.velocity / count_));
+            oscillators_[i] = {static_cast<uint32_t>(random.next()), phaseStep(hz), gains.left, gains.right};
         }
     }
 

@@ -37,17 +37,13 @@ class NoiseSound : public Sound {
     NoiseSound(const NoiseTone& tone, const Note& note, Random& random)
         : envelope_({tone.attack, tone.decay, 0.0, tone.decay}, static_cast<long>(note.length * kSampleRate)),
           filter_(tone.center, tone.q),
-          random_(random.next()) {
-        PanGains gains = panGains(note.pan);
-        left_ = gains.left * static_cast<float>(note.velocity);
-        right_ = gains.right * static_cast<float>(note.velocity);
-    }
+          random_(random.next()),
+          out_(panGains(note.pan, static_cast<float>(note.velocity))) {}
 
     bool render(float* left, float* right, int frames) override {
         for (int n = 0; n < frames; ++n) {
             float v = filter_.process(random_.noise()) * envelope_.next();
-            left[n] += v * left_;
-            right[n] += v * right_;
+            out_.add(left, right, n, v);
         }
         return !envelope_.done();
     }
@@ -56,7 +52,7 @@ class NoiseSound : public Sound {
     Envelope envelope_;
     BandPass filter_;
     Random random_;
-    float left_ = 0.0f, right_ = 0.0f;
+    PanGains out_;
 };
 
 class DrumSound : public Sound {
@@ -71,11 +67,8 @@ class DrumSound : public Sound {
           from_(tone.from),
           to_(tone.to),
           fall_(std::exp(-1.0 / (std::fmax(0.001, tone.sweep) * kSampleRate))),
-          clickLevel_(static_cast<float>(tone.click)) {
-        PanGains gains = panGains(note.pan);
-        left_ = gains.left * static_cast<float>(note.velocity);
-        right_ = gains.right * static_cast<float>(note.velocity);
-    }
+          clickLevel_(static_cast<float>(tone.click)),
+          out_(panGains(note.pan, static_cast<float>(note.velocity))) {}
 
     bool render(float* left, float* right, int frames) override {
         const Wavetable& sine = Wavetable::sine();
@@ -85,8 +78,7 @@ class DrumSound : public Sound {
             phase_ += phaseStep(hz);
             float v = sine.at(phase_) * envelope_.next();
             v += filter_.process(random_.noise()) * click_.next() * clickLevel_;
-            left[n] += v * left_;
-            right[n] += v * right_;
+            out_.add(left, right, n, v);
         }
         return !envelope_.done();
     }
@@ -100,7 +92,7 @@ class DrumSound : public Sound {
     double sweep_ = 1.0;
     uint32_t phase_ = 0;
     float clickLevel_;
-    float left_ = 0.0f, right_ = 0.0f;
+    PanGains out_;
 };
 
 }  // namespace

@@ -41,9 +41,7 @@ class PluckSound : public Sound {
         }
         float scale = static_cast<float>(note.velocity) / peak;
         for (float& v : line_) v *= scale;
-        PanGains gains = panGains(note.pan);
-        left_ = gains.left;
-        right_ = gains.right;
+        out_ = panGains(note.pan);
     }
 
     bool render(float* left, float* right, int frames) override {
@@ -60,8 +58,7 @@ class PluckSound : public Sound {
             if (++index_ == size) index_ = 0;
             low_ += output_ * (current - low_);
             float v = low_ * envelope_.next();
-            left[n] += v * left_;
-            right[n] += v * right_;
+            out_.add(left, right, n, v);
         }
         return !envelope_.done();
     }
@@ -77,7 +74,7 @@ class PluckSound : public Sound {
     Envelope envelope_;
     float output_;
     float low_ = 0.0f;
-    float left_ = 0.0f, right_ = 0.0f;
+    PanGains out_{};
 };
 
 }  // namespace
