@@ -7,6 +7,7 @@
 #include "engine/scene/Composer.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/libs/globals.hpp"
+#include "game/libs/images.hpp"
 #include "game/libs/music.hpp"
 
 namespace game {
@@ -542,7 +543,7 @@ void Block::updateMoveCount(bool immediately) {
     const double spacing = circle ? 4 : 8;
     const double side = circle ? spacing : (moves > 5 ? 11 : moves > 4 ? 12 : 14);
     const auto accent = getAccentRGB();
-    const std::string picture = "assets/img/block/indicators/" + kind + ".png";
+    const std::string picture = images::indicatorPath(kind);
     for (const auto& offset : globals::getMoveCountLayout(std::min(moves, globals::MAX_MOVES), spacing)) {
         auto image = display::newImage(dotGroup_, picture, side, side);
         image->x = offset.x;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/system/Log.hpp"
+#include "game/libs/images.hpp"
 
 namespace gamedata {
 namespace {
@@ -283,7 +284,7 @@ std::string getIndicatorKind(int pathid, const json& level) {
 }
 
 std::string getIndicatorPicture(int pathid, const json& level) {
-    return "assets/img/block/indicators/" + getIndicatorKind(pathid, level) + ".png";
+    return images::indicatorPath(getIndicatorKind(pathid, level));
 }
 
 }  // namespace gamedata
