@@ -197,6 +197,15 @@ TEST(LoadSaveTable, MissingOrInvalidFilesAreAbsent) {
     EXPECT_EQ(loadsavetable::loadTable("list.json"), (nlohmann::json{1, 2}));
 }
 
+TEST(LoadSaveTable, JsonFilesAtAnyPathAreReadOrAbsent) {
+    TempDocuments docs;
+    EXPECT_FALSE(loadsavetable::readJsonFile(docs.file("nothing.json")).has_value());
+    writeText(docs.file("broken.json"), "{\"a\": ");
+    EXPECT_FALSE(loadsavetable::readJsonFile(docs.file("broken.json")).has_value());
+    writeText(docs.file("list.json"), "[1, 2]");
+    EXPECT_EQ(loadsavetable::readJsonFile(docs.file("list.json")), (nlohmann::json{1, 2}));
+}
+
 TEST(LoadSaveTable, ResourceObjectsAreReadOrLoggedAsAbsent) {
     TempDocuments docs;
     const auto previous = files::directory(files::Directory::Resource);

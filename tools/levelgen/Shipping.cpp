@@ -10,6 +10,7 @@
 #include "game/classes/level/Generator.hpp"
 #include "game/classes/level/Validator.hpp"
 #include "game/libs/data/gamedata.hpp"
+#include "game/libs/data/loadsavetable.hpp"
 #include "game/libs/globals.hpp"
 #include "game/scenes/editor/editor.hpp"
 #include "game/scenes/editor/plan.hpp"
@@ -21,14 +22,6 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 constexpr uint64_t SEARCH_LIMIT = 10'000'000;
-
-std::optional<json> readJson(const fs::path& file) {
-    auto text = files::readFile(file);
-    if (!text) return std::nullopt;
-    auto parsed = json::parse(*text, nullptr, false);
-    if (parsed.is_discarded()) return std::nullopt;
-    return parsed;
-}
 
 std::set<std::string> readLines(const std::string& file) {
     std::set<std::string> lines;
@@ -89,15 +82,15 @@ int check(const std::string& root, const std::string& indicatorsFile, const std:
         return 1;
     }
     auto indicators = indicatorsFile.empty() ? std::set<std::string>{} : readLines(indicatorsFile);
-    json design = designFile.empty() ? json::object() : readJson(designFile).value_or(json::object());
+    json design = designFile.empty() ? json::object()
+                                     : loadsavetable::readJsonFile(designFile).value_or(json::object());
     int problems = 0, levels = 0;
     for (const auto& path : (*list)["paths"]) {
         int pathid = path["id"];
         for (int levelid = 1; levelid <= editor::countLevels(path); ++levelid) {
             ++levels;
-            auto file =
-                levelsUnder(root) / std::to_string(pathid) / ("level-" + std::to_string(levelid) + ".json");
-            auto level = readJson(file);
+            auto file = fs::path(root) / gamedata::levelFilePath(pathid, levelid);
+            auto level = loadsavetable::readJsonFile(file);
             std::vector<std::string> found =
                 level ? levelcheck::validateLevel(
                             *level, levelcheck::shippedRules(design, indicators, pathid, levelid))
@@ -111,7 +104,7 @@ int check(const std::string& root, const std::string& indicatorsFile, const std:
 }
 
 int ship(const std::string& documents, const std::string& data, const std::string& seriesFile) {
-    auto series = readJson(seriesFile);
+    auto series = loadsavetable::readJsonFile(seriesFile);
     if (!series || !series->contains("series")) {
         std::fprintf(stderr, "levelgen: cannot read %s\n", seriesFile.c_str());
         return 1;
@@ -127,7 +120,7 @@ int ship(const std::string& documents, const std::string& data, const std::strin
                      relative.parent_path().string().find('/') == std::string::npos &&
                      name.starts_with("level-");
         if (!entry.is_regular_file() || !(chapter || level) || entry.path().extension() != ".json") continue;
-        auto record = readJson(entry.path());
+        auto record = loadsavetable::readJsonFile(entry.path());
         if (!record) {
             std::fprintf(stderr, "levelgen: %s is not JSON\n", entry.path().c_str());
             return 1;

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/files/Files.hpp"
+#include "game/libs/data/gamedata.hpp"
+#include "game/libs/data/loadsavetable.hpp"
 #include "game/scenes/editor/editor.hpp"
 #include "game/scenes/editor/plan.hpp"
 #include "tools/palettes/ContactSheet.hpp"
@@ -47,14 +49,6 @@ bool parse(int argc, char** argv, Options& options) {
            (options.out.empty() || !options.design.empty());
 }
 
-std::optional<nlohmann::json> readJson(const std::string& file) {
-    auto text = files::readFile(file);
-    if (!text) return std::nullopt;
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (json.is_discarded()) return std::nullopt;
-    return json;
-}
-
 std::set<std::string> readIndicators(const std::string& file) {
     std::set<std::string> kinds;
     std::ifstream in(file);
@@ -64,8 +58,7 @@ std::set<std::string> readIndicators(const std::string& file) {
 }
 
 std::filesystem::path levelFile(const std::string& root, int pathid, int levelid) {
-    return std::filesystem::path(root) / "data" / "levels" / std::to_string(pathid) /
-           ("level-" + std::to_string(levelid) + ".json");
+    return std::filesystem::path(root) / gamedata::levelFilePath(pathid, levelid);
 }
 
 int writeLevels(const Options& options, const nlohmann::json& paths) {
@@ -118,7 +111,7 @@ int drawSheet(const Options& options, const nlohmann::json& paths) {
         std::vector<palettes::SheetTile> tiles;
         for (int k = 1; k <= editor::countLevels(path); ++k) {
             palettes::SheetTile tile;
-            if (auto level = readJson(levelFile(options.levels, pathid, k)))
+            if (auto level = loadsavetable::readJsonFile(levelFile(options.levels, pathid, k)))
                 tile.hues = level->value("h", nlohmann::json());
             if (design)
                 if (auto showcase = design->showcase(pathid, k)) tile.accent = showcase->accent;
@@ -139,7 +132,7 @@ int main(int argc, char** argv) {
                      "[--sheet FILE.png --levels DIR]\n");
         return 2;
     }
-    auto paths = readJson(options.paths);
+    auto paths = loadsavetable::readJsonFile(options.paths);
     if (!paths || !paths->contains("paths") || !(*paths)["paths"].is_array()) {
         std::fprintf(stderr, "palettes: cannot read the chapter list %s\n", options.paths.c_str());
         return 1;

@@ -72,6 +72,14 @@ std::optional<nlohmann::json> loadResourceObject(const std::string& owner, const
     return std::nullopt;
 }
 
+std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& path) {
+    auto text = files::readFile(path);
+    if (!text) return std::nullopt;
+    auto record = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (record.is_discarded()) return std::nullopt;
+    return record;
+}
+
 const std::string& lastError() {
     return errorText();
 }

@@ -5,6 +5,7 @@
 //   auto record = loadsavetable::loadTable("rate.dat");  // nullopt when missing or not JSON
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,10 @@ std::optional<nlohmann::json> loadTable(const std::string& fileName,
 // The JSON object in a file of the resource tree; nullopt when the file is missing or holds
 // anything else, logged as "<owner>: <file> is missing" or "<owner>: <file> is not a JSON object".
 std::optional<nlohmann::json> loadResourceObject(const std::string& owner, const std::string& fileName);
+
+// The JSON in a file at any path (the content tools' inputs); nullopt when the file is missing,
+// unreadable or not valid JSON. Nothing is logged: the caller says what the file was for.
+std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& path);
 
 // Why the last failed save failed; empty after a successful one.
 const std::string& lastError();
