@@ -51,6 +51,7 @@ class LevelScene : public composer::Scene, public LevelHost {
     void gotoPaths();
     void nextLevel();
 
+    // The board on show and the chapter, level and record it was made from.
     const LevelPtr& getLevel() const { return level_; }
     int getPathID() const { return pathid_; }
     int getLevelID() const { return levelid_; }

@@ -13,6 +13,7 @@ class RestartScene : public composer::Scene {
     void hide(composer::Phase phase) override;
     void destroy() override;
 
+    // The chapter whose level is being started again.
     int getPathID() const { return pathid_; }
 
   private:

@@ -22,6 +22,7 @@ class Palette {
     // scaled by `spread` about its middle (1 keeps the ends as given).
     static Palette gradient(const HuslColor& from, const HuslColor& to, bool pastel, int rows, double spread);
 
+    // The hues, first row first.
     const std::vector<Hue>& hues() const { return hues_; }
     // The smallest CIEDE2000 difference between neighbouring rows.
     double smallestNeighbourDifference() const;

@@ -34,6 +34,7 @@ class Mixer {
   public:
     explicit Mixer(long frames);
 
+    // The track's length in frames; notes past it are cut off.
     long frames() const { return frames_; }
 
     // Plays one note from `start` frames on, until its sound dies away or the track ends.

@@ -204,7 +204,6 @@ class Block : public display::Group {
     // Layers, for the level and for tests.
     const display::RectPtr& getShadow() const { return shadow_; }
     const display::RectPtr& getVeil() const { return veil_; }
-    const display::RectPtr& getDimLayer() const { return dimLayer_; }
     const display::GroupPtr& getDotHolder() const { return dotHolder_; }
     const display::GroupPtr& getDotGroup() const { return dotGroup_; }
     size_t getDotCount() const { return dots_.size(); }

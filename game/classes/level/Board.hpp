@@ -56,6 +56,7 @@ class Board {
     // Builds the blocks of a valid level record (see Data::problem); editor mode swaps freely.
     explicit Board(std::shared_ptr<Data> data, bool editor = false);
 
+    // Who hears of the board's events (nullptr: nobody), and the record the board plays.
     void setListener(Listener* listener) { listener_ = listener; }
     const std::shared_ptr<Data>& getLevelData() const { return data_; }
     // H: rows, columns and hues.
@@ -122,12 +123,14 @@ class Board {
     // Share of the level's swaps made so far, 0 to 100.
     int getMoveProgress() const;
 
+    // The arrangement on show, as a move id of the record; stepping back stops at the first.
     int getCurrentMoveID() const { return currentmoveid_; }
     void setCurrentMoveID(int id) { currentmoveid_ = id; }
     void incrementCurrentMoveID() { ++currentmoveid_; }
     void decrementCurrentMoveID() {
         if (currentmoveid_ > 1) --currentmoveid_;
     }
+    // The arrangement the player's own moves started from, and whether the board stands on it.
     int getStartMoveID() const { return startmoveid_; }
     void setStartMoveID(int id) { startmoveid_ = id; }
     void updateStartMoveID() { startmoveid_ = currentmoveid_; }
