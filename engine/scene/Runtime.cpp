@@ -126,7 +126,7 @@ void advance(double ms) {
     }
     s.requested += std::max(0.0, ms);
     // Frame n's time comes from n alone, so the comparison carries no accumulated error.
-    while (static_cast<double>(s.virtualClock->frames() + 1) * 1000.0 / 60.0 <= s.requested + 1e-6) {
+    while (VirtualClock::timeOf(s.virtualClock->frames() + 1) <= s.requested + 1e-6) {
         s.virtualClock->step();
         frame();
         // A frame may have installed the real clock; a reset restarts the count and ends the loop.
