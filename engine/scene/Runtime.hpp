@@ -51,8 +51,6 @@ VirtualClock* virtualClock();
 
 // The clock's time now, in milliseconds.
 double now();
-// The time of the frame being run (or of the last one).
-double frameTime();
 // How many frames have run since the world was last reset.
 uint64_t frameCount();
 
