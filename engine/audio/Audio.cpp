@@ -180,11 +180,6 @@ void rewind(int channel) {
     if (isChannelActive(channel)) backend().rewind(channel);
 }
 
-void dispose(const SoundPtr& sound) {
-    for (int channel = 1; channel <= kChannelCount; ++channel)
-        if (sound && state().channels[channel].sound == sound) stop(channel);
-}
-
 bool isChannelActive(int channel) {
     return valid(channel) && state().channels[channel].playId != 0;
 }

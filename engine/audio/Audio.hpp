@@ -54,8 +54,6 @@ void pause(int channel);
 void resume(int channel);
 // Starts the channel's sound again from its beginning.
 void rewind(int channel);
-// Stops every channel that plays this sound, so it can be let go.
-void dispose(const SoundPtr& sound);
 
 // Whether a channel holds a sound (playing or paused), plays it now, or holds it paused.
 bool isChannelActive(int channel);

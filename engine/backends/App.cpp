@@ -153,10 +153,15 @@ int runWindow(const Options& options, const Hooks& hooks) {
     return code;
 }
 
-int fail(const std::string& message, const Hooks& hooks) {
+// The usage text, listing the game's own options and script commands too.
+std::string usageOf(const Hooks& hooks) {
     std::vector<std::string> commands;
     for (const auto& command : hooks.commands) commands.push_back(command.synopsis);
-    std::cerr << kProgram << ": " << message << "\n\n" << usage(kProgram, hooks.options, commands);
+    return usage(kProgram, hooks.options, commands);
+}
+
+int fail(const std::string& message, const Hooks& hooks) {
+    std::cerr << kProgram << ": " << message << "\n\n" << usageOf(hooks);
     return 2;
 }
 
@@ -187,9 +192,7 @@ int run(int argc, char** argv, const Hooks& hooks) {
     const Options& options = parsed.options;
     if (!parsed.error.empty()) return fail(parsed.error, hooks);
     if (options.help) {
-        std::vector<std::string> commands;
-        for (const auto& command : hooks.commands) commands.push_back(command.synopsis);
-        std::cout << usage(kProgram, hooks.options, commands);
+        std::cout << usageOf(hooks);
         return 0;
     }
     for (const auto& note : options.notes) std::cerr << kProgram << ": " << note << "\n";

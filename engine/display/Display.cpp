@@ -53,7 +53,7 @@ bool collectHits(const ObjectPtr& object, const Affine& outer, double x, double 
     bool hit = false;
     if (auto* group = dynamic_cast<Group*>(object.get())) {
         const auto& clip = group->clip;
-        if (clip && !boxContains({clip->xMin, clip->yMin, clip->xMax, clip->yMax}, lx, ly)) return false;
+        if (clip && !boxContains(boxOf(*clip), lx, ly)) return false;
         const auto& children = group->children();
         for (size_t i = children.size(); i-- > 0;) {
             if (collectHits(children[i], map, x, y, out)) hit = true;

@@ -60,6 +60,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     void setFillColor(double r, double g, double b, double a = 1);
     const Color& fillColor() const { return fill_; }
 
+    // The group holding the object, or null.
     Group* parent() const { return parent_; }
     // Detaches from the parent. Its tweens are cancelled and it can no longer hold touch focus.
     void removeSelf();
@@ -67,9 +68,11 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     bool isRemoved() const { return parent_ == nullptr; }
     // Attached, through all its ancestors, to the current stage (false inside a removed group).
     bool isOnStage() const;
+    // Moves the object above (toFront) or below (toBack) its siblings.
     void toFront();
     void toBack();
 
+    // Installs the object's one touch listener, replacing any earlier one; clear removes it.
     void setTouchListener(TouchListener listener) { touch_ = std::move(listener); }
     void clearTouchListener() { touch_ = nullptr; }
     bool hasTouchListener() const { return static_cast<bool>(touch_); }
@@ -89,6 +92,7 @@ class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
     // A number no other object of this run has: a stable key for caches.
     uint64_t serial() const { return serial_; }
 
+    // The object as a T, or null when it is not one.
     template <class T>
     std::shared_ptr<T> as() {
         return std::dynamic_pointer_cast<T>(shared_from_this());

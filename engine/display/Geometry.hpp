@@ -22,14 +22,24 @@ inline LocalBox localBox(const DisplayObject& object) {
     return {x0, y0, x0 + object.width, y0 + object.height};
 }
 
+// A clip box (local bounds) as a local box.
+inline LocalBox boxOf(const Bounds& bounds) {
+    return {bounds.xMin, bounds.yMin, bounds.xMax, bounds.yMax};
+}
+
+// The same box with x0 <= x1 and y0 <= y1 (negative sizes flip it).
+inline LocalBox ordered(const LocalBox& box) {
+    return {box.x0 < box.x1 ? box.x0 : box.x1, box.y0 < box.y1 ? box.y0 : box.y1,
+            box.x0 < box.x1 ? box.x1 : box.x0, box.y0 < box.y1 ? box.y1 : box.y0};
+}
+
 // The axis-aligned box around a local box carried through a map.
 Bounds mappedBounds(const Affine& map, const LocalBox& box);
 
 // Whether a point given in local coordinates lies in the box (edges included, any orientation).
 inline bool boxContains(const LocalBox& box, double x, double y) {
-    double xl = box.x0 < box.x1 ? box.x0 : box.x1, xh = box.x0 < box.x1 ? box.x1 : box.x0;
-    double yl = box.y0 < box.y1 ? box.y0 : box.y1, yh = box.y0 < box.y1 ? box.y1 : box.y0;
-    return x >= xl && x <= xh && y >= yl && y <= yh;
+    const LocalBox in = ordered(box);
+    return x >= in.x0 && x <= in.x1 && y >= in.y0 && y <= in.y1;
 }
 
 }  // namespace display

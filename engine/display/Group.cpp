@@ -64,7 +64,7 @@ void Group::remove(DisplayObject* child) {
 }
 
 Bounds Group::contentBounds() const {
-    if (clip) return mappedBounds(contentTransform(*this), {clip->xMin, clip->yMin, clip->xMax, clip->yMax});
+    if (clip) return mappedBounds(contentTransform(*this), boxOf(*clip));
     Bounds total;
     bool any = false;
     for (const auto& child : children_) {

@@ -25,8 +25,11 @@ class Group : public DisplayObject {
     void insert(size_t index, const ObjectPtr& child);
     // Detaches a child; nothing happens when it is not a child of this group.
     void remove(DisplayObject* child);
+    // How many children the group holds.
     size_t numChildren() const { return children_.size(); }
+    // The child at an index (0 is the bottom); throws when out of range.
     const ObjectPtr& child(size_t index) const { return children_.at(index); }
+    // All children, bottom to top.
     const std::vector<ObjectPtr>& children() const { return children_; }
     // The union of the children's boxes (the clip box when set); an empty group is a point at its
     // own position.

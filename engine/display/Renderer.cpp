@@ -103,8 +103,7 @@ class Painter {
     void drawGroup(const Group& group, const Affine& map, double alpha) {
         bool clipped = false;
         if (group.clip) {
-            Bounds box =
-                mappedBounds(map, {group.clip->xMin, group.clip->yMin, group.clip->xMax, group.clip->yMax});
+            Bounds box = mappedBounds(map, boxOf(*group.clip));
             int x0 = static_cast<int>(std::lround(box.xMin)), y0 = static_cast<int>(std::lround(box.yMin));
             SDL_Rect own{x0, y0, static_cast<int>(std::lround(box.xMax)) - x0,
                          static_cast<int>(std::lround(box.yMax)) - y0};
@@ -129,8 +128,7 @@ class Painter {
         double w = rect.strokeWidth;
         if (!(w > 0) || !(rect.strokeColor().a > 0)) return;
         SDL_Color color = colorOf(rect.strokeColor(), alpha);
-        double x0 = std::min(box.x0, box.x1), x1 = std::max(box.x0, box.x1);
-        double y0 = std::min(box.y0, box.y1), y1 = std::max(box.y0, box.y1);
+        const auto [x0, y0, x1, y1] = ordered(box);
         if (2 * w >= x1 - x0 || 2 * w >= y1 - y0) {
             quad(map, {x0, y0, x1, y1}, color, nullptr);  // the outline covers it all
             return;

@@ -11,6 +11,7 @@ class Text : public DisplayObject {
   public:
     Text(std::string text, std::string font, double size);
 
+    // The text, its font name and its size in content units; each setter measures again.
     const std::string& text() const { return text_; }
     void setText(const std::string& text);
     const std::string& font() const { return font_; }

@@ -60,19 +60,12 @@ ActiveTouch& start(int id, double x, double y) {
     return *t;
 }
 
-// On the stage means every ancestor up to the stage is still attached.
-bool onStage(const display::DisplayObject& object, const display::DisplayObject* stage) {
-    const display::DisplayObject* o = &object;
-    while (o->parent()) o = o->parent();
-    return o == stage;
-}
-
 // The live focus of a touch; a focus whose object has left the stage is dropped here.
 display::ObjectPtr liveFocus(int id) {
     ActiveTouch* t = find(id);
     if (!t) return nullptr;
     auto object = t->focus.lock();
-    if (object && onStage(*object, display::stage().get())) return object;
+    if (object && object->isOnStage()) return object;
     t->focus.reset();
     return nullptr;
 }
@@ -103,8 +96,8 @@ bool touch(display::TouchPhase phase, double x, double y, int id) {
     event.x = x;
     event.y = y;
     event.id = id;
-    const ActiveTouch& t =
-        phase == display::TouchPhase::Began ? start(id, x, y) : (find(id) ? *find(id) : start(id, x, y));
+    ActiveTouch* known = phase == display::TouchPhase::Began ? nullptr : find(id);
+    const ActiveTouch& t = known ? *known : start(id, x, y);
     event.xStart = t.xStart;
     event.yStart = t.yStart;
     const int previous = s.current;

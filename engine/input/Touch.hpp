@@ -34,6 +34,7 @@ using KeyHandle = uint64_t;
 
 // Adds a key listener; the most recent one is asked first.
 KeyHandle addKeyListener(KeyListener listener);
+// Removes a key listener; unknown handles are ignored.
 void removeKeyListener(KeyHandle handle);
 // Delivers a key ("back", ...). True when a listener handled it.
 bool key(const std::string& name, KeyPhase phase);

@@ -101,10 +101,6 @@ bool openURL(const std::string& url) {
     return backend().openURL(url);
 }
 
-bool showStorePage(const std::string& url) {
-    return openURL(url);
-}
-
 std::string mailtoURL(const std::string& to, const std::string& subject, const std::string& body) {
     std::string url = "mailto:" + percentEncoded(to, "@.-_+");
     std::string separator = "?";

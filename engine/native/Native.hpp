@@ -30,8 +30,6 @@ void showAlert(const std::string& title, const std::string& message, std::vector
 
 // Opens a web link or a mailto: link; false for any other kind of URL or when it cannot open.
 bool openURL(const std::string& url);
-// Opens the app's page in the store (its link is a build setting of the game).
-bool showStorePage(const std::string& url);
 // Opens a new e-mail to an address, with a subject and body, in the system's mail program.
 bool composeEmail(const std::string& to, const std::string& subject, const std::string& body);
 // The mailto: link composeEmail opens.

@@ -23,7 +23,6 @@ struct Listener {
 struct State {
     std::unique_ptr<Clock> clock = std::make_unique<VirtualClock>();
     VirtualClock* virtualClock = static_cast<VirtualClock*>(clock.get());
-    double frameTime = 0;
     uint64_t frameCount = 0;
     double requested = 0;  // ms asked of the virtual clock since it started
     bool inFrame = false;
@@ -78,7 +77,6 @@ void setClock(std::unique_ptr<Clock> clock) {
     s.clock = std::move(clock);
     s.virtualClock = dynamic_cast<VirtualClock*>(s.clock.get());
     s.requested = s.virtualClock ? s.virtualClock->now() : 0;
-    s.frameTime = s.clock->now();
 }
 
 VirtualClock* virtualClock() {
@@ -87,10 +85,6 @@ VirtualClock* virtualClock() {
 
 double now() {
     return state().clock->now();
-}
-
-double frameTime() {
-    return state().frameTime;
 }
 
 uint64_t frameCount() {
@@ -105,7 +99,6 @@ void frame() {
     }
     s.inFrame = true;
     const double time = s.clock->now();
-    s.frameTime = time;
     ++s.frameCount;
     input::processQueue();
     timer::update(time);
@@ -126,7 +119,7 @@ void advance(double ms) {
     }
     s.requested += std::max(0.0, ms);
     // Frame n's time comes from n alone, so the comparison carries no accumulated error.
-    while (static_cast<double>(s.virtualClock->frames() + 1) * 1000.0 / 60.0 <= s.requested + 1e-6) {
+    while (VirtualClock::timeOf(s.virtualClock->frames() + 1) <= s.requested + 1e-6) {
         s.virtualClock->step();
         frame();
         // A frame may have installed the real clock; a reset restarts the count and ends the loop.
@@ -169,7 +162,6 @@ static void resetClock() {
     auto& s = state();
     clearEnterFrame();
     if (s.virtualClock) setClock(std::make_unique<VirtualClock>());
-    s.frameTime = s.clock->now();
     s.frameCount = 0;
 }
 

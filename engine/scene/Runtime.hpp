@@ -33,7 +33,9 @@ class RealClock : public Clock {
 // computed from the frame count, so long runs do not drift.
 class VirtualClock : public Clock {
   public:
-    double now() const override { return static_cast<double>(frames_) * 1000.0 / 60.0; }
+    double now() const override { return timeOf(frames_); }
+    // The time frame n stands at.
+    static double timeOf(uint64_t n) { return static_cast<double>(n) * 1000.0 / 60.0; }
     // Moves to the next frame.
     void step() { ++frames_; }
     uint64_t frames() const { return frames_; }
@@ -49,8 +51,6 @@ VirtualClock* virtualClock();
 
 // The clock's time now, in milliseconds.
 double now();
-// The time of the frame being run (or of the last one).
-double frameTime();
 // How many frames have run since the world was last reset.
 uint64_t frameCount();
 

@@ -4,7 +4,9 @@
 
 namespace logging {
 
+// Switches the diagnostic lines on or off for the rest of the run.
 void setPrinting(bool on);
+// Whether diagnostic lines are written.
 bool isPrinting();
 
 // Writes one line to standard error when printing is on.

@@ -22,7 +22,9 @@ struct Facts {
     std::map<std::string, std::string> switches;
 };
 
+// The facts of this run.
 const Facts& facts();
+// Replaces them (the backend at launch, tests).
 void setFacts(const Facts& facts);
 
 // The platform's interface-language preference, for example "fr-CA".

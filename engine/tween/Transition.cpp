@@ -50,10 +50,7 @@ struct Tween {
     std::function<void()> onComplete;
 };
 
-struct Entry {
-    uint32_t slot;
-    uint32_t generation;
-};
+using Entry = sys::SlotTable<Tween>::Key;
 
 struct State {
     sys::SlotTable<Tween> slots;
@@ -108,7 +105,7 @@ void finish(uint32_t index, display::DisplayObject& o) {
     if (done) done();
 }
 
-// One tween at time now; false once it has ended.
+// Moves one tween to time now, finishing or dropping it when its time is up or its object gone.
 void step(uint32_t index, double now, const display::DisplayObject* stage) {
     auto& s = state();
     Tween& t = s.slots[index];

@@ -75,10 +75,6 @@ void ScrollView::setIsLocked(bool locked) {
     }
 }
 
-void ScrollView::setBeganListener(std::function<void(const display::TouchEvent&)> listener) {
-    options_.onBegan = std::move(listener);
-}
-
 void ScrollView::takeFocus(const display::TouchEvent& event) {
     input::setFocus(surface_, event.id);
     startDrag(event);

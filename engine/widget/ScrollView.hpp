@@ -40,7 +40,6 @@ class ScrollView : public display::Group {
     const display::GroupPtr& content() const { return content_; }
     // Sets the width of what the content holds (its extent adds the paddings).
     void setScrollWidth(double width);
-    double scrollWidth() const { return options_.scrollWidth; }
     // The scroll position: 0 at the start, negative further right.
     double getContentPosition() const;
     // Moves to a scroll position over time ms (0: at once), then calls onComplete on the next
@@ -48,14 +47,9 @@ class ScrollView : public display::Group {
     void scrollToPosition(double x, double time, std::function<void()> onComplete = {});
     // A locked view does not scroll by touch (scrollToPosition still works).
     void setIsLocked(bool locked);
-    bool isLocked() const { return options_.locked; }
-    // Replaces the began notice.
-    void setBeganListener(std::function<void(const display::TouchEvent&)> listener);
     // Takes over a touch in progress from a child: the view follows the finger from where it is
     // now, and the child hears no more of it.
     void takeFocus(const display::TouchEvent& event);
-    // Whether a finger is dragging the view now.
-    bool isDragging() const { return dragging_; }
     // The smallest scroll position a drag can reach.
     double minPosition() const;
 

@@ -16,6 +16,7 @@ class Canvas {
     void render();
     // The colour at a pixel, straight from the surface.
     SDL_Color pixel(int x, int y) const;
+    // The surface drawn into and its renderer.
     SDL_Surface* surface() const { return surface_; }
     SDL_Renderer* renderer() const { return renderer_; }
 

@@ -6,18 +6,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/files/Files.hpp"
 
 namespace testsupport {
 namespace {
 
 std::string readAndRemove(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text = files::readFile(path).value_or("");
     std::filesystem::remove(path);
-    return text.str();
+    return text;
 }
 
 std::string temporaryFile() {

@@ -21,6 +21,7 @@ class ResourceFolder {
     ResourceFolder(const ResourceFolder&) = delete;
     ResourceFolder& operator=(const ResourceFolder&) = delete;
 
+    // The folder the engine reads resources from while this lives.
     const std::filesystem::path& root() const { return root_; }
     // Links an installed face as fonts/<fileName>; false when the face is not installed.
     bool addFont(const std::string& fileName, const std::filesystem::path& face);

@@ -78,11 +78,6 @@ double HeadlessAudio::appliedVolume(int channel) const {
     return valid(channel) ? volumes_[channel] : 0;
 }
 
-double HeadlessAudio::positionMs(int channel) const {
-    if (!valid(channel) || plays_[channel].id == 0) return 0;
-    return played(plays_[channel]);
-}
-
 double HeadlessAudio::played(const Play& play) const {
     if (play.paused) return play.playedBefore;
     return play.playedBefore + (runtime::now() - play.startedAt);

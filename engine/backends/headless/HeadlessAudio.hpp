@@ -24,8 +24,6 @@ class HeadlessAudio : public audio::Backend {
 
     // The volume last applied to a channel, as a device would hear it.
     double appliedVolume(int channel) const;
-    // How far the channel's sound has played, in ms (0 for an idle channel).
-    double positionMs(int channel) const;
 
   private:
     struct Play {

@@ -50,6 +50,7 @@ class Session {
     HeadlessAudio& audio();
     // Alert faults (no answer waiting, an answer that does not fit) since the last call.
     std::vector<std::string> takeFaults();
+    // The offscreen surface and its renderer, for drawing checks.
     SDL_Surface* surface() const { return surface_; }
     SDL_Renderer* renderer() const { return renderer_; }
 

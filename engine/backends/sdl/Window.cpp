@@ -158,7 +158,7 @@ void Window::pointer(display::TouchPhase phase, double windowX, double windowY, 
     if (w <= 0 || h <= 0) return;
     // Window points to output pixels (they differ on high-density screens), then to content.
     double px = windowX * outW / w, py = windowY * outH / h, cx = 0, cy = 0;
-    display::letterbox(renderer_, {}).toContent(px, py, cx, cy);
+    display::letterbox({outW, outH}).toContent(px, py, cx, cy);
     input::queueTouch(phase, cx, cy, id);
 }
 
