@@ -221,13 +221,7 @@ void Block::moveToPosition(double px, double py, double delay, bool stayLifted) 
 void Block::raiseAndMoveToPosition(double px, double py) {
     toFront();
     setTargetPosition(px, py);
-    tween(shadow_, {.x = kShadowOffset,
-                    .y = kShadowOffset,
-                    .alpha = kShadowAlpha,
-                    .xScale = kLiftScale,
-                    .yScale = kLiftScale,
-                    .time = 100,
-                    .easing = easing::outExpo});
+    liftShadow();
     scaleThenGlide(kLiftScale, easing::outExpo, px, py);
 }
 
@@ -254,12 +248,7 @@ void Block::scaleThenGlide(double factor, easing::Function ease, double px, doub
 
 // ---- look ----
 
-void Block::press() {
-    tween(base_, {.xScale = 0.8, .yScale = 0.8, .time = 50, .easing = easing::outExpo});
-}
-
-void Block::release() {
-    tween(base_, {.xScale = kLiftScale, .yScale = kLiftScale, .time = 100, .easing = easing::outExpo});
+void Block::liftShadow() {
     tween(shadow_, {.x = kShadowOffset,
                     .y = kShadowOffset,
                     .alpha = kShadowAlpha,
@@ -267,6 +256,15 @@ void Block::release() {
                     .yScale = kLiftScale,
                     .time = 100,
                     .easing = easing::outExpo});
+}
+
+void Block::press() {
+    tween(base_, {.xScale = 0.8, .yScale = 0.8, .time = 50, .easing = easing::outExpo});
+}
+
+void Block::release() {
+    tween(base_, {.xScale = kLiftScale, .yScale = kLiftScale, .time = 100, .easing = easing::outExpo});
+    liftShadow();
 }
 
 void Block::revert() {

@@ -210,6 +210,8 @@ class Block : public display::Group {
     const display::ImagePtr& getCheck() const { return check_; }
 
   private:
+    // The shadow grows out from under the base as the block lifts.
+    void liftShadow();
     // The base scales over 100 ms, then the block glides to its cell over 250 ms and settles.
     void scaleThenGlide(double factor, easing::Function ease, double px, double py);
     Block() = default;
