@@ -2,8 +2,6 @@
 # with @2x and @4x beside each. Text in a drawing is first turned into outlines of the game's own
 # faces (tools/svgtext), so word-marks come out the same on every machine.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
-target_link_libraries(svgtext PRIVATE PkgConfig::FREETYPE)
 
 set(ART_SOURCE ${CMAKE_SOURCE_DIR}/content/art)
 set(ART_WORK ${CMAKE_BINARY_DIR}/art)

@@ -3,15 +3,6 @@
 # are copied to res/audio/data/. One command per track, so a changed score renders only itself
 # and ninja spreads the tracks over every core.
 
-# The synth needs only the codec libraries, not the game: keeping the game out of its link
-# means editing game code never re-renders the music.
-pkg_check_modules(SYNTH_CODEC REQUIRED IMPORTED_TARGET vorbis ogg)
-set_target_properties(synth PROPERTIES LINK_LIBRARIES
-  "PkgConfig::VORBIS;PkgConfig::SYNTH_CODEC;nlohmann_json::nlohmann_json")
-target_include_directories(synth PRIVATE ${CMAKE_SOURCE_DIR}/tools/synth)
-# Rendering is heavy arithmetic: keep it quick in debug and sanitizer builds too.
-target_compile_options(synth PRIVATE -O2)
-
 set(MUSIC_SOURCE ${CMAKE_SOURCE_DIR}/content/music)
 set(MUSIC_OUT ${TESSIVA_RESOURCES}/audio/music)
 set(EFFECTS_OUT ${TESSIVA_RESOURCES}/audio/effects)

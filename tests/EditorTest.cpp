@@ -8,13 +8,15 @@
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
 #include "game/classes/level/Board.hpp"
+#include "game/classes/level/ChapterPlan.hpp"
+#include "game/classes/level/LevelEditor.hpp"
+#include "game/classes/level/Scramble.hpp"
+#include "game/classes/level/SolvedBoard.hpp"
 #include "game/classes/level/Validator.hpp"
 #include "game/libs/colors.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/globals.hpp"
-#include "game/scenes/editor/editor.hpp"
 #include "game/scenes/editor/generate.hpp"
-#include "game/scenes/editor/plan.hpp"
 #include "game/scenes/editor/scenes.hpp"
 #include "support/World.hpp"
 
@@ -69,8 +71,8 @@ json hues(int colors) {
 
 void writeHues(int pathid, int levelid, int colors, json extra = json::object()) {
     json level = {{"pathid", pathid}, {"id", levelid}, {"h", hues(colors)}};
-    level["b"] = editor::solvedBlocks(colors);
-    level["m"] = editor::solvedMoves(colors);
+    level["b"] = generation::solvedBlocks(colors);
+    level["m"] = generation::solvedMoves(colors);
     level.update(extra);
     ASSERT_TRUE(gamedata::writeFile(pathid, levelid, level));
 }
@@ -116,30 +118,30 @@ TEST(EditorPlan, GivesEachLevelOfASetItsDifficulty) {
     };
     for (const auto& c : cases) {
         std::vector<int> got;
-        for (int i = 1; i <= c.n; ++i) got.push_back(editor::levelDifficulty(c.min, c.max, i, c.n));
+        for (int i = 1; i <= c.n; ++i) got.push_back(generation::levelDifficulty(c.min, c.max, i, c.n));
         EXPECT_EQ(got, c.expected) << c.min << ".." << c.max << " over " << c.n;
     }
 }
 
 TEST(EditorPlan, PlansLevelsInSetOrderAndReadsTheRestriction) {
     json path = {{"id", 3}, {"sets", {set(2, 3, 1, 1), set(3, 5, 2, 4)}}, {"restrict", json::object()}};
-    auto plan = editor::planLevels(path);
+    auto plan = generation::planLevels(path);
     ASSERT_EQ(plan.size(), 5u);
     EXPECT_EQ(plan[1].colors, 3);
     EXPECT_EQ(plan[2].colors, 5);
     EXPECT_EQ(plan[4].difficulty, 4);
-    EXPECT_EQ(editor::levelRange(path), std::make_pair(1, 5));
+    EXPECT_EQ(generation::levelRange(path), std::make_pair(1, 5));
     path["restrict"] = {{"start", 2}};
-    EXPECT_EQ(editor::levelRange(path), std::make_pair(2, 5));
+    EXPECT_EQ(generation::levelRange(path), std::make_pair(2, 5));
     path["restrict"] = {{"start", 5}, {"finish", 7}};
-    EXPECT_EQ(editor::levelRange(path), std::make_pair(5, 7));
+    EXPECT_EQ(generation::levelRange(path), std::make_pair(5, 7));
 }
 
 TEST(EditorPlan, SeedsEachLevelApart) {
-    EXPECT_EQ(editor::levelSeed(9, 1, 1), editor::levelSeed(9, 1, 1));
-    EXPECT_NE(editor::levelSeed(9, 1, 1), editor::levelSeed(9, 1, 2));
-    EXPECT_NE(editor::levelSeed(9, 1, 2), editor::levelSeed(9, 2, 1));
-    EXPECT_NE(editor::levelSeed(9, 1, 1), editor::levelSeed(10, 1, 1));
+    EXPECT_EQ(generation::levelSeed(9, 1, 1), generation::levelSeed(9, 1, 1));
+    EXPECT_NE(generation::levelSeed(9, 1, 1), generation::levelSeed(9, 1, 2));
+    EXPECT_NE(generation::levelSeed(9, 1, 2), generation::levelSeed(9, 2, 1));
+    EXPECT_NE(generation::levelSeed(9, 1, 1), generation::levelSeed(10, 1, 1));
 }
 
 TEST_F(Editor, PlansEveryLevelOfTheChapterIntoItsEditorData) {
@@ -184,7 +186,7 @@ TEST_F(Editor, WritesAChapterFileOfExactlyThreeFields) {
 TEST_F(Editor, LaysOutTheSolvedThreeByThreeBoardKeepingTheHues) {
     TempResources resources(chapter(2, "enlighten", {set(1, 3, 1, 1)}));
     // Left over from an earlier run: a second arrangement, which the editor drops.
-    auto earlier = editor::solvedMoves(3);
+    auto earlier = generation::solvedMoves(3);
     earlier.push_back(
         json::parse(R"({"id":2,"r":[{"id":1,"b":[2,1,3]},{"id":2,"b":[4,5,6]},{"id":3,"b":[7,8,9]}]})"));
     writeHues(2, 1, 3, {{"indicator", "star"}, {"m", earlier}});
@@ -222,7 +224,7 @@ TEST_F(Editor, GeneratesOnlyTheRestrictedLevelsEachWithItsOwnPlan) {
         chapter(3, "embrace", {set(4, 3, 1, 2), set(4, 4, 3, 4)}, {{"start", 5}, {"finish", 7}}));
     for (int k = 1; k <= 8; ++k) writeHues(3, k, k <= 4 ? 3 : 4);
     EXPECT_EQ(editor::runAll(11), 3);
-    auto plan = editor::planLevels(gamedata::loadAllPathsFile()->at("paths")[0]);
+    auto plan = generation::planLevels(gamedata::loadAllPathsFile()->at("paths")[0]);
     for (int k = 1; k <= 8; ++k) {
         auto level = *gamedata::loadLevel(3, k, files::Directory::Documents);
         bool generated = k >= 5 && k <= 7;

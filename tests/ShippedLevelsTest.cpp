@@ -5,10 +5,10 @@
 #include <set>
 
 #include "game/classes/level/Board.hpp"
+#include "game/classes/level/ChapterPlan.hpp"
 #include "game/classes/level/Validator.hpp"
 #include "game/libs/colors_difference.hpp"
 #include "game/libs/globals.hpp"
-#include "game/scenes/editor/plan.hpp"
 #include "support/Levels.hpp"
 
 namespace {
@@ -121,7 +121,7 @@ TEST(ShippedLevels, ChapterListRampsFromThreeToSevenColoursWithinSixMoves) {
         EXPECT_EQ(path["name"], globals::PATH_NAMES[pathid - 1]);
         EXPECT_EQ(path["music"].get<std::vector<std::string>>(), music[pathid - 1]);
         EXPECT_TRUE(path["restrict"].is_object());
-        EXPECT_EQ(editor::countLevels(path), globals::LEVEL_COUNT[pathid - 1]);
+        EXPECT_EQ(generation::countLevels(path), globals::LEVEL_COUNT[pathid - 1]);
         std::set<int> colors;
         for (const auto& set : path["sets"]) {
             colors.insert(set["colors"].get<int>());
@@ -131,7 +131,7 @@ TEST(ShippedLevels, ChapterListRampsFromThreeToSevenColoursWithinSixMoves) {
         }
         EXPECT_EQ(*colors.begin(), 3);
         EXPECT_EQ(*colors.rbegin(), 7);
-        auto plan = editor::planLevels(path);
+        auto plan = generation::planLevels(path);
         for (size_t k = 0; k < plan.size(); ++k)
             EXPECT_EQ(static_cast<int>(levelFile(pathid, static_cast<int>(k) + 1)["h"].size()),
                       plan[k].colors);

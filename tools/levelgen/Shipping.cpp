@@ -7,13 +7,14 @@
 
 #include "engine/files/Files.hpp"
 #include "engine/system/System.hpp"
+#include "game/classes/level/ChapterPlan.hpp"
 #include "game/classes/level/Generator.hpp"
+#include "game/classes/level/LevelEditor.hpp"
+#include "game/classes/level/Scramble.hpp"
 #include "game/classes/level/Validator.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 #include "game/libs/globals.hpp"
-#include "game/scenes/editor/editor.hpp"
-#include "game/scenes/editor/plan.hpp"
 
 namespace levelgen {
 namespace {
@@ -36,10 +37,10 @@ fs::path levelsUnder(const std::string& root) {
 }
 
 bool suitsTutorial(const json& path, uint64_t seed) {
-    auto plan = editor::planLevels(path);
+    auto plan = generation::planLevels(path);
     if (plan.empty()) return false;
     generation::Generator generator(plan[0].colors);
-    editor::scramble(generator, plan[0].difficulty, seed, path["id"], 1);
+    generation::scramble(generator, plan[0].difficulty, seed, path["id"], 1);
     json level = {{"h", json::array()}, {"m", generator.getMoves()}};
     for (int r = 0; r < plan[0].colors; ++r) level["h"].push_back(r + 1);
     return levelcheck::hasTutorialLayout(level);
@@ -87,7 +88,7 @@ int check(const std::string& root, const std::string& indicatorsFile, const std:
     int problems = 0, levels = 0;
     for (const auto& path : (*list)["paths"]) {
         int pathid = path["id"];
-        for (int levelid = 1; levelid <= editor::countLevels(path); ++levelid) {
+        for (int levelid = 1; levelid <= generation::countLevels(path); ++levelid) {
             ++levels;
             auto file = fs::path(root) / gamedata::levelFilePath(pathid, levelid);
             auto level = loadsavetable::readJsonFile(file);

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "engine/system/System.hpp"
-#include "game/scenes/editor/plan.hpp"
+#include "game/classes/level/Scramble.hpp"
 
 namespace palettes {
 namespace {
@@ -49,7 +49,7 @@ double meanHue(const Palette& palette) {
 std::optional<LevelPalette> PaletteDesigner::design(int pathid, int levelid, int colors) const {
     const auto* style = design_.chapter(pathid);
     if (!style) return std::nullopt;
-    sys::seedRandom(editor::levelSeed(seed_, pathid, levelid));
+    sys::seedRandom(generation::levelSeed(seed_, pathid, levelid));
     std::optional<LevelPalette> result;
     if (auto showcase = design_.showcase(pathid, levelid)) {
         result = designShowcase(*style, *showcase, colors);
@@ -71,10 +71,10 @@ int PaletteDesigner::familyFor(const ChapterStyle& style, int levelid) const {
     int round = (levelid - 1) / count, place = (levelid - 1) % count;
     std::vector<int> order(count);
     std::iota(order.begin(), order.end(), 0);
-    sys::seedRandom(editor::levelSeed(seed_, style.id, -1 - round));
+    sys::seedRandom(generation::levelSeed(seed_, style.id, -1 - round));
     for (int i = count - 1; i > 0; --i) std::swap(order[i], order[sys::random(0, i)]);
     int pick = order[place];
-    sys::seedRandom(editor::levelSeed(seed_, style.id, levelid));
+    sys::seedRandom(generation::levelSeed(seed_, style.id, levelid));
     return pick;
 }
 

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "engine/files/Files.hpp"
+#include "game/classes/level/ChapterPlan.hpp"
+#include "game/classes/level/SolvedBoard.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/loadsavetable.hpp"
-#include "game/scenes/editor/editor.hpp"
-#include "game/scenes/editor/plan.hpp"
 #include "tools/palettes/ContactSheet.hpp"
 #include "tools/palettes/PaletteDesigner.hpp"
 
@@ -68,7 +68,7 @@ int writeLevels(const Options& options, const nlohmann::json& paths) {
     palettes::PaletteDesigner designer(*design, options.seed);
     for (const auto& path : paths["paths"]) {
         int pathid = path["id"];
-        auto plan = editor::planLevels(path);
+        auto plan = generation::planLevels(path);
         const auto* style = design->chapter(pathid);
         double least = 1e9;
         for (size_t k = 1; k <= plan.size(); ++k) {
@@ -81,8 +81,8 @@ int writeLevels(const Options& options, const nlohmann::json& paths) {
             nlohmann::json record = {{"pathid", pathid},
                                      {"id", k},
                                      {"h", level->palette.toJson()},
-                                     {"b", editor::solvedBlocks(colors)},
-                                     {"m", editor::solvedMoves(colors)}};
+                                     {"b", generation::solvedBlocks(colors)},
+                                     {"m", generation::solvedMoves(colors)}};
             if (level->indicator && (known.empty() || known.count(*level->indicator)))
                 record["indicator"] = *level->indicator;
             auto file = levelFile(options.out, pathid, static_cast<int>(k));
@@ -109,7 +109,7 @@ int drawSheet(const Options& options, const nlohmann::json& paths) {
     for (const auto& path : paths["paths"]) {
         int pathid = path["id"];
         std::vector<palettes::SheetTile> tiles;
-        for (int k = 1; k <= editor::countLevels(path); ++k) {
+        for (int k = 1; k <= generation::countLevels(path); ++k) {
             palettes::SheetTile tile;
             if (auto level = loadsavetable::readJsonFile(levelFile(options.levels, pathid, k)))
                 tile.hues = level->value("h", nlohmann::json());

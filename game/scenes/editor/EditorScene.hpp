@@ -6,7 +6,7 @@
 
 #include "engine/scene/Composer.hpp"
 #include "engine/timer/Timer.hpp"
-#include "game/scenes/editor/editor.hpp"
+#include "game/classes/level/LevelEditor.hpp"
 
 namespace editor {
 

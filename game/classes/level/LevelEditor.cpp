@@ -1,13 +1,15 @@
-#include "game/scenes/editor/editor.hpp"
+#include "game/classes/level/LevelEditor.hpp"
 
 #include <string>
 
 #include "engine/files/Files.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
+#include "game/classes/level/ChapterPlan.hpp"
+#include "game/classes/level/Scramble.hpp"
+#include "game/classes/level/SolvedBoard.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/globals.hpp"
-#include "game/scenes/editor/plan.hpp"
 
 namespace editor {
 namespace {
@@ -20,23 +22,6 @@ int whole(const json& record, const char* key, int fallback = 0) {
 }
 
 }  // namespace
-
-json solvedBlocks(int colors) {
-    auto blocks = json::array();
-    for (int k = 1; k <= colors * colors; ++k)
-        blocks.push_back({{"id", k}, {"hueid", (k + colors - 1) / colors}});
-    return blocks;
-}
-
-json solvedMoves(int colors) {
-    auto rows = json::array();
-    for (int j = 1; j <= colors; ++j) {
-        auto ids = json::array();
-        for (int k = (j - 1) * colors + 1; k <= j * colors; ++k) ids.push_back(k);
-        rows.push_back({{"id", j}, {"b", ids}});
-    }
-    return json::array({{{"id", 1}, {"r", rows}}});
-}
 
 std::optional<Params> initiate() {
     auto list = gamedata::loadAllPathsFile();
@@ -52,8 +37,8 @@ void prepareChapter(Params& params) {
     int current = whole(params, "current");
     auto& path = params["paths"][current - 1];
     path["editorData"] = json::array();
-    path["levels"] = countLevels(path);
-    auto [start, finish] = levelRange(path);
+    path["levels"] = generation::countLevels(path);
+    auto [start, finish] = generation::levelRange(path);
     path["startLevel"] = start;
     path["finishLevel"] = finish;
     path["currentLevel"] = start;
@@ -69,7 +54,7 @@ void prepareChapter(Params& params) {
 }
 
 void planChapter(Params& params) {
-    auto plan = planLevels(params["path"]);
+    auto plan = generation::planLevels(params["path"]);
     auto entries = json::array();
     for (const auto& entry : plan)
         entries.push_back({{"colors", entry.colors}, {"difficulty", entry.difficulty}});
@@ -135,8 +120,8 @@ std::optional<json> prepareLevel(const Params& params) {
     }
     (*level)["pathid"] = pathid;
     (*level)["id"] = levelid;
-    (*level)["b"] = solvedBlocks(colors);
-    (*level)["m"] = solvedMoves(colors);
+    (*level)["b"] = generation::solvedBlocks(colors);
+    (*level)["m"] = generation::solvedMoves(colors);
     gamedata::writeFile(pathid, levelid, *level);
     return level;
 }
@@ -149,12 +134,7 @@ int generateLevel(game::Data& data, int difficulty, uint64_t seed,
     // Each recorded arrangement goes into the level's data, which writes the level file.
     generator.setMoveListener([&data](const json& move) { data.addMove(move); });
     data.clearMoves();
-    return scramble(generator, difficulty, seed, data.getPathID(), data.getID());
-}
-
-int scramble(generation::Generator& generator, int difficulty, uint64_t seed, int pathid, int levelid) {
-    sys::seedRandom(levelSeed(seed, pathid, levelid));
-    return generator.generateMoves(difficulty);
+    return generation::scramble(generator, difficulty, seed, data.getPathID(), data.getID());
 }
 
 int runAll(uint64_t seed) {

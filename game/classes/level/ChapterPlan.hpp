@@ -1,12 +1,13 @@
 #pragma once
-// The editor's plan of a chapter: each level's colour count and difficulty from the chapter's
-// level sets, and the range of levels to generate from its `restrict` record.
-#include <cstdint>
+// The plan of a chapter's levels, read from its record in the chapter list: each level's colour
+// count and difficulty from the chapter's level sets, and the range of levels to generate from its
+// `restrict` record. Shared by the level editor and the content tools.
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace editor {
+namespace generation {
 
 struct PlanEntry {
     int colors = 0;
@@ -25,8 +26,4 @@ int countLevels(const nlohmann::json& path);
 // First and last level to generate: 1 and the level count, replaced by `restrict` start and finish.
 std::pair<int, int> levelRange(const nlohmann::json& path);
 
-// The random seed of one level's generation, mixed from the run's seed, the chapter and the level,
-// so a level comes out the same whether the whole set or only a part of it is generated.
-uint64_t levelSeed(uint64_t seed, int pathid, int levelid);
-
-}  // namespace editor
+}  // namespace generation

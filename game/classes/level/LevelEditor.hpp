@@ -1,10 +1,9 @@
 #pragma once
-// The work of the level editor's scenes, kept apart from the scenes' timing so a tool and the
-// tests can run it straight through: read the chapter list, prepare a chapter (plan, range,
+// The work of the level editor, kept apart from its scenes' timing and pictures so a tool and
+// the tests can run it straight through: read the chapter list, prepare a chapter (plan, range,
 // chapter file), lay out a level's solved board, and scramble it by generated swaps. Every file
 // is written into the documents directory; hues come from the level file already there.
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -16,11 +15,6 @@ namespace editor {
 
 // The parameter record handed from scene to scene: start, finish, current, paths, path.
 using Params = nlohmann::json;
-
-// The c × c blocks of a generated level: block k has hue ⌈k / c⌉.
-nlohmann::json solvedBlocks(int colors);
-// The move list of a solved board alone: row j holds blocks (j − 1) c + 1 to j c.
-nlohmann::json solvedMoves(int colors);
 
 // The record `initiate` starts from: the chapter list from the resources, start 1, finish its
 // chapter count, current 0. Absent (with a log line) when the chapter list cannot be read.
@@ -49,9 +43,6 @@ int plannedDifficulty(const Params& params);
 // each swap. Returns the highest move count of any block.
 int generateLevel(game::Data& data, int difficulty, uint64_t seed,
                   generation::Generator::SwapListener onSwap = nullptr);
-
-// Seeds the random numbers for this level from the run's seed and runs the generator on it.
-int scramble(generation::Generator& generator, int difficulty, uint64_t seed, int pathid, int levelid);
 
 // Runs every chapter and level straight through, without scenes; returns the levels generated
 // (none, with a log line, when editor mode is off).

@@ -1,8 +1,8 @@
-#include "game/scenes/editor/plan.hpp"
+#include "game/classes/level/ChapterPlan.hpp"
 
 #include <cmath>
 
-namespace editor {
+namespace generation {
 namespace {
 
 int wholeOr(const nlohmann::json& record, const char* key, int fallback) {
@@ -43,19 +43,6 @@ int countLevels(const nlohmann::json& path) {
     return levels;
 }
 
-uint64_t levelSeed(uint64_t seed, int pathid, int levelid) {
-    // splitmix64 over the three parts in turn
-    uint64_t x = seed;
-    for (uint64_t part :
-         {static_cast<uint64_t>(pathid), static_cast<uint64_t>(static_cast<int64_t>(levelid))}) {
-        x += 0x9e3779b97f4a7c15ull + part * 0xbf58476d1ce4e5b9ull;
-        x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-        x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-        x ^= x >> 31;
-    }
-    return x;
-}
-
 std::pair<int, int> levelRange(const nlohmann::json& path) {
     int start = 1, finish = countLevels(path);
     if (path.is_object() && path.contains("restrict")) {
@@ -65,4 +52,4 @@ std::pair<int, int> levelRange(const nlohmann::json& path) {
     return {start, finish};
 }
 
-}  // namespace editor
+}  // namespace generation
