@@ -5,7 +5,6 @@
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
 #include "game/libs/data/gamedata.hpp"
-#include "game/libs/globals.hpp"
 
 namespace editor {
 
