@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/SdlHandles.hpp"
 #include "engine/display/Display.hpp"
-#include "engine/display/Renderer.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "engine/timer/Timer.hpp"
@@ -92,7 +92,7 @@ struct Target {
         renderer = SDL_CreateSoftwareRenderer(surface);
     }
     ~Target() {
-        display::releaseRenderer(renderer);
+        display::releaseRenderer(sdl::handleOf(renderer));
         SDL_DestroyRenderer(renderer);
         SDL_FreeSurface(surface);
     }
@@ -133,7 +133,7 @@ void BM_EngineRender(benchmark::State& state) {
     Target target;
     for (auto _ : state) {
         for (auto& dots : spinners) dots->rotation += kTurnPerFrame;
-        display::render(target.renderer, {kWidth, kHeight});
+        display::render(sdl::handleOf(target.renderer), {kWidth, kHeight});
         SDL_RenderFlush(target.renderer);
     }
     engine::resetWorld();
@@ -162,7 +162,7 @@ void BM_EngineFrame(benchmark::State& state) {
     Target target;
     for (auto _ : state) {
         runtime::advance(runtime::kFrameMs);
-        display::render(target.renderer, {kWidth, kHeight});
+        display::render(sdl::handleOf(target.renderer), {kWidth, kHeight});
         SDL_RenderFlush(target.renderer);
     }
     benchmark::DoNotOptimize(cues);

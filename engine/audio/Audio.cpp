@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/backends/headless/HeadlessAudio.hpp"
+#include "engine/audio/NullAudio.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "engine/system/Log.hpp"
@@ -43,7 +43,7 @@ struct State {
 
 State& state() {
     static State s;
-    if (!s.backend) s.backend = std::make_unique<headless::HeadlessAudio>();
+    if (!s.backend) s.backend = std::make_unique<NullAudio>();
     return s;
 }
 
@@ -104,7 +104,7 @@ void setBackend(std::unique_ptr<Backend> newBackend) {
     s.channels = {};
     s.pending.clear();
     s.reserved = 0;
-    s.backend = newBackend ? std::move(newBackend) : std::make_unique<headless::HeadlessAudio>();
+    s.backend = newBackend ? std::move(newBackend) : std::make_unique<NullAudio>();
     for (int channel = 1; channel <= kChannelCount; ++channel) s.backend->setVolume(channel, 1);
 }
 

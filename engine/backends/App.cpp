@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/backends/Platform.hpp"
 #include "engine/backends/headless/HeadlessAudio.hpp"
+#include "engine/backends/headless/Script.hpp"
 #include "engine/backends/headless/Session.hpp"
 #include "engine/backends/sdl/DesktopNative.hpp"
 #include "engine/backends/sdl/SdlAudio.hpp"
@@ -142,14 +143,14 @@ int runWindow(const Options& options, const Hooks& hooks) {
     engine::resetWorld();
     if (auto mixer = sdl::SdlAudio::create())
         audio::setBackend(std::move(mixer));
-    else
+    else  // no sound device: keep the music's timing all the same
         audio::setBackend(std::make_unique<headless::HeadlessAudio>());
     native::setBackend(std::make_unique<sdl::DesktopNative>(window.window(), sdl::picturesFolder()));
     startGame(hooks);
     int code = window.run();
     engine::resetWorld();
     native::setBackend(nullptr);
-    audio::setBackend(std::make_unique<headless::HeadlessAudio>());
+    audio::setBackend(nullptr);
     return code;
 }
 
@@ -170,6 +171,7 @@ int fail(const std::string& message, const Hooks& hooks) {
 void applyContentArea(const ContentArea& area) {
     const auto& facts = sys::facts();
     display::setContentSize(area.width, area.height);
+    display::setScreenSize(facts.pixelWidth, facts.pixelHeight);
     // Letterbox: the content area fits whole, so the tighter of the two axes sets the scale.
     display::setScaleFactor(std::min(facts.pixelWidth / area.width, facts.pixelHeight / area.height));
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/backends/Options.hpp"
-#include "engine/backends/headless/Script.hpp"
+#include "engine/backends/ScriptCommand.hpp"
 #include "engine/system/System.hpp"
 
 namespace app {

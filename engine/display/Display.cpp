@@ -2,6 +2,7 @@
 
 #include "engine/display/Fonts.hpp"
 #include "engine/display/Geometry.hpp"
+#include "engine/display/Letterbox.hpp"
 
 namespace display {
 namespace {
@@ -10,6 +11,7 @@ struct Stage {
     GroupPtr root, background, scene, overlay;
     double contentWidth = 320, contentHeight = 480;
     double scaleFactor = 1;
+    int screenWidth = 0, screenHeight = 0;  // device pixels; 0 until the launch sets them
     Color background_{0, 0, 0, 1};
     uint64_t generation = 0;
 };
@@ -124,6 +126,22 @@ void setContentSize(double width, double height) {
         state().contentWidth = width;
         state().contentHeight = height;
     }
+}
+
+void setScreenSize(int pixelWidth, int pixelHeight) {
+    bool known = pixelWidth > 0 && pixelHeight > 0;
+    state().screenWidth = known ? pixelWidth : 0;
+    state().screenHeight = known ? pixelHeight : 0;
+}
+
+Bounds screenBounds() {
+    const Stage& s = state();
+    if (s.screenWidth <= 0 || s.screenHeight <= 0) return {0, 0, s.contentWidth, s.contentHeight};
+    Letterbox box = letterbox(Viewport{s.screenWidth, s.screenHeight});
+    Bounds bounds;
+    box.toContent(0, 0, bounds.xMin, bounds.yMin);
+    box.toContent(s.screenWidth, s.screenHeight, bounds.xMax, bounds.yMax);
+    return bounds;
 }
 
 double scaleFactor() {

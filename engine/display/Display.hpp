@@ -32,6 +32,15 @@ double contentWidth();
 double contentHeight();
 void setContentSize(double width, double height);
 
+// The device's screen in pixels; the content area is letterboxed into it. Until it is set (and
+// after a size of 0) the screen is taken to be the content area itself.
+void setScreenSize(int pixelWidth, int pixelHeight);
+// The whole screen in content units, for layouts that must reach its edges. The content area
+// runs from 0, 0 to contentWidth(), contentHeight(); the spare space of the letterbox lies
+// outside it: on a screen wider than the content the left bound is negative and the right one
+// past contentWidth(), on a taller one the bottom bound is past contentHeight() (the top stays 0).
+Bounds screenBounds();
+
 // Device pixels per content unit (picks @2x from 1.3, @4x from 2.3).
 double scaleFactor();
 void setScaleFactor(double factor);
@@ -41,7 +50,7 @@ void setDefaultBackground(double r, double g, double b);
 const Color& defaultBackground();
 
 // Throws the whole display tree away and builds an empty stage with fresh layers. Content size,
-// scale factor and background are launch settings and stay as they are.
+// screen size, scale factor and background are launch settings and stay as they are.
 void resetStage();
 // Counts resets; caches built for one world are dropped when it changes.
 uint64_t stageGeneration();

@@ -1,5 +1,7 @@
 #include "engine/display/Fonts.hpp"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -108,17 +110,23 @@ std::filesystem::path resolve(const std::string& name) {
     return it->second;
 }
 
-TTF_Font* open(const std::string& name, int pixels) {
+FaceHandle open(const std::string& name, int pixels) {
     std::filesystem::path file = resolve(name);
-    if (file.empty() || pixels <= 0 || !ready()) return nullptr;
+    if (file.empty() || pixels <= 0 || !ready()) return {};
     auto& lib = library();
     auto key = std::make_pair(file.string(), pixels);
     auto it = lib.open.find(key);
-    if (it != lib.open.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(key.first.c_str(), pixels);
-    if (!font) logging::print("display: cannot open font " + key.first + ": " + TTF_GetError());
-    lib.open.emplace(key, font);  // a failure is remembered too, so it is reported once
-    return font;
+    if (it == lib.open.end()) {
+        TTF_Font* font = TTF_OpenFont(key.first.c_str(), pixels);
+        if (!font) logging::print("display: cannot open font " + key.first + ": " + TTF_GetError());
+        it = lib.open.emplace(key, font).first;  // a failure is remembered too, so it is reported once
+    }
+    return FaceHandle(reinterpret_cast<std::uintptr_t>(it->second));
+}
+
+bool measure(FaceHandle face, const std::string& text, int& width, int& height) {
+    auto* font = reinterpret_cast<TTF_Font*>(face);
+    return font && TTF_SizeUTF8(font, text.c_str(), &width, &height) == 0;
 }
 
 int pixelSize(double size, double scale) {

@@ -2,8 +2,7 @@
 // Font faces by name: "Raleway-Light" or "NotoSansCJKjp-DemiLight.otf" is looked up, extension
 // stripped, as fonts/<stem>.{ttf,otf,woff2,ttc} in the resource tree. An unknown name falls back to
 // a default face (the first face in fonts/, else a system face) with one log line per name.
-#include <SDL_ttf.h>
-
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -12,8 +11,14 @@ namespace display::fonts {
 // The face file a font name stands for; empty when no face can be found at all.
 std::filesystem::path resolve(const std::string& name);
 
-// An open face for a name at a pixel size (cached); null when there is none.
-TTF_Font* open(const std::string& name, int pixels);
+// An open face, kept for the rest of the world (a TTF_Font's address; zero for none).
+enum class FaceHandle : std::uintptr_t {};
+
+// The open face for a name at a pixel size (cached); zero when there is none.
+FaceHandle open(const std::string& name, int pixels);
+
+// The extent in pixels of one line set in a face; false when it cannot be measured.
+bool measure(FaceHandle face, const std::string& text, int& width, int& height);
 
 // The whole pixel size a text of `size` content units is set in at `scale` pixels per unit.
 int pixelSize(double size, double scale);

@@ -1,5 +1,6 @@
 #include "engine/display/Renderer.hpp"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -16,9 +17,17 @@
 namespace display {
 namespace {
 
+SDL_Renderer* sdlRenderer(RendererHandle renderer) {
+    return reinterpret_cast<SDL_Renderer*>(renderer);
+}
+
+RendererHandle handleOf(SDL_Renderer* renderer) {
+    return RendererHandle(reinterpret_cast<std::uintptr_t>(renderer));
+}
+
 // Everything kept for one renderer between frames, so a frame allocates nothing once warm.
 struct RendererState {
-    explicit RendererState(SDL_Renderer* renderer) : cache(renderer) {}
+    explicit RendererState(SDL_Renderer* renderer) : cache(handleOf(renderer)) {}
     TextureCache cache;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
@@ -46,6 +55,10 @@ Uint8 toByte(double value) {
 
 SDL_Color colorOf(const Color& color, double alpha) {
     return {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a * alpha)};
+}
+
+SDL_Texture* textureOf(const Texture& picture) {
+    return reinterpret_cast<SDL_Texture*>(picture.texture);
 }
 
 SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -82,10 +95,10 @@ class Painter {
             drawRect(*rect, map, alpha);
         } else if (auto* image = dynamic_cast<const Image*>(&object)) {
             if (const Texture* picture = state_.cache.image(*image))
-                quad(map, localBox(*image), colorOf(image->fillColor(), alpha), picture->texture);
+                quad(map, localBox(*image), colorOf(image->fillColor(), alpha), textureOf(*picture));
         } else if (auto* text = dynamic_cast<const Text*>(&object)) {
             if (const Texture* picture = state_.cache.text(*text, textScale_))
-                quad(map, localBox(*text), colorOf(text->fillColor(), alpha), picture->texture);
+                quad(map, localBox(*text), colorOf(text->fillColor(), alpha), textureOf(*picture));
         }
     }
 
@@ -190,13 +203,6 @@ class Painter {
     SDL_Texture* texture_ = nullptr;
 };
 
-SDL_Rect contentRect(const Letterbox& box) {
-    int x0 = static_cast<int>(std::lround(box.offsetX)), y0 = static_cast<int>(std::lround(box.offsetY));
-    int x1 = static_cast<int>(std::lround(box.offsetX + contentWidth() * box.scale));
-    int y1 = static_cast<int>(std::lround(box.offsetY + contentHeight() * box.scale));
-    return intersect({x0, y0, x1 - x0, y1 - y0}, {0, 0, box.width, box.height});
-}
-
 // Colours in a surface drawn from transparent black are premultiplied by alpha; a PNG wants them
 // straight, or every soft edge and translucent fill would come out too dark.
 void unpremultiply(SDL_Surface* surface) {
@@ -215,26 +221,17 @@ void unpremultiply(SDL_Surface* surface) {
 
 }  // namespace
 
-Letterbox letterbox(const Viewport& viewport) {
-    Letterbox box;
-    box.width = std::max(0, viewport.width);
-    box.height = std::max(0, viewport.height);
-    if (box.width == 0 || box.height == 0) return box;
-    box.scale = std::min(box.width / contentWidth(), box.height / contentHeight());
-    box.offsetX = std::floor((box.width - contentWidth() * box.scale) / 2);
-    box.offsetY = 0;
-    return box;
-}
-
-Letterbox letterbox(SDL_Renderer* renderer, const Viewport& viewport) {
+Letterbox letterbox(RendererHandle renderer, const Viewport& viewport) {
     Viewport size = viewport;
-    if (size.width <= 0 || size.height <= 0) SDL_GetRendererOutputSize(renderer, &size.width, &size.height);
+    if (size.width <= 0 || size.height <= 0)
+        SDL_GetRendererOutputSize(sdlRenderer(renderer), &size.width, &size.height);
     return letterbox(size);
 }
 
-void render(SDL_Renderer* renderer, const Viewport& viewport) {
+void render(RendererHandle handle, const Viewport& viewport) {
+    SDL_Renderer* renderer = sdlRenderer(handle);
     if (!renderer) return;
-    Letterbox box = letterbox(renderer, viewport);
+    Letterbox box = letterbox(handle, viewport);
     RendererState& state = stateFor(renderer);
     state.cache.beginFrame(stageGeneration());
 
@@ -244,18 +241,19 @@ void render(SDL_Renderer* renderer, const Viewport& viewport) {
     SDL_RenderClear(renderer);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
-    SDL_Rect area = contentRect(box);
-    if (area.w > 0 && area.h > 0) {
+    // The whole output, not just the content area: what reaches past the content fills the
+    // letterbox's spare space, as on the phone.
+    if (box.width > 0 && box.height > 0) {
         Painter painter(renderer, state, box.scale);
-        painter.setBaseClip(area);
+        painter.setBaseClip({0, 0, box.width, box.height});
         painter.draw(*stage(), Affine{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY}, 1.0);
         painter.flush();
     }
     SDL_RenderSetClipRect(renderer, nullptr);
 }
 
-void releaseRenderer(SDL_Renderer* renderer) {
-    states().erase(renderer);
+void releaseRenderer(RendererHandle renderer) {
+    states().erase(sdlRenderer(renderer));
 }
 
 bool save(const ObjectPtr& object, const std::filesystem::path& file) {
@@ -289,7 +287,7 @@ bool save(const ObjectPtr& object, const std::filesystem::path& file) {
             painter.flush();
             SDL_RenderFlush(renderer);
         }
-        releaseRenderer(renderer);
+        states().erase(renderer);
         SDL_DestroyRenderer(renderer);
         unpremultiply(surface);
         std::error_code ec;

@@ -1,43 +1,26 @@
 #pragma once
-// Drawing the stage with an SDL renderer: the content area is scaled uniformly to fit the output,
-// centred horizontally and aligned to the top; the rest shows the default background.
-#include <SDL.h>
+// Drawing the stage into a platform renderer: the content area is letterboxed into the output
+// (see Letterbox.hpp) and everything on the stage is drawn wherever it lands on the output, the
+// spare space around the content area included; the default background shows where nothing is.
+#include <cstdint>
+
+#include "engine/display/Letterbox.hpp"
 
 namespace display {
 
-// The output in device pixels. Zero sizes ask the renderer for its own output size.
-struct Viewport {
-    int width = 0;
-    int height = 0;
-};
+// A platform renderer passed through this interface without naming it: both backends draw with
+// an SDL_Renderer, whose address the handle carries (engine/backends/SdlHandles.hpp makes one).
+enum class RendererHandle : std::uintptr_t {};
 
-// Where the content area lands in the output.
-struct Letterbox {
-    double scale = 1;  // device pixels per content unit
-    double offsetX = 0, offsetY = 0;
-    int width = 0, height = 0;  // the output size
-
-    // A device pixel position as a content point (for mouse and finger input).
-    void toContent(double px, double py, double& cx, double& cy) const {
-        cx = (px - offsetX) / scale;
-        cy = (py - offsetY) / scale;
-    }
-    // A content point as a device pixel position.
-    void toPixels(double cx, double cy, double& px, double& py) const {
-        px = cx * scale + offsetX;
-        py = cy * scale + offsetY;
-    }
-};
-
-// The letterbox of the current content size in an output.
-Letterbox letterbox(const Viewport& viewport);
-Letterbox letterbox(SDL_Renderer* renderer, const Viewport& viewport);
+// The letterbox of the current content size in a renderer's output (its own size when the
+// viewport gives none).
+Letterbox letterbox(RendererHandle renderer, const Viewport& viewport);
 
 // Clears the output to the default background and draws the stage. Textures are cached for
 // this renderer until releaseRenderer.
-void render(SDL_Renderer* renderer, const Viewport& viewport);
+void render(RendererHandle renderer, const Viewport& viewport);
 
-// Frees everything cached for a renderer; call it before SDL_DestroyRenderer.
-void releaseRenderer(SDL_Renderer* renderer);
+// Frees everything cached for a renderer; call it before the renderer is destroyed.
+void releaseRenderer(RendererHandle renderer);
 
 }  // namespace display

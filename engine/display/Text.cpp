@@ -35,9 +35,8 @@ void Text::measure() {
     // Measured in the pixels it is drawn in on the device, so the box matches the drawing exactly.
     double scale = scaleFactor();
     int pixels = fonts::pixelSize(size_, scale);
-    TTF_Font* face = fonts::open(font_, pixels);
     int w = 0, h = 0;
-    if (!face || TTF_SizeUTF8(face, text_.c_str(), &w, &h) != 0) {
+    if (!fonts::measure(fonts::open(font_, pixels), text_, w, h)) {
         width = height = 0;
         return;
     }

@@ -1,6 +1,8 @@
 #include "engine/display/TextureCache.hpp"
 
+#include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include <filesystem>
 
@@ -36,15 +38,25 @@ bool climbsOut(const std::filesystem::path& path) {
     return false;
 }
 
-Texture upload(SDL_Renderer* renderer, SDL_Surface* surface) {
+SDL_Texture* sdlTexture(TextureHandle texture) {
+    return reinterpret_cast<SDL_Texture*>(texture);
+}
+
+void destroy(Texture& picture) {
+    if (SDL_Texture* texture = sdlTexture(picture.texture)) SDL_DestroyTexture(texture);
+    picture = {};
+}
+
+Texture upload(RendererHandle renderer, SDL_Surface* surface) {
     Texture out;
     if (!surface) return out;
-    out.texture = SDL_CreateTextureFromSurface(renderer, surface);
-    if (out.texture) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(reinterpret_cast<SDL_Renderer*>(renderer), surface);
+    if (texture) {
+        out.texture = TextureHandle(reinterpret_cast<std::uintptr_t>(texture));
         out.width = surface->w;
         out.height = surface->h;
-        SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
     SDL_FreeSurface(surface);
     return out;
@@ -57,12 +69,8 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::clear() {
-    for (auto& [path, entry] : images_) {
-        if (entry.picture.texture) SDL_DestroyTexture(entry.picture.texture);
-    }
-    for (auto& [serial, entry] : texts_) {
-        if (entry.picture.texture) SDL_DestroyTexture(entry.picture.texture);
-    }
+    for (auto& [path, entry] : images_) destroy(entry.picture);
+    for (auto& [serial, entry] : texts_) destroy(entry.picture);
     images_.clear();
     texts_.clear();
 }
@@ -76,7 +84,7 @@ void TextureCache::beginFrame(uint64_t generation) {
     if (frame_ % kSweepEvery != 0) return;
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kIdleFrames) {
-            if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
+            destroy(it->second.picture);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -90,14 +98,13 @@ const Texture* TextureCache::image(const Image& image) {
     if (it == images_.end()) {
         it = images_.emplace(image.path(), ImageEntry{}).first;
     } else if (it->second.variant != variant) {
-        if (it->second.picture.texture) SDL_DestroyTexture(it->second.picture.texture);
-        it->second.picture = {};
+        destroy(it->second.picture);
     } else {
-        return it->second.picture.texture ? &it->second.picture : nullptr;
+        return sdlTexture(it->second.picture.texture) ? &it->second.picture : nullptr;
     }
     it->second.variant = variant;
     it->second.picture = load(image.path(), variant);
-    return it->second.picture.texture ? &it->second.picture : nullptr;
+    return sdlTexture(it->second.picture.texture) ? &it->second.picture : nullptr;
 }
 
 Texture TextureCache::load(const std::string& path, int variant) {
@@ -113,7 +120,7 @@ Texture TextureCache::load(const std::string& path, int variant) {
         auto candidate = v == 0 ? file : withSuffix(file, suffixes[v]);
         if (!std::filesystem::is_regular_file(candidate, ec)) continue;
         Texture picture = upload(renderer_, IMG_Load(candidate.c_str()));
-        if (picture.texture) return picture;
+        if (sdlTexture(picture.texture)) return picture;
         logging::print("display: cannot load image " + candidate.string() + ": " + IMG_GetError());
         return {};
     }
@@ -127,17 +134,17 @@ const Texture* TextureCache::text(const Text& text, double scale) {
     TextEntry& entry = it->second;
     entry.lastUsed = frame_;
     if (added || entry.revision != text.revision() || entry.pixels != pixels) {
-        if (entry.picture.texture) SDL_DestroyTexture(entry.picture.texture);
+        destroy(entry.picture);
         entry.picture = draw(text, pixels);
         entry.revision = text.revision();
         entry.pixels = pixels;
     }
-    return entry.picture.texture ? &entry.picture : nullptr;
+    return sdlTexture(entry.picture.texture) ? &entry.picture : nullptr;
 }
 
 Texture TextureCache::draw(const Text& text, int pixels) {
     if (text.text().empty()) return {};
-    TTF_Font* face = fonts::open(text.font(), pixels);
+    auto* face = reinterpret_cast<TTF_Font*>(fonts::open(text.font(), pixels));
     if (!face) return {};
     ++textRenderings_;
     // White, so the fill colour can tint it like any picture.

@@ -1,24 +1,26 @@
 #pragma once
 // The textures one renderer draws with: image files and rendered texts, made once and kept.
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 
 #include "engine/display/Image.hpp"
+#include "engine/display/Renderer.hpp"
 #include "engine/display/Text.hpp"
 
 namespace display {
 
+// A texture of the renderer the cache belongs to (an SDL_Texture's address).
+enum class TextureHandle : std::uintptr_t {};
+
 struct Texture {
-    SDL_Texture* texture = nullptr;
+    TextureHandle texture{};
     int width = 0, height = 0;  // pixels
 };
 
 class TextureCache {
   public:
-    explicit TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit TextureCache(RendererHandle renderer) : renderer_(renderer) {}
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -47,7 +49,7 @@ class TextureCache {
     Texture load(const std::string& path, int variant);
     Texture draw(const Text& text, int pixels);
 
-    SDL_Renderer* renderer_;
+    RendererHandle renderer_;
     uint64_t generation_ = 0;
     uint64_t frame_ = 0;
     uint64_t textRenderings_ = 0;

@@ -1,8 +1,7 @@
 #include "engine/scene/Runtime.hpp"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "engine/display/Display.hpp"
@@ -64,11 +63,19 @@ void clearEnterFrame() {
 
 }  // namespace
 
-RealClock::RealClock() : origin_(static_cast<int64_t>(SDL_GetPerformanceCounter())) {}
+namespace {
+
+int64_t steadyNanoseconds() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+RealClock::RealClock() : origin_(steadyNanoseconds()) {}
 
 double RealClock::now() const {
-    const auto ticks = static_cast<int64_t>(SDL_GetPerformanceCounter()) - origin_;
-    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(steadyNanoseconds() - origin_) / 1e6;
 }
 
 void setClock(std::unique_ptr<Clock> clock) {

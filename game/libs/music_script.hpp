@@ -1,7 +1,7 @@
 #pragma once
 // A script command for headless runs: checks which track the music engine is playing.
 //   expect-music Almost Home
-#include "engine/backends/headless/Script.hpp"
+#include "engine/backends/ScriptCommand.hpp"
 
 namespace music {
 

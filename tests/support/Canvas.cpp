@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "engine/display/Renderer.hpp"
+#include "engine/backends/SdlHandles.hpp"
 
 namespace testsupport {
 
@@ -14,13 +14,13 @@ Canvas::Canvas(int width, int height) {
 }
 
 Canvas::~Canvas() {
-    display::releaseRenderer(renderer_);
+    display::releaseRenderer(sdl::handleOf(renderer_));
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
 }
 
 void Canvas::render() {
-    display::render(renderer_, {surface_->w, surface_->h});
+    display::render(sdl::handleOf(renderer_), {surface_->w, surface_->h});
     SDL_RenderFlush(renderer_);
 }
 

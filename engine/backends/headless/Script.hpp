@@ -5,23 +5,12 @@
 //   answer N | shot FILE.png | expect-scene NAME | expect-text TEXT | log TEXT
 // Coordinates are content units and times virtual milliseconds. The game adds its own
 // commands (such as expect-setting) through app::Hooks.
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/backends/ScriptCommand.hpp"
+
 namespace headless {
-
-class Session;
-
-// One command the runner knows.
-struct Command {
-    std::string name;
-    std::string synopsis;  // for the usage, e.g. "expect-setting KEY JSON"
-    // Checks the text after the name before anything runs; an error message, empty when good.
-    std::function<std::string(const std::string& rest)> check;
-    // Runs it; a failure message, empty when it held.
-    std::function<std::string(Session& session, const std::string& rest)> run;
-};
 
 struct Line {
     int number = 0;    // from 1, counting every line of the file

@@ -1,5 +1,6 @@
 #include "engine/backends/headless/Session.hpp"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/backends/Platform.hpp"
+#include "engine/backends/SdlHandles.hpp"
 #include "engine/backends/headless/HeadlessAudio.hpp"
-#include "engine/display/Renderer.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/native/Recording.hpp"
 #include "engine/scene/Runtime.hpp"
@@ -18,16 +19,31 @@
 
 namespace headless {
 
+struct Session::Offscreen {
+    Offscreen(int width, int height) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        if (!renderer) {
+            std::string reason = SDL_GetError();
+            if (surface) SDL_FreeSurface(surface);
+            throw std::runtime_error("cannot make an offscreen renderer: " + reason);
+        }
+    }
+    ~Offscreen() {
+        display::releaseRenderer(sdl::handleOf(renderer));
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    Offscreen(const Offscreen&) = delete;
+    Offscreen& operator=(const Offscreen&) = delete;
+
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
 Session::Session() {
     const auto& facts = sys::facts();
-    surface_ =
-        SDL_CreateRGBSurfaceWithFormat(0, facts.pixelWidth, facts.pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_) {
-        std::string reason = SDL_GetError();
-        if (surface_) SDL_FreeSurface(surface_);
-        throw std::runtime_error("cannot make an offscreen renderer: " + reason);
-    }
+    offscreen_ = std::make_unique<Offscreen>(facts.pixelWidth, facts.pixelHeight);
     app::connectPlatform();
     runtime::setClock(std::make_unique<runtime::VirtualClock>());
     auto audio = std::make_unique<HeadlessAudio>();
@@ -42,10 +58,7 @@ Session::Session() {
 Session::~Session() {
     // Fresh backends, so nothing installed keeps a pointer into this session.
     native::setBackend(nullptr);
-    audio::setBackend(std::make_unique<HeadlessAudio>());
-    display::releaseRenderer(renderer_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
+    audio::setBackend(nullptr);
 }
 
 void Session::advance(double ms) {
@@ -88,11 +101,12 @@ void Session::answer(int button) {
 }
 
 bool Session::shot(const std::filesystem::path& file) {
-    display::render(renderer_, {surface_->w, surface_->h});
-    SDL_RenderPresent(renderer_);
+    SDL_Surface* surface = offscreen_->surface;
+    display::render(sdl::handleOf(offscreen_->renderer), {surface->w, surface->h});
+    SDL_RenderPresent(offscreen_->renderer);
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    return IMG_SavePNG(surface_, file.c_str()) == 0;
+    return IMG_SavePNG(surface, file.c_str()) == 0;
 }
 
 native::Recording& Session::native() {

@@ -2,9 +2,8 @@
 // A game world without a window: the engine on the virtual clock, drawn on request by the same
 // renderer into an offscreen software surface of the device's pixel size, with audio that only
 // keeps time and native dialogs answered from a queue. Scripts and tests drive it.
-#include <SDL.h>
-
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,13 +49,10 @@ class Session {
     HeadlessAudio& audio();
     // Alert faults (no answer waiting, an answer that does not fit) since the last call.
     std::vector<std::string> takeFaults();
-    // The offscreen surface and its renderer, for drawing checks.
-    SDL_Surface* surface() const { return surface_; }
-    SDL_Renderer* renderer() const { return renderer_; }
 
   private:
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    struct Offscreen;  // the surface drawn into and its software renderer
+    std::unique_ptr<Offscreen> offscreen_;
     native::Recording* native_ = nullptr;
     HeadlessAudio* audio_ = nullptr;
     std::vector<std::string> faults_;

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/display/Renderer.hpp"
+#include "engine/backends/SdlHandles.hpp"
+#include "engine/display/Display.hpp"
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/scene/Runtime.hpp"
@@ -63,7 +64,7 @@ Window::Window(int pixelWidth, int pixelHeight, const std::string& title, bool a
 
 Window::~Window() {
     if (renderer_) {
-        display::releaseRenderer(renderer_);
+        display::releaseRenderer(handleOf(renderer_));
         SDL_DestroyRenderer(renderer_);
     }
     if (window_) SDL_DestroyWindow(window_);
@@ -78,7 +79,7 @@ int Window::run() {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         runtime::frame();
-        display::render(renderer_, {});
+        display::render(handleOf(renderer_), {});
         SDL_RenderPresent(renderer_);
         // Hold 60 fps even where the display does not pace presents; never bank lost time.
         next += frameTicks;

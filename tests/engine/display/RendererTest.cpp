@@ -20,10 +20,14 @@ class RendererTest : public ::testing::Test {
     void SetUp() override {
         resetStage();
         setContentSize(320, 480);
+        setScreenSize(0, 0);
         setScaleFactor(1);
         setDefaultBackground(0, 0, 0);
     }
-    void TearDown() override { resetStage(); }
+    void TearDown() override {
+        setScreenSize(0, 0);
+        resetStage();
+    }
     testsupport::ResourceFolder resources;
 };
 
@@ -69,19 +73,50 @@ TEST_F(RendererTest, LetterboxScalesUniformlyCentresAcrossAndAlignsToTop) {
     }
 }
 
-TEST_F(RendererTest, SpareSpaceShowsTheBackgroundAndNothingSpillsIntoIt) {
+TEST_F(RendererTest, ScreenBoundsAreTheWholeScreenInContentUnits) {
+    struct Case {
+        double contentW, contentH;
+        int width, height;
+        double left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {320, 568, 1125, 2436, 0, 0, 320, 2436 / (1125 / 320.0)},  // tall phone: spare rows below
+        {320, 570, 1080, 2340, 0, 0, 320, 2340 / (1080 / 320.0)},
+        {360, 480, 1536, 2048, 0, 0, 360, 480},       // the content fills the screen
+        {360, 480, 1600, 2048, -7.5, 0, 367.5, 480},  // wider: spare columns both sides
+        {320, 480, 1000, 480, -340, 0, 660, 480},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        setContentSize(c.contentW, c.contentH);
+        setScreenSize(c.width, c.height);
+        Bounds bounds = screenBounds();
+        EXPECT_NEAR(bounds.xMin, c.left, 1e-9);
+        EXPECT_NEAR(bounds.yMin, c.top, 1e-9);
+        EXPECT_NEAR(bounds.xMax, c.right, 1e-9);
+        EXPECT_NEAR(bounds.yMax, c.bottom, 1e-9);
+        // The screen's corner pixels map to those bounds, so input there lands outside the content.
+        double x = 0, y = 0;
+        letterbox(Viewport{c.width, c.height}).toContent(c.width, c.height, x, y);
+        EXPECT_NEAR(x, bounds.xMax, 1e-9);
+        EXPECT_NEAR(y, bounds.yMax, 1e-9);
+    }
+}
+
+TEST_F(RendererTest, WhatReachesPastTheContentFillsTheSpareSpaceAndTheBackgroundShowsElsewhere) {
     setDefaultBackground(0, 0, 1);
-    auto wide = newRect(sceneLayer(), 160, 240, 600, 480);  // wider than the content area
+    auto wide = newRect(sceneLayer(), 160, 240, 400, 480);  // 40 units wider on each side
     wide->setFillColor(1, 1, 1);
-    Canvas canvas(400, 300);  // content lands at x 100..300, the full height
+    Canvas canvas(400, 300);  // content lands at x 100..300, the full height; 1 unit is 0.625 px
     canvas.render();
     struct Probe {
         int x, y;
         SDL_Color color;
     };
-    const Probe probes[] = {{50, 150, {0, 0, 255, 255}},     {99, 10, {0, 0, 255, 255}},
-                            {100, 10, {255, 255, 255, 255}}, {299, 290, {255, 255, 255, 255}},
-                            {300, 150, {0, 0, 255, 255}},    {399, 299, {0, 0, 255, 255}}};
+    const Probe probes[] = {{74, 150, {0, 0, 255, 255}},      {76, 10, {255, 255, 255, 255}},
+                            {100, 10, {255, 255, 255, 255}},  {299, 290, {255, 255, 255, 255}},
+                            {323, 150, {255, 255, 255, 255}}, {326, 150, {0, 0, 255, 255}},
+                            {0, 0, {0, 0, 255, 255}},         {399, 299, {0, 0, 255, 255}}};
     for (const auto& p : probes) EXPECT_TRUE(near(canvas.pixel(p.x, p.y), p.color)) << p.x << "," << p.y;
 }
 

@@ -111,8 +111,10 @@ TEST(SceneImage, PhoneSceneMatchesItsReference) {
     SDL_Color band = canvas.pixel(10, 462);  // in the third background band, under the invisible cover
     EXPECT_NEAR(band.r, std::lround((0.2 + 2 * 0.08) * 255), 2);
     EXPECT_NEAR(band.b, std::lround((0.6 - 2 * 0.05) * 255), 2);
-    SDL_Color spare = canvas.pixel(375, 1333);  // the 2.75 spare rows below the content
-    EXPECT_NEAR(spare.r, std::lround(0.12 * 255), 1);
+    // The last band reaches 20 units past the content, into the 2.75 spare rows below it.
+    SDL_Color spare = canvas.pixel(375, 1333);
+    EXPECT_NEAR(spare.r, std::lround((0.2 + 7 * 0.08) * 255), 2);
+    EXPECT_NEAR(spare.b, std::lround((0.6 - 7 * 0.05) * 255), 2);
 
     EXPECT_TRUE(testsupport::matchesReference(canvas.surface(), "display-scene.png"));
     resetStage();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/backends/SdlHandles.hpp"
 #include "engine/display/Display.hpp"
 #include "engine/display/Fonts.hpp"
 #include "engine/display/TextureCache.hpp"
@@ -133,7 +134,7 @@ TEST_F(TextTest, TextsArePlacedByTheirAnchor) {
 
 TEST_F(TextTest, TextureIsSetAgainOnlyWhenTextFontSizeOrScaleChange) {
     testsupport::Canvas canvas(64, 64);
-    TextureCache cache(canvas.renderer());
+    TextureCache cache(sdl::handleOf(canvas.renderer()));
     auto label = newText(nullptr, "hint", 0, 0, "NotoSans-Regular", 12);
     struct Step {
         const char* what;
@@ -164,7 +165,7 @@ TEST_F(TextTest, TextureIsSetAgainOnlyWhenTextFontSizeOrScaleChange) {
 
 TEST_F(TextTest, IdleTextTexturesAreDroppedAndRemade) {
     testsupport::Canvas canvas(64, 64);
-    TextureCache cache(canvas.renderer());
+    TextureCache cache(sdl::handleOf(canvas.renderer()));
     auto label = newText(nullptr, "idle", 0, 0, "NotoSans-Regular", 12);
     cache.beginFrame(stageGeneration());
     ASSERT_NE(cache.text(*label, 1), nullptr);
