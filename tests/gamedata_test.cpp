@@ -65,8 +65,8 @@ TEST_F(GameData, LevelsComeFromTheChapterNumbersFolder) {
 
 TEST_F(GameData, FilesAreReadAnewOnEveryCall) {
     EXPECT_EQ(gamedata::getPathName(2), "enlighten");
-    levelfiles::write(resources / "data/levels/path-2.json", R"({"id": 2, "name": "renamed", "levels": 12})");
-    EXPECT_EQ(gamedata::getPathName(2), "renamed");
+    EXPECT_EQ(gamedata::getPathSeries(2), "chapter 2");
+    levelfiles::write(resources / "data/levels/path-2.json", R"({"id": 2, "name": "enlighten", "levels": 12})");
     EXPECT_EQ(gamedata::getLevelCount(2), 12);
     EXPECT_EQ(gamedata::getPathSeries(2), "");
 }
@@ -78,9 +78,9 @@ TEST_F(GameData, WrittenLevelReadsBackEqual) {
     EXPECT_TRUE(std::filesystem::exists(state.documents.file("data/levels/3/level-12.json")));
     EXPECT_EQ(gamedata::loadLevel(3, 12, files::Directory::Documents), level);
     EXPECT_FALSE(gamedata::loadLevel(3, 12, files::Directory::Resource).has_value());
-    level["id"] = 13;
+    level["indicator"] = "moon";
     ASSERT_TRUE(gamedata::updateLevel(3, 12, level));
-    EXPECT_EQ((*gamedata::loadLevel(3, 12, files::Directory::Documents))["id"], 13);
+    EXPECT_EQ((*gamedata::loadLevel(3, 12, files::Directory::Documents))["indicator"], "moon");
 }
 
 TEST_F(GameData, EditorModeReadsFromTheDocuments) {
