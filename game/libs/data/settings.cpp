@@ -70,13 +70,15 @@ Key::Key(double number) {
 }
 
 std::optional<nlohmann::json> parse(std::string_view text, std::string* problem) {
-    files::StoredJson stored = files::parseJson(text, kLimits);
-    std::string why = text.size() > kLimits.maxBytes
-                          ? "it is larger than " + std::to_string(kLimits.maxBytes) + " bytes"
-                      : stored.status != files::JsonStatus::Ok ? stored.problem
-                      : !stored.value.is_object()              ? "it is not a JSON object"
-                                                               : "";
-    if (why.empty()) return std::move(stored.value);
+    std::string why;
+    if (text.size() > kLimits.maxBytes) {
+        why = "it is larger than " + std::to_string(kLimits.maxBytes) + " bytes";
+    } else {
+        files::StoredJson stored = files::parseJson(text, kLimits);
+        if (stored.status == files::JsonStatus::Ok && stored.value.is_object())
+            return std::move(stored.value);
+        why = stored.status != files::JsonStatus::Ok ? stored.problem : "it is not a JSON object";
+    }
     if (problem) *problem = why;
     return std::nullopt;
 }

@@ -174,18 +174,18 @@ Parsed checkProgress(const json& record, int levelCount) {
 }
 
 Parsed parseProgress(std::string_view text, int levelCount) {
-    files::StoredJson stored = files::parseJson(text, kLimits);
-    std::string why = text.size() > kLimits.maxBytes
-                          ? "it is larger than " + std::to_string(kLimits.maxBytes) + " bytes"
-                          : stored.problem;
-    if (stored.status != files::JsonStatus::Ok || !why.empty()) {
-        Parsed out;
-        out.record = freshFile();
-        out.problems.push_back(why);
-        out.lossy = true;
-        return out;
+    files::StoredJson stored;
+    if (text.size() > kLimits.maxBytes) {
+        stored.problem = "it is larger than " + std::to_string(kLimits.maxBytes) + " bytes";
+    } else {
+        stored = files::parseJson(text, kLimits);
+        if (stored.status == files::JsonStatus::Ok) return checkProgress(stored.value, levelCount);
     }
-    return checkProgress(stored.value, levelCount);
+    Parsed out;
+    out.record = freshFile();
+    out.problems.push_back(stored.problem);
+    out.lossy = true;
+    return out;
 }
 
 namespace {
