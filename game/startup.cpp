@@ -149,6 +149,7 @@ void launch() {
         call(slots().pushInit, ids("PUSH_SERVICE_ID", ""), ids("PUSH_SENDER_ID", ""));
     sys::seedRandomFromClock();
     display::setDefaultBackground(1, 1, 1);
+    files::removeLeftoverTemporaries(files::directory(files::Directory::Documents));  // from a killed run
     settings::unload();  // the store reads this run's documents on first use
     logging::setPrinting(sys::facts().simulator);
     composer::setRecycleOnSceneChange(true);

@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "engine/files/Files.hpp"
+#include "engine/files/JsonFile.hpp"
 #include "engine/system/Log.hpp"
 
 namespace analytics {
@@ -16,6 +17,7 @@ struct Client {
     int session = 0;
     std::deque<nlohmann::json> archive;
     std::filesystem::path eventsFile;
+    bool readOnly = false;
 };
 
 Client& client() {
@@ -23,27 +25,59 @@ Client& client() {
     return c;
 }
 
+// The most recent events of a decoded archive; nullopt when it is not a list.
+std::optional<std::vector<nlohmann::json>> eventsOf(nlohmann::json stored) {
+    if (!stored.is_array()) return std::nullopt;
+    std::vector<nlohmann::json> events;
+    for (auto& event : stored) {
+        if (event.is_object()) events.push_back(std::move(event));
+    }
+    if (events.size() > kArchiveLimit) events.erase(events.begin(), events.end() - kArchiveLimit);
+    return events;
+}
+
 std::filesystem::path archivePath() {
     return files::pathFor(kArchiveFile, files::Directory::Documents);
+}
+
+// At most 256 events of a few fields each; anything far past that is not our archive.
+constexpr files::JsonLimits kArchiveLimits{.maxBytes = 4 << 20};
+
+// An archive that exists but cannot be read is never written over; events stay in memory.
+void keepReadOnly(const std::string& why) {
+    logging::print("analytics: the archive " + why + "; new events are kept in memory only");
+    client().readOnly = true;
+}
+
+void setAside(const std::string& why) {
+    auto aside = files::moveAside(archivePath());
+    if (!aside) return keepReadOnly("is broken (" + why + ") and could not be moved aside");
+    logging::print("analytics: the archive is broken (" + why + "); kept as " + aside->filename().string() +
+                   ", starting a new one");
 }
 
 void loadArchive() {
     auto& archive = client().archive;
     archive.clear();
-    auto text = files::readFile(archivePath());
-    if (!text) return;
-    auto stored = nlohmann::json::parse(*text, nullptr, false);
-    if (!stored.is_array()) {
-        logging::print("analytics: archive unreadable, starting a new one");
-        return;
+    client().readOnly = false;
+    files::StoredJson stored = files::loadJson(archivePath(), kArchiveLimits);
+    switch (stored.status) {
+        case files::JsonStatus::Missing:
+            return;
+        case files::JsonStatus::Unreadable:
+            return keepReadOnly("exists but " + stored.problem);
+        case files::JsonStatus::Broken:
+            return setAside(stored.problem);
+        case files::JsonStatus::Ok:
+            break;
     }
-    for (auto& event : stored) {
-        if (event.is_object()) archive.push_back(std::move(event));
-    }
-    while (archive.size() > kArchiveLimit) archive.pop_front();
+    auto events = eventsOf(std::move(stored.value));
+    if (!events) return setAside("it is not a list");
+    archive.assign(events->begin(), events->end());
 }
 
 void saveArchive() {
+    if (client().readOnly) return;
     nlohmann::json stored = nlohmann::json::array();
     for (const auto& event : client().archive) stored.push_back(event);
     if (!files::writeFileAtomically(archivePath(),
@@ -76,6 +110,13 @@ void appendToEventsFile(const nlohmann::json& event) {
 }
 
 }  // namespace
+
+std::optional<std::vector<nlohmann::json>> parseArchive(std::string_view text) {
+    if (text.size() > kArchiveLimits.maxBytes) return std::nullopt;
+    files::StoredJson stored = files::parseJson(text, kArchiveLimits);
+    if (stored.status != files::JsonStatus::Ok) return std::nullopt;
+    return eventsOf(std::move(stored.value));
+}
 
 bool isHexKey(const std::string& text, size_t digits) {
     if (text.size() != digits) return false;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace analytics {
@@ -41,6 +42,10 @@ bool setEventsFile(const std::filesystem::path& file);
 std::vector<nlohmann::json> unsentEvents();
 // Forgets the configuration, the events file and the archive in memory (tests).
 void reset();
+
+// The events of an archive file's text, the most recent 256 objects, bounded in size and nesting
+// first; nullopt when it is no archive. Touches no file.
+std::optional<std::vector<nlohmann::json>> parseArchive(std::string_view text);
 
 // Whether a text is exactly `digits` hexadecimal digits.
 bool isHexKey(const std::string& text, size_t digits);

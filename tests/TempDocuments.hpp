@@ -7,6 +7,7 @@
 
 #include "engine/files/Files.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/userdata.hpp"
 
 class TempDocuments {
   public:
@@ -17,9 +18,11 @@ class TempDocuments {
         previous_ = files::directory(files::Directory::Documents);
         files::setDirectory(files::Directory::Documents, path_);
         settings::unload();
+        userdata::unload();
     }
     ~TempDocuments() {
         settings::unload();
+        userdata::unload();
         files::setDirectory(files::Directory::Documents, previous_);
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);

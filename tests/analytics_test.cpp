@@ -7,6 +7,7 @@
 
 #include "TempDocuments.hpp"
 #include "engine/system/Log.hpp"
+#include "engine/system/System.hpp"
 
 namespace {
 
@@ -128,6 +129,50 @@ TEST_F(Analytics, UnreadableArchiveStartsAfresh) {
     EXPECT_TRUE(analytics::unsentEvents().empty());
     analytics::addDesignEvent("Reset", "Settings");
     EXPECT_EQ(analytics::unsentEvents().size(), 1u);
+}
+
+TEST_F(Analytics, BrokenArchiveIsMovedAsideAndUnreadableOneKept) {
+    sys::Facts facts = sys::facts();
+    std::tm date{};
+    date.tm_year = 2026 - 1900, date.tm_mon = 11, date.tm_mday = 1;
+    facts.date = date;
+    sys::setFacts(facts);
+    const auto archive = documents.file(analytics::kArchiveFile);
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    std::ofstream(archive) << deep;
+    ASSERT_TRUE(analytics::configure(config()));
+    analytics::addDesignEvent("Reset", "Settings");
+    EXPECT_EQ(analytics::unsentEvents().size(), 1u);
+    EXPECT_EQ(files::readFile(documents.file("analytics-archive.json.broken-2026-12-01")), deep);
+    EXPECT_EQ(nlohmann::json::parse(*files::readFile(archive)).size(), 1u);
+
+    // A folder in its place exists but cannot be read: events stay in memory, nothing replaces it.
+    analytics::reset();
+    std::filesystem::remove(archive);
+    std::filesystem::create_directory(archive);
+    ASSERT_TRUE(analytics::configure(config()));
+    analytics::addDesignEvent("Volume", "Settings", "0");
+    EXPECT_EQ(analytics::unsentEvents().size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_directory(archive));
+    sys::setFacts({});
+}
+
+TEST(AnalyticsArchive, ParseKeepsTheLatestObjects) {
+    nlohmann::json many = nlohmann::json::array();
+    for (int i = 1; i <= 300; ++i) many.push_back({{"value", i}});
+    const std::pair<std::string, int> cases[] = {
+        {"[]", 0},
+        {R"([{"a": 1}, 2, "x", null, {"b": 2}])", 2},
+        {many.dump(), 256},
+        {"{}", -1},
+        {"[" + std::string(70000, '[') + std::string(70000, ']') + "]", -1},
+        {"[{", -1},
+    };
+    for (const auto& [text, count] : cases) {
+        auto events = analytics::parseArchive(text);
+        EXPECT_EQ(events ? static_cast<int>(events->size()) : -1, count) << text.substr(0, 30);
+    }
+    EXPECT_EQ(analytics::parseArchive(many.dump())->front()["value"], 45);
 }
 
 }  // namespace

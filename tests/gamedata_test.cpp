@@ -65,8 +65,9 @@ TEST_F(GameData, LevelsComeFromTheChapterNumbersFolder) {
 
 TEST_F(GameData, FilesAreReadAnewOnEveryCall) {
     EXPECT_EQ(gamedata::getPathName(2), "enlighten");
-    levelfiles::write(resources / "data/levels/path-2.json", R"({"id": 2, "name": "renamed", "levels": 12})");
-    EXPECT_EQ(gamedata::getPathName(2), "renamed");
+    EXPECT_EQ(gamedata::getPathSeries(2), "chapter 2");
+    levelfiles::write(resources / "data/levels/path-2.json",
+                      R"({"id": 2, "name": "enlighten", "levels": 12})");
     EXPECT_EQ(gamedata::getLevelCount(2), 12);
     EXPECT_EQ(gamedata::getPathSeries(2), "");
 }
@@ -78,9 +79,9 @@ TEST_F(GameData, WrittenLevelReadsBackEqual) {
     EXPECT_TRUE(std::filesystem::exists(state.documents.file("data/levels/3/level-12.json")));
     EXPECT_EQ(gamedata::loadLevel(3, 12, files::Directory::Documents), level);
     EXPECT_FALSE(gamedata::loadLevel(3, 12, files::Directory::Resource).has_value());
-    level["id"] = 13;
+    level["indicator"] = "moon";
     ASSERT_TRUE(gamedata::updateLevel(3, 12, level));
-    EXPECT_EQ((*gamedata::loadLevel(3, 12, files::Directory::Documents))["id"], 13);
+    EXPECT_EQ((*gamedata::loadLevel(3, 12, files::Directory::Documents))["indicator"], "moon");
 }
 
 TEST_F(GameData, EditorModeReadsFromTheDocuments) {
@@ -165,6 +166,48 @@ TEST_F(GameData, MalformedChapterIsAbsentWithOneLogLine) {
         levelfiles::write(resources / "data/levels/path-3.json", text);
         EXPECT_EQ(logLines([] { EXPECT_EQ(gamedata::getPathName(3), ""); }), 1) << text;
     }
+}
+
+TEST_F(GameData, ChapterNamesFollowTheChapterTable) {
+    // A name from another chapter would share its progress file; an unknown one would orphan its own.
+    for (const char* name : {"zzz", "holiday", "embrace"}) {
+        levelfiles::write(resources / "data/levels/path-2.json",
+                          std::string(R"({"id": 2, "levels": 30, "name": ")") + name + "\"}");
+        std::string got;
+        EXPECT_EQ(logLines([&] { got = gamedata::getPathName(2); }), 1) << name;
+        EXPECT_EQ(got, "enlighten") << name;
+        std::string problem;
+        auto parsed = gamedata::parsePathFile(files::readFile(resources / "data/levels/path-2.json").value(),
+                                              2, &problem);
+        ASSERT_TRUE(parsed.has_value()) << name;
+        EXPECT_EQ((*parsed)["name"], "enlighten") << name;
+    }
+}
+
+TEST_F(GameData, LevelFilesMustCarryTheirOwnPlace) {
+    struct Case {
+        int pathid, levelid;  // what the file says, filed as chapter 2 level 7
+        bool read;
+    };
+    const Case cases[] = {{2, 7, true}, {3, 7, false}, {1, 7, false}, {2, 8, false}};
+    for (const auto& c : cases) {
+        json level = levelfiles::level(c.pathid, c.levelid, 3, {{0, 1}});
+        levelfiles::write(resources / "data/levels/2/level-7.json", level.dump());
+        EXPECT_EQ(logLines([&] { EXPECT_EQ(gamedata::loadLevel(2, 7).has_value(), c.read); }), c.read ? 0 : 1)
+            << c.pathid << "/" << c.levelid;
+        std::string problem;
+        EXPECT_EQ(gamedata::parseLevelFile(level.dump(), 2, 7, &problem).has_value(), c.read);
+        EXPECT_EQ(problem.empty(), c.read) << problem;
+    }
+}
+
+TEST_F(GameData, DeeplyNestedDataIsRefusedNotFollowed) {
+    const std::string deep = std::string(70000, '[') + std::string(70000, ']');
+    levelfiles::write(resources / "data/levels/2/level-7.json", "{\"pathid\": 2, \"x\": " + deep + "}");
+    EXPECT_EQ(logLines([] { EXPECT_FALSE(gamedata::loadLevel(2, 7).has_value()); }), 1);
+    levelfiles::write(resources / "data/levels/path-2.json", deep);
+    EXPECT_EQ(logLines([] { EXPECT_EQ(gamedata::getPathName(2), ""); }), 1);
+    EXPECT_FALSE(gamedata::parsePathsFile(deep).has_value());
 }
 
 TEST_F(GameData, MoveDotPictureKinds) {

@@ -110,7 +110,10 @@ TEST(Settings, UnwritableFileKeepsTheChangeInMemory) {
     std::filesystem::create_directory(docs.file("settings.json"));
     EXPECT_FALSE(settings::set("musicVolume", 1));
     EXPECT_EQ(settings::getNumber("musicVolume"), 1);
-    EXPECT_FALSE(std::filesystem::exists(docs.file("settings.json.tmp")));
+    // No temporary of any name is left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(docs.path()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST(Settings, CrashBetweenWriteAndRenameLeavesThePreviousFile) {
@@ -195,6 +198,9 @@ TEST(LoadSaveTable, MissingOrInvalidFilesAreAbsent) {
     EXPECT_FALSE(loadsavetable::loadTable("broken.json").has_value());
     writeText(docs.file("list.json"), "[1, 2]");
     EXPECT_EQ(loadsavetable::loadTable("list.json"), (nlohmann::json{1, 2}));
+    writeText(docs.file("deep.json"), std::string(70000, '[') + std::string(70000, ']'));
+    EXPECT_FALSE(loadsavetable::loadTable("deep.json").has_value());
+    EXPECT_FALSE(loadsavetable::readJsonFile(docs.file("deep.json")).has_value());
 }
 
 TEST(LoadSaveTable, JsonFilesAtAnyPathAreReadOrAbsent) {

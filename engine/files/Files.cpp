@@ -1,15 +1,23 @@
 #include "engine/files/Files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "engine/system/System.hpp"
 
 namespace files {
 namespace {
+
+constexpr std::string_view kTempMark = ".tmp-";
+constexpr size_t kTempDigits = 16;
 
 std::array<std::filesystem::path, 4>& table() {
     static std::array<std::filesystem::path, 4> dirs{
@@ -23,10 +31,69 @@ bool writeAll(int fd, const std::string& contents) {
     size_t done = 0;
     while (done < contents.size()) {
         ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// Writes, flushes and closes; false when any of it fails.
+bool finish(int fd, const std::string& contents) {
+    bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
+    return (::close(fd) == 0) && ok;
+}
+
+// A new file that did not exist, never reached through a link; -1 when it exists or fails.
+int createExclusive(const std::filesystem::path& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+}
+
+// Makes a rename in the folder survive a power loss. Some file systems cannot flush a folder;
+// the rename has happened all the same, so that is not a failure of the write.
+void syncFolderOf(const std::filesystem::path& path) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::filesystem::path temporaryFor(const std::filesystem::path& path) {
+    static unsigned counter = 0;
+    char suffix[kTempDigits + 1];
+    std::snprintf(suffix, sizeof suffix, "%08x%08x", static_cast<unsigned>(::getpid()), counter++);
+    std::filesystem::path temp = path;
+    temp += std::string(kTempMark) + suffix;
+    return temp;
+}
+
+bool isHexDigits(std::string_view text) {
+    for (char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+std::string todayText() {
+    std::tm today = sys::localTime();
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &today);
+    return text;
+}
+
+bool isTaken(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// Renames without replacing anything already at `to`.
+bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // The file system has no such rename; brokenName has just checked that `to` is free.
+    return !isTaken(to) && std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -49,24 +116,118 @@ std::filesystem::path pathFor(const std::string& name, Directory which) {
 }
 
 std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return out.str();
+    ReadResult result = read(path, std::numeric_limits<size_t>::max() / 2);
+    if (result.status != ReadStatus::Ok) return std::nullopt;
+    return std::move(result.text);
+}
+
+ReadResult read(const std::filesystem::path& path, size_t maxBytes) {
+    ReadResult result;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
+        result.error = std::strerror(errno);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        result.status = ReadStatus::Unreadable;
+        result.error = S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno);
+    } else if (info.st_size > 0 && static_cast<unsigned long long>(info.st_size) > maxBytes) {
+        result.status = ReadStatus::TooLarge;
+    } else {
+        result.status = ReadStatus::Ok;
+        char buffer[65536];
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result.status = ReadStatus::Unreadable;
+                result.error = std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            // A file that grows while it is read (or never ends) is cut off at the bound.
+            if (result.text.size() + static_cast<size_t>(n) > maxBytes) {
+                result.status = ReadStatus::TooLarge;
+                break;
+            }
+            result.text.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (result.status != ReadStatus::Ok) result.text.clear();
+    return result;
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents) {
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::filesystem::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = temporaryFor(path);
+        fd = createExclusive(temp);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
     if (fd < 0) return false;
-    bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    std::remove(temp.c_str());
+    if (finish(fd, contents) && std::rename(temp.c_str(), path.c_str()) == 0) {
+        syncFolderOf(path);
+        return true;
+    }
+    ::unlink(temp.c_str());
     return false;
+}
+
+bool isLeftoverTemporary(std::string_view fileName) {
+    constexpr std::string_view legacy = ".json.tmp";
+    if (fileName.size() > legacy.size() && fileName.ends_with(legacy)) return true;
+    const size_t tail = kTempMark.size() + kTempDigits;
+    if (fileName.size() <= tail) return false;
+    std::string_view end = fileName.substr(fileName.size() - tail);
+    return end.starts_with(kTempMark) && isHexDigits(end.substr(kTempMark.size()));
+}
+
+int removeLeftoverTemporaries(const std::filesystem::path& folder) {
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!isLeftoverTemporary(entry.path().filename().string())) continue;
+        std::error_code kind;
+        if (entry.is_directory(kind)) continue;
+        // A link in a temporary's place is removed itself, never what it points at.
+        if (::unlink(entry.path().c_str()) == 0) ++removed;
+    }
+    return removed;
+}
+
+std::filesystem::path brokenName(const std::filesystem::path& path) {
+    const std::string base = path.string() + ".broken-" + todayText();
+    std::filesystem::path candidate = base;
+    for (int k = 2; isTaken(candidate) && k < 10000; ++k) candidate = base + "-" + std::to_string(k);
+    return candidate;
+}
+
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {
+    std::filesystem::path aside = brokenName(path);
+    if (!renameNoReplace(path, aside)) return std::nullopt;
+    syncFolderOf(path);
+    return aside;
+}
+
+std::optional<std::filesystem::path> keepCopyAside(const std::filesystem::path& path,
+                                                   const std::string& text) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::filesystem::path aside = brokenName(path);
+        int fd = createExclusive(aside);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return std::nullopt;
+        if (!finish(fd, text)) {
+            ::unlink(aside.c_str());
+            return std::nullopt;
+        }
+        syncFolderOf(path);
+        return aside;
+    }
+    return std::nullopt;
 }
 
 }  // namespace files

@@ -1,9 +1,11 @@
 #pragma once
 // The directories the game reads and writes, and safe whole-file reads and writes.
 // The backend sets the directories once at launch (from the command line or the platform).
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace files {
 
@@ -21,8 +23,36 @@ std::filesystem::path pathFor(const std::string& name, Directory which);
 // The whole file, or nothing when it is missing or unreadable.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
-// Replaces the file atomically: a temporary beside it is written, flushed and renamed over it,
-// so a crash mid-write leaves the previous file whole. False when any step fails.
+// What a bounded read found. A file that exists but cannot be read is not a missing one: the
+// callers must never replace it.
+enum class ReadStatus { Ok, Missing, Unreadable, TooLarge };
+struct ReadResult {
+    ReadStatus status = ReadStatus::Missing;
+    std::string text;   // the whole file when Ok
+    std::string error;  // why it could not be read, for the log
+};
+// Reads at most maxBytes; a longer file is TooLarge and its text is not kept.
+ReadResult read(const std::filesystem::path& path, size_t maxBytes);
+
+// Replaces the file atomically: a temporary of a unique name beside it (created exclusively,
+// never through a link) is written, flushed and renamed over it, and the folder is flushed, so
+// a crash mid-write leaves the previous file whole. False when any step fails.
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents);
+
+// Whether a file name is one of writeFileAtomically's temporaries (or the ".json.tmp" of
+// earlier versions).
+bool isLeftoverTemporary(std::string_view fileName);
+// Removes the temporaries a killed writer left in a folder (not its subfolders); the count removed.
+int removeLeftoverTemporaries(const std::filesystem::path& folder);
+
+// A free name beside a broken file to keep it under: NAME.broken-YYYY-MM-DD (today by the
+// engine's date), then -2, -3, ... when that is taken.
+std::filesystem::path brokenName(const std::filesystem::path& path);
+// Moves a broken file aside under brokenName; where it went, or nothing when it could not.
+std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path);
+// Keeps a copy of a broken file's text under brokenName, leaving the file itself for the caller
+// to replace; where the copy went, or nothing when it could not be written.
+std::optional<std::filesystem::path> keepCopyAside(const std::filesystem::path& path,
+                                                   const std::string& text);
 
 }  // namespace files

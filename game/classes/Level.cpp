@@ -564,8 +564,7 @@ void Level::recordCompletion(bool isLastLevel) {
     const std::string& name = pathname_;
     const int levelid = getID(), pathid = getPathID();
     const bool wasTarget = userdata::getTargetLevel(name) == levelid;
-    userdata::setLevelProgress(name, levelid, 100);
-    if (userdata::isLatestLevel(name, levelid) && !isLastLevel) userdata::incrementLevel(name);
+    userdata::completeLevel(name, levelid, isLastLevel);
     auto& services = levelServices();
     if (wasTarget && services.postScore) {
         // Scores run on through the regular chapters: chapter 3 starts after chapter 2's levels.

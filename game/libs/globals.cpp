@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 
@@ -57,9 +58,12 @@ void applyCommandLine(Switches& s) {
     for (const auto& [name, field] : numbers) {
         auto value = sys::switchValue(name);
         if (!value) continue;
-        try {
-            s.*field = std::stoi(*value);
-        } catch (const std::exception&) {
+        // The whole text must be the number: "7abc" is no 7.
+        int number = 0;
+        auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), number);
+        if (ec == std::errc() && end == value->data() + value->size() && !value->empty()) {
+            s.*field = number;
+        } else {
             logging::print(std::string("switch ") + name + " needs a whole number");
         }
     }
@@ -124,8 +128,9 @@ int getPathIDByName(const std::string& name) {
 
 int getCurrentPathID() {
     double stored = settings::getNumber("lastPathUsed", 1);
-    int pathid = static_cast<int>(stored);
-    return (stored == pathid && isPathID(pathid)) ? pathid : 1;
+    // In range before the cast: a stored 1e300 does not fit an int.
+    if (!(stored >= 1 && stored <= PATH_COUNT) || std::floor(stored) != stored) return 1;
+    return static_cast<int>(stored);
 }
 
 std::string getCurrentPathName() {

@@ -7,7 +7,10 @@ namespace {
 
 int wholeOr(const nlohmann::json& record, const char* key, int fallback) {
     if (!record.is_object() || !record.contains(key) || !record[key].is_number()) return fallback;
-    return record[key].get<int>();
+    // In range before it becomes an int; a fraction or a huge number is no count.
+    double value = record[key].get<double>();
+    if (!(value >= -1e9 && value <= 1e9) || std::floor(value) != value) return fallback;
+    return static_cast<int>(value);
 }
 
 const nlohmann::json& setsOf(const nlohmann::json& path) {

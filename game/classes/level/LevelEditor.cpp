@@ -1,5 +1,6 @@
 #include "game/classes/level/LevelEditor.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "engine/files/Files.hpp"
@@ -17,8 +18,10 @@ namespace {
 using nlohmann::json;
 
 int whole(const json& record, const char* key, int fallback = 0) {
-    return record.is_object() && record.contains(key) && record[key].is_number() ? record[key].get<int>()
-                                                                                 : fallback;
+    if (!record.is_object() || !record.contains(key) || !record[key].is_number()) return fallback;
+    // In range before it becomes an int; a fraction or a huge number is no count.
+    double value = record[key].get<double>();
+    return value >= -1e9 && value <= 1e9 && std::floor(value) == value ? static_cast<int>(value) : fallback;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "game/libs/data/gamedata.hpp"
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <vector>
 
+#include "engine/files/JsonFile.hpp"
 #include "engine/system/Log.hpp"
 #include "game/libs/images.hpp"
 
@@ -32,29 +34,50 @@ bool isPlainName(const std::string& name) {
     return true;
 }
 
-// Reads and decodes a file; nullopt when missing, and a log line when it is not valid JSON.
-std::optional<json> readJSON(const std::string& relative, files::Directory base) {
-    auto text = files::readFile(files::pathFor(relative, base));
-    if (!text) return std::nullopt;
-    json record = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (record.is_discarded()) {
-        logging::print("gamedata: " + relative + " is not valid JSON");
-        return std::nullopt;
-    }
-    return record;
+// Decodes a file's text within the nesting bound and checks it; why not, or empty when it is fine.
+std::string decode(std::string_view text, const std::function<std::string(const json&)>& check,
+                   json& record) {
+    files::StoredJson stored = files::parseJson(text);
+    if (stored.status != files::JsonStatus::Ok) return stored.problem;
+    record = std::move(stored.value);
+    return check(record);
 }
 
 // Reads a file and checks it; a malformed one is logged once and reads as absent.
 std::optional<json> readChecked(const std::string& relative, files::Directory base,
-                                std::string (*check)(const json&)) {
-    auto record = readJSON(relative, base);
-    if (!record) return std::nullopt;
-    std::string problem = check(*record);
+                                const std::function<std::string(const json&)>& check) {
+    auto text = files::readFile(files::pathFor(relative, base));
+    if (!text) return std::nullopt;
+    json record;
+    std::string problem = decode(*text, check, record);
     if (!problem.empty()) {
         logging::print("gamedata: " + relative + " is malformed: " + problem);
         return std::nullopt;
     }
     return record;
+}
+
+// The file's own chapter and level numbers must be those it is filed under, or its progress
+// would be recorded for another level.
+std::string checkPlace(const json& record, int pathid, int levelid) {
+    if (whole(record["pathid"]) != pathid)
+        return "pathid " + std::to_string(whole(record["pathid"])) + " is not its folder's chapter " +
+               std::to_string(pathid);
+    if (whole(record["id"]) != levelid)
+        return "id " + std::to_string(whole(record["id"])) + " is not its level number " +
+               std::to_string(levelid);
+    return "";
+}
+
+// The chapter table names each chapter; a chapter file naming another would orphan or share a
+// chapter's progress file, so the table's name is used.
+void checkName(json& record, int pathid, const std::string& relative) {
+    const std::string expected = globals::pathName(pathid);
+    if (expected.empty() || record["name"] == expected) return;
+    logging::print("gamedata: " + relative + " names chapter \"" + record["name"].get<std::string>() +
+                   "\", but chapter " + std::to_string(pathid) + " is \"" + expected + "\"; using \"" +
+                   expected + "\"");
+    record["name"] = expected;
 }
 
 std::string checkHue(const json& hue, int position) {
@@ -217,7 +240,9 @@ std::optional<json> loadAllPathsFile() {
 }
 
 std::optional<json> loadPathFile(int pathid, files::Directory base) {
-    return readChecked(pathFilePath(pathid), base, checkPathFile);
+    auto record = readChecked(pathFilePath(pathid), base, checkPathFile);
+    if (record) checkName(*record, pathid, pathFilePath(pathid));
+    return record;
 }
 
 std::optional<json> loadPath(int pathid, files::Directory base) {
@@ -245,7 +270,38 @@ bool isLastLevel(int pathid, int levelid, files::Directory base) {
 }
 
 std::optional<json> loadLevelFile(int pathid, int levelid, files::Directory base) {
-    return readChecked(levelFilePath(pathid, levelid), base, checkLevelFile);
+    return readChecked(levelFilePath(pathid, levelid), base, [pathid, levelid](const json& record) {
+        std::string problem = checkLevelFile(record);
+        return problem.empty() ? checkPlace(record, pathid, levelid) : problem;
+    });
+}
+
+std::optional<json> parsePathsFile(std::string_view text, std::string* problem) {
+    json record;
+    std::string why = decode(text, checkPathsFile, record);
+    if (why.empty()) return record;
+    if (problem) *problem = why;
+    return std::nullopt;
+}
+
+std::optional<json> parsePathFile(std::string_view text, int pathid, std::string* problem) {
+    json record;
+    std::string why = decode(text, checkPathFile, record);
+    if (why.empty()) {
+        checkName(record, pathid, pathFilePath(pathid));
+        return record;
+    }
+    if (problem) *problem = why;
+    return std::nullopt;
+}
+
+std::optional<json> parseLevelFile(std::string_view text, int pathid, int levelid, std::string* problem) {
+    json record;
+    std::string why = decode(text, checkLevelFile, record);
+    if (why.empty()) why = checkPlace(record, pathid, levelid);
+    if (why.empty()) return record;
+    if (problem) *problem = why;
+    return std::nullopt;
 }
 
 std::optional<json> loadLevel(int pathid, int levelid, files::Directory base) {

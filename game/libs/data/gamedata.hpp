@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/files/Files.hpp"
 #include "game/libs/globals.hpp"
@@ -51,6 +52,16 @@ std::optional<nlohmann::json> getLevelData(int pathid, int levelid);
 // cannot be written.
 bool writeFile(int pathid, int levelid, const nlohmann::json& level);
 bool updateLevel(int pathid, int levelid, const nlohmann::json& level);
+
+// The three kinds of file decoded from their text and checked, as the loaders do, without
+// touching any file; nullopt with the reason in `problem` when the text is not such a file. A
+// level file must carry the chapter and level numbers it is filed under; a chapter file's name is
+// replaced by the chapter table's (with a log line) when it names another chapter.
+std::optional<nlohmann::json> parsePathsFile(std::string_view text, std::string* problem = nullptr);
+std::optional<nlohmann::json> parsePathFile(std::string_view text, int pathid,
+                                            std::string* problem = nullptr);
+std::optional<nlohmann::json> parseLevelFile(std::string_view text, int pathid, int levelid,
+                                             std::string* problem = nullptr);
 
 // Why a record is not a well-formed file of its kind; empty when it is.
 std::string checkPathsFile(const nlohmann::json& record);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/files/JsonFile.hpp"
 #include "engine/system/Log.hpp"
 
 namespace loadsavetable {
@@ -18,11 +19,18 @@ bool fail(const std::string& why) {
     return false;
 }
 
+// The text decoded, or a discarded value when it is not JSON or nests too deep to parse safely.
+nlohmann::json decode(const std::string& text) {
+    files::StoredJson stored = files::parseJson(text);
+    if (stored.status == files::JsonStatus::Ok) return std::move(stored.value);
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+}
+
 // The file's text decoded: nullopt when it cannot be read, a discarded value when it is not JSON.
 std::optional<nlohmann::json> parseFile(const std::string& fileName, files::Directory location) {
     auto text = files::readFile(files::pathFor(fileName, location));
     if (!text) return std::nullopt;
-    return nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    return decode(*text);
 }
 
 bool writable(files::Directory location) {
@@ -75,7 +83,7 @@ std::optional<nlohmann::json> loadResourceObject(const std::string& owner, const
 std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& path) {
     auto text = files::readFile(path);
     if (!text) return std::nullopt;
-    auto record = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    auto record = decode(*text);
     if (record.is_discarded()) return std::nullopt;
     return record;
 }

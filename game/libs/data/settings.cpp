@@ -3,13 +3,21 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/files/Files.hpp"
+#include "engine/files/JsonFile.hpp"
+#include "engine/system/Log.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 
 namespace settings {
 namespace {
 
+// A few dozen flags; far more than that is not a settings file.
+constexpr files::JsonLimits kLimits{.maxBytes = 1 << 20};
+
 struct Store {
     bool loaded = false;
+    // The file exists but could not be read (or kept aside): it is never written over this run.
+    bool readOnly = false;
     nlohmann::json map = nlohmann::json::object();
 };
 
@@ -28,6 +36,26 @@ Store& store() {
     return s;
 }
 
+// The run goes on with the map in memory; said once, when it starts.
+void keepReadOnly(Store& s, const std::string& why) {
+    if (!s.readOnly)
+        logging::print(std::string("settings: ") + kDataFile + " " + why +
+                       "; running on the settings in memory, none is saved");
+    s.readOnly = true;
+}
+
+// A broken file is kept aside before the first save replaces it.
+void setAside(Store& s, const files::StoredJson& stored, const std::string& why) {
+    if (stored.blank) {
+        logging::print(std::string("settings: ") + kDataFile + " is empty; starting from defaults");
+        return;
+    }
+    auto aside = files::moveAside(files::pathFor(kDataFile, files::Directory::Documents));
+    if (!aside) return keepReadOnly(s, "is broken (" + why + ") and could not be moved aside");
+    logging::print(std::string("settings: ") + kDataFile + " is broken (" + why + "); kept as " +
+                   aside->filename().string() + ", starting from defaults");
+}
+
 }  // namespace
 
 Key::Key(double number) {
@@ -41,15 +69,48 @@ Key::Key(double number) {
     text_ = buffer;
 }
 
+std::optional<nlohmann::json> parse(std::string_view text, std::string* problem) {
+    std::string why;
+    if (text.size() > kLimits.maxBytes) {
+        why = "it is larger than " + std::to_string(kLimits.maxBytes) + " bytes";
+    } else {
+        files::StoredJson stored = files::parseJson(text, kLimits);
+        if (stored.status == files::JsonStatus::Ok && stored.value.is_object())
+            return std::move(stored.value);
+        why = stored.status != files::JsonStatus::Ok ? stored.problem : "it is not a JSON object";
+    }
+    if (problem) *problem = why;
+    return std::nullopt;
+}
+
 void load() {
     Store& s = raw();
     s.loaded = true;
-    auto record = loadsavetable::loadTable(kDataFile);
-    if (record && record->is_object()) s.map = std::move(*record);
+    files::StoredJson stored =
+        files::loadJson(files::pathFor(kDataFile, files::Directory::Documents), kLimits);
+    switch (stored.status) {
+        case files::JsonStatus::Missing:
+            return;
+        case files::JsonStatus::Unreadable:
+            return keepReadOnly(s, "exists but " + stored.problem);
+        case files::JsonStatus::Broken:
+            return setAside(s, stored, stored.problem);
+        case files::JsonStatus::Ok:
+            break;
+    }
+    if (!stored.value.is_object()) return setAside(s, stored, "it is not a JSON object");
+    s.map = std::move(stored.value);
+    s.readOnly = false;
 }
 
 bool save() {
-    return loadsavetable::saveTable(store().map, kDataFile);
+    Store& s = store();
+    if (s.readOnly) return false;
+    return loadsavetable::saveTable(s.map, kDataFile);
+}
+
+bool isReadOnly() {
+    return store().readOnly;
 }
 
 bool set(const Key& key, const nlohmann::json& value) {

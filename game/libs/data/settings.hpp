@@ -30,10 +30,18 @@ class Key {
     std::string text_;
 };
 
+// The settings in a file's text: a JSON object within the size and nesting bounds, or nullopt
+// with the reason in `problem`. Touches no file.
+std::optional<nlohmann::json> parse(std::string_view text, std::string* problem = nullptr);
+
 // Replaces the map with the file's content when it exists and decodes; otherwise keeps the map.
+// A broken file is moved aside as "settings.json.broken-DATE" (the next save starts afresh); a
+// file that exists but cannot be read is never written over: the run keeps its map in memory.
 void load();
 // Writes the whole map to the file. False when it cannot be written (the map keeps the change).
 bool save();
+// Whether saving is off for this run because the file could not be read.
+bool isReadOnly();
 // Stores a value (boolean, number or text) and saves before returning; null removes the key.
 bool set(const Key& key, const nlohmann::json& value);
 // The stored value, or nullopt when the key was never written.

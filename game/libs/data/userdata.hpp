@@ -2,30 +2,53 @@
 // The player's progress: one JSON file per chapter in the documents directory,
 // "path-" + chapter name + "-user.json", holding one entry per unlocked level:
 //   {"levels": [{"id": 1, "progress": 100, "hints": 2}, {"id": 2, "progress": 40}]}
-// Every call reads the file anew (or uses a file already loaded, where it takes one) and every
-// change is written at once, atomically.
+// A file is read and checked when it is new to the run or changed on disk by anyone else, and
+// otherwise answered from memory; every change is written at once, atomically. A file with bad
+// entries keeps its good ones (the original is kept as NAME.broken-DATE first); a file that
+// exists but cannot be read is never written over.
 //   userdata::setLevelProgress("embrace", 4, 100);
 //   if (userdata::isLatestLevel("embrace", 4)) userdata::incrementLevel("embrace");
 #include <nlohmann/json.hpp>
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace userdata {
+
+// A progress file as read: always a sound record, with what had to be repaired.
+struct Parsed {
+    nlohmann::json record;              // "levels": entries 1 to n in order, every number in range
+    std::vector<std::string> problems;  // what was wrong, one phrase each; empty when nothing was
+    bool readable = false;              // false: not a progress file at all, the record is fresh
+    bool lossy = false;                 // something of the text was dropped, so it is worth keeping
+};
+// Checks a decoded file against a chapter of levelCount levels (0: not known). Entries that are
+// not records, lack a level number in range, repeat one, or hold a progress outside 0 to 100 or a
+// hint count outside 0 to a million are dropped; the levels up to the highest good one stay open,
+// and a completed latest level opens the next.
+Parsed checkProgress(const nlohmann::json& record, int levelCount);
+// The same from a file's text, bounded in size and nesting first. Touches no file.
+Parsed parseProgress(std::string_view text, int levelCount);
 
 // The file name of a chapter's progress file.
 std::string fileName(const std::string& name);
 // A fresh file: level 1 unlocked with progress 0.
 nlohmann::json freshFile();
 
-// The decoded file, or nullopt when it is missing, malformed, or the name is not a plain chapter name.
+// The checked file, or nullopt when it is missing, cannot be read, is no progress file at all,
+// or the name is not a plain chapter name.
 std::optional<nlohmann::json> loadPathFile(const std::string& name);
 // Replaces the file with the record. False when it cannot be written.
 bool writeFile(const std::string& name, const nlohmann::json& record);
 // Writes a fresh file.
 bool resetFile(const std::string& name);
-// Writes a fresh file only when none can be loaded. True when a file is there afterwards.
+// Writes a fresh file only when there is none (a file that cannot be read is left alone). True
+// when a readable file is there afterwards.
 bool initPath(const std::string& name);
+// Forgets the progress held in memory (the documents folder changed, or a new run starts).
+void unload();
 
 // The level entries. A file that is missing or malformed reads as a fresh one, so level 1 stays open.
 nlohmann::json getAllLevels(const std::string& name);
@@ -42,6 +65,9 @@ bool unlockPath(const std::string& name);
 int getLevelProgress(const std::string& name, int levelid, const nlohmann::json* file = nullptr);
 // Stores the progress when it beats the stored one; nothing for a level without an entry.
 bool setLevelProgress(const std::string& name, int levelid, int progress);
+// Records a solved level: progress 100 and, when it is the latest open one and not the chapter's
+// last, the next level opened, in one write. Nothing for a level without an entry.
+bool completeLevel(const std::string& name, int levelid, bool isLastLevel);
 // Whether the level's progress is 100.
 bool isLevelCompleted(const std::string& name, int levelid, const nlohmann::json* file = nullptr);
 // Whether every level of the chapter (by its level count) is completed.
