@@ -1,7 +1,6 @@
 // The game's entry: the engine's runner with the game's start-up (or the art contact sheet, or
 // the level editor).
 #include "game/libs/contact_sheet.hpp"
-#include "game/libs/music.hpp"
 #include "game/libs/music_script.hpp"
 #include "game/scenes/editor/scenes.hpp"
 #include "game/scenes/level.hpp"
@@ -15,7 +14,7 @@ int main(int argc, char** argv) {
     hooks.start = [] {
         if (contact_sheet::isAsked()) return contact_sheet::run();
         if (editor::startEditor()) return;
-        music::fillSlots();
+        startup::wire();
         game::registerLevelScenes();
         startup::launch();
     };

@@ -41,6 +41,9 @@ bool setEventsFile(const std::filesystem::path& file);
 std::vector<nlohmann::json> unsentEvents();
 // Forgets the configuration, the events file and the archive in memory (tests).
 void reset();
+// As reset, but the events file stays: it is asked for on the command line, before the world is
+// set up (the game's part of the engine's reset).
+void resetClient();
 
 // Whether a text is exactly `digits` hexadecimal digits.
 bool isHexKey(const std::string& text, size_t digits);
