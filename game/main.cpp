@@ -4,6 +4,7 @@
 #include "game/libs/music_script.hpp"
 #include "game/scenes/editor/scenes.hpp"
 #include "game/scenes/level.hpp"
+#include "game/scenes/level_script.hpp"
 #include "game/startup.hpp"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
     hooks.options.push_back(contact_sheet::option());
     hooks.options.push_back(editor::editorOption());
     hooks.commands.push_back(music::expectMusicCommand());
+    hooks.commands.push_back(game::tapBlockCommand());
     hooks.start = [] {
         if (contact_sheet::isAsked()) return contact_sheet::run();
         if (editor::startEditor()) return;
