@@ -1,10 +1,10 @@
 // The game's entry: the engine's runner with the game's start-up (or the art contact sheet, or
 // the level editor).
 #include "game/libs/contact_sheet.hpp"
-#include "game/libs/music.hpp"
 #include "game/libs/music_script.hpp"
 #include "game/scenes/editor/scenes.hpp"
 #include "game/scenes/level.hpp"
+#include "game/scenes/level_script.hpp"
 #include "game/startup.hpp"
 
 int main(int argc, char** argv) {
@@ -12,10 +12,11 @@ int main(int argc, char** argv) {
     hooks.options.push_back(contact_sheet::option());
     hooks.options.push_back(editor::editorOption());
     hooks.commands.push_back(music::expectMusicCommand());
+    hooks.commands.push_back(game::tapBlockCommand());
     hooks.start = [] {
         if (contact_sheet::isAsked()) return contact_sheet::run();
         if (editor::startEditor()) return;
-        music::fillSlots();
+        startup::wire();
         game::registerLevelScenes();
         startup::launch();
     };

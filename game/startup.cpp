@@ -17,6 +17,9 @@
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
+#include "game/libs/music.hpp"
+#include "game/reset.hpp"
+#include "game/wiring.hpp"
 #include "services/analytics.hpp"
 
 namespace startup {
@@ -143,6 +146,17 @@ std::string firstSceneName() {
     return settings::isTrue("introShown") ? "splash" : "default";
 }
 
+void wire() {
+    auto& slots = game::wiring().slots;
+    slots.musicInit = [] { music::init(); };
+    slots.musicFadeIn = [] { music::fadeIn(); };
+    slots.musicQuiet = [] { music::setQuiet(); };
+    slots.musicReset = [] {
+        music::fadeOut();
+        music::reset();
+    };
+}
+
 void launch() {
     const auto& ids = build_settings::get;
     if (!device::get().isAmazon)
@@ -159,6 +173,8 @@ void launch() {
     globals::ONBOARDED = settings::isTrue("onboarded");
     settings::load();
     writeFirstRunSettings();
+    // A shipped chapter list that disagrees with the built-in table is named in the log.
+    globals::checkChapterList();
     ensureProgressFiles();
     if (globals::switches().ENABLE_ALL_LEVELS) unlockEverything();
     applyHolidayRule();
@@ -229,6 +245,7 @@ std::vector<headless::Command> commands() {
 }
 
 app::Hooks hooks() {
+    game::installReset();
     app::Hooks hooks;
     hooks.contentArea = [](const sys::Facts&) {
         device::reload();

@@ -11,7 +11,12 @@
 namespace startup {
 
 // Everything the game hands to the engine's runner: content area, start, options, script commands.
+// It also adds the game's modules to the engine's reset (game/reset.hpp).
 app::Hooks hooks();
+
+// Fills the game's wiring (game/wiring.hpp) with the modules this build has: the music engine's
+// start-up, system-event and game-reset slots. Runs before launch, after the world's reset.
+void wire();
 
 // The start-up sequence, in order; it ends by opening the first scene and starting analytics.
 void launch();

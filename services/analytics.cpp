@@ -181,4 +181,10 @@ void reset() {
     client() = Client{};
 }
 
+void resetClient() {
+    std::filesystem::path eventsFile = std::move(client().eventsFile);
+    client() = Client{};
+    client().eventsFile = std::move(eventsFile);
+}
+
 }  // namespace analytics

@@ -1,13 +1,12 @@
 #pragma once
 // A clean game state for one test: fresh documents, the built resource tree, default machine
-// facts and switches, empty language cache and slots.
+// facts and switches, and a reset world (which leaves every game module as at launch).
 #include <ctime>
 
 #include "TempDocuments.hpp"
+#include "engine/scene/Runtime.hpp"
 #include "engine/system/System.hpp"
-#include "game/libs/build_settings.hpp"
 #include "game/libs/globals.hpp"
-#include "game/libs/translations.hpp"
 
 class ShellState {
   public:
@@ -15,14 +14,12 @@ class ShellState {
         files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
         sys::setFacts({});
         globals::setSwitches({});
-        globals::resetSlots();
-        translations::reload();
-        build_settings::reload();
+        engine::resetWorld();
     }
     ~ShellState() {
         sys::setFacts({});
         globals::setSwitches({});
-        globals::resetSlots();
+        engine::resetWorld();
     }
 
     // Fixes the local date (month from 1).

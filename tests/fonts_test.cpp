@@ -7,17 +7,17 @@
 
 namespace {
 
-// A clean state with a device model and a stored, cached language; the module rebuilt on next use.
+// A clean state with a device model and a stored, cached language; the world is reset for that
+// model, so the module is rebuilt on next use.
 struct FontsState : ShellState {
     FontsState(const std::string& model, const std::string& language) {
         sys::Facts facts = sys::facts();
         facts.model = model;
         sys::setFacts(facts);
+        engine::resetWorld();
         if (!language.empty()) globals::setLanguage(language);
         globals::setLanguageCache();
-        fonts::reload();
     }
-    ~FontsState() { fonts::reload(); }
 };
 
 void useLanguage(const std::string& code) {

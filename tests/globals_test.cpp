@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "ShellFixture.hpp"
+#include "game/classes/level/MoveCountPositions.hpp"
 #include "game/libs/data/settings.hpp"
 
 namespace {
@@ -136,46 +135,57 @@ TEST(Globals, CurrentPathFromTheSetting) {
     }
 }
 
-TEST(Globals, MoveDotSpacing) {
+TEST(Globals, MoveDotLayoutForEachCount) {
+    // h is the height of the three-dot triangle: s * sqrt(3) / 2.
     struct Case {
         int count;
-        double size, spacing;
+        double size;
+        std::vector<globals::DotOffset> dots;
     };
     const Case cases[] = {
-        {1, 4, 4}, {3, 4, 4}, {4, 4, 4}, {5, 4, 5}, {6, 4, 5.8}, {5, 8, 10}, {6, 8, 11.6}, {2, 8, 8},
+        {1, 4, {{0, 0}}},
+        {2, 4, {{-4, 0}, {4, 0}}},
+        {2, 8, {{-8, 0}, {8, 0}}},
+        {3, 4, {{0, -3.4641}, {-4, 3.4641}, {4, 3.4641}}},
+        {3, 8, {{0, -6.9282}, {-8, 6.9282}, {8, 6.9282}}},
+        {4, 4, {{4, -4}, {-4, -4}, {-4, 4}, {4, 4}}},
+        {5, 4, {{0, 0}, {5, -5}, {-5, -5}, {-5, 5}, {5, 5}}},
+        {5, 8, {{0, 0}, {10, -10}, {-10, -10}, {-10, 10}, {10, 10}}},
+        {6, 4, {{-5.8, 0}, {5.8, 0}, {5.8, -5.8}, {-5.8, -5.8}, {-5.8, 5.8}, {5.8, 5.8}}},
+        {6, 8, {{-11.6, 0}, {11.6, 0}, {11.6, -11.6}, {-11.6, -11.6}, {-11.6, 11.6}, {11.6, 11.6}}},
     };
     for (const auto& c : cases) {
-        auto layouts = globals::getMoveCountPositions(c.count, c.size);
-        // The two-dot layout sits at (-s, 0) and (s, 0) in every list.
-        EXPECT_NEAR(layouts[1][1].x, c.spacing, 1e-9) << c.count << " dots, size " << c.size;
-    }
-    auto three = globals::getMoveCountLayout(3, 4);
-    ASSERT_EQ(three.size(), 3u);
-    EXPECT_NEAR(-three[0].y, 3.4641, 1e-4);
-    EXPECT_NEAR(three[1].y, 3.4641, 1e-4);
-}
-
-TEST(Globals, MoveDotLayouts) {
-    const double s = 5.8, h = s * std::sqrt(3.0) / 2;
-    auto layouts = globals::getMoveCountPositions(6, 4);
-    const std::vector<std::vector<globals::DotOffset>> expected = {
-        {{0, 0}},
-        {{-s, 0}, {s, 0}},
-        {{0, -h}, {-s, h}, {s, h}},
-        {{s, -s}, {-s, -s}, {-s, s}, {s, s}},
-        {{0, 0}, {s, -s}, {-s, -s}, {-s, s}, {s, s}},
-        {{-s, 0}, {s, 0}, {s, -s}, {-s, -s}, {-s, s}, {s, s}},
-    };
-    for (size_t i = 0; i < expected.size(); ++i) {
-        ASSERT_EQ(layouts[i].size(), expected[i].size()) << i + 1 << " dots";
-        for (size_t k = 0; k < expected[i].size(); ++k) {
-            EXPECT_NEAR(layouts[i][k].x, expected[i][k].x, 1e-9) << i + 1 << " dots, dot " << k;
-            EXPECT_NEAR(layouts[i][k].y, expected[i][k].y, 1e-9) << i + 1 << " dots, dot " << k;
+        auto layout = globals::getMoveCountLayout(c.count, c.size);
+        ASSERT_EQ(layout.size(), c.dots.size()) << c.count << " dots, size " << c.size;
+        for (size_t k = 0; k < c.dots.size(); ++k) {
+            EXPECT_NEAR(layout[k].x, c.dots[k].x, 1e-4)
+                << c.count << " dots, size " << c.size << ", dot " << k;
+            EXPECT_NEAR(layout[k].y, c.dots[k].y, 1e-4)
+                << c.count << " dots, size " << c.size << ", dot " << k;
         }
     }
     EXPECT_TRUE(globals::getMoveCountLayout(0, 4).empty());
     EXPECT_TRUE(globals::getMoveCountLayout(7, 4).empty());
-    EXPECT_EQ(globals::getMoveCountLayout(6, 4).size(), 6u);
+}
+
+TEST(Globals, MoveDotPositionsAllTakeTheSpacingOfTheCount) {
+    // Six dots of the circle picture: every layout of the list is spread by 4 x 1.45 = 5.8, h = 5.0229.
+    const std::vector<std::vector<globals::DotOffset>> expected = {
+        {{0, 0}},
+        {{-5.8, 0}, {5.8, 0}},
+        {{0, -5.0229}, {-5.8, 5.0229}, {5.8, 5.0229}},
+        {{5.8, -5.8}, {-5.8, -5.8}, {-5.8, 5.8}, {5.8, 5.8}},
+        {{0, 0}, {5.8, -5.8}, {-5.8, -5.8}, {-5.8, 5.8}, {5.8, 5.8}},
+        {{-5.8, 0}, {5.8, 0}, {5.8, -5.8}, {-5.8, -5.8}, {-5.8, 5.8}, {5.8, 5.8}},
+    };
+    auto layouts = globals::getMoveCountPositions(6, 4);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_EQ(layouts[i].size(), expected[i].size()) << i + 1 << " dots";
+        for (size_t k = 0; k < expected[i].size(); ++k) {
+            EXPECT_NEAR(layouts[i][k].x, expected[i][k].x, 1e-4) << i + 1 << " dots, dot " << k;
+            EXPECT_NEAR(layouts[i][k].y, expected[i][k].y, 1e-4) << i + 1 << " dots, dot " << k;
+        }
+    }
 }
 
 TEST(Globals, RatingGate) {

@@ -44,29 +44,36 @@ struct Fixture {
 }  // namespace
 
 TEST(LevelBlock, DotSizesAndSpacings) {
+    // Spacing 4 for the circle, 8 for pictures; x 1.25 for five dots, x 1.45 for six.
     struct Case {
         const char* kind;
         int moves;
-        double side, spacing;
+        double side;
+        std::vector<std::pair<double, double>> offsets;
     };
-    const Case cases[] = {{"circle", 1, 4, 4},      {"circle", 3, 4, 4},       {"circle", 5, 4, 5},
-                          {"circle", 6, 4, 5.8},    {"diamond", 4, 14, 8},     {"diamond", 5, 12, 10},
-                          {"diamond", 6, 11, 11.6}, {"holiday/snow", 2, 14, 8}};
+    const Case cases[] = {
+        {"circle", 1, 4, {{0, 0}}},
+        {"circle", 3, 4, {{0, -3.4641}, {-4, 3.4641}, {4, 3.4641}}},
+        {"circle", 5, 4, {{0, 0}, {5, -5}, {-5, -5}, {-5, 5}, {5, 5}}},
+        {"circle", 6, 4, {{-5.8, 0}, {5.8, 0}, {5.8, -5.8}, {-5.8, -5.8}, {-5.8, 5.8}, {5.8, 5.8}}},
+        {"diamond", 4, 14, {{8, -8}, {-8, -8}, {-8, 8}, {8, 8}}},
+        {"diamond", 5, 12, {{0, 0}, {10, -10}, {-10, -10}, {-10, 10}, {10, 10}}},
+        {"diamond",
+         6,
+         11,
+         {{-11.6, 0}, {11.6, 0}, {11.6, -11.6}, {-11.6, -11.6}, {-11.6, 11.6}, {11.6, 11.6}}},
+        {"holiday/snow", 2, 14, {{-8, 0}, {8, 0}}},
+    };
     for (const auto& c : cases) {
         Fixture f(3, "embrace", c.kind);
         f.block->setMoveCount(c.moves);
         f.block->updateMoveCount(true);
         const auto& dots = f.block->getDotGroup()->children();
-        ASSERT_EQ(dots.size(), static_cast<size_t>(c.moves)) << c.kind << " " << c.moves;
-        const auto layout = globals::getMoveCountLayout(c.moves, std::string(c.kind) == "circle" ? 4 : 8);
+        ASSERT_EQ(dots.size(), c.offsets.size()) << c.kind << " " << c.moves;
         for (size_t i = 0; i < dots.size(); ++i) {
             EXPECT_EQ(dots[i]->width, c.side) << c.kind << " " << c.moves;
-            EXPECT_NEAR(dots[i]->x, layout[i].x, 1e-9);
-            EXPECT_NEAR(dots[i]->y, layout[i].y, 1e-9);
-        }
-        // The spacing is the distance of the right-hand dot of the first pair from the centre.
-        if (c.moves == 2 || c.moves >= 4) {
-            EXPECT_NEAR(std::abs(dots[1]->x), c.spacing, 1e-9) << c.kind << " " << c.moves;
+            EXPECT_NEAR(dots[i]->x, c.offsets[i].first, 1e-4) << c.kind << " " << c.moves << " dot " << i;
+            EXPECT_NEAR(dots[i]->y, c.offsets[i].second, 1e-4) << c.kind << " " << c.moves << " dot " << i;
         }
         auto image = std::dynamic_pointer_cast<display::Image>(dots[0]);
         EXPECT_EQ(image->path(), std::string("assets/img/block/indicators/") + c.kind + ".png");

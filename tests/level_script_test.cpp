@@ -46,12 +46,18 @@ class FixtureGame {
     // Runs a script of tests/scripts with its shots written under shots/.
     testsupport::ProcessResult play(const std::string& script, int pathid, int levelid) {
         std::ifstream in(fs::path(TESSIVA_SOURCE_DIR) / "tests/scripts" / script);
-        std::ofstream out(root_ / script);
+        std::ostringstream text;
         for (std::string line; std::getline(in, line);) {
             if (line.rfind("shot ", 0) == 0) line = "shot " + (root_ / "shots" / line.substr(5)).string();
-            out << line << "\n";
+            text << line << "\n";
         }
-        out.close();
+        return playText(script, text.str(), pathid, levelid);
+    }
+    // Runs a script given as text, on the level opened at start (debug switches, simulator).
+    testsupport::ProcessResult playText(const std::string& name, const std::string& text, int pathid,
+                                        int levelid) {
+        std::ofstream(root_ / name) << text;
+        const std::string script = name;
         return testsupport::runProcess(
             (root_ / "bin/tessiva3").string(),
             {"--headless", "--script", (root_ / script).string(), "--documents",
@@ -147,4 +153,28 @@ TEST(LevelScript, AWrongRowTurnsTheBlockBlack) {
     auto [x2, y2] = sample(1, 3);
     auto [x3, y3] = sample(3, 2);
     EXPECT_TRUE(near(veiled.at(x2, y2), veiled.at(x3, y3), 2)) << describe(veiled.at(x2, y2));
+}
+
+TEST(LevelScript, TapBlockNeedsALevelAndACellOfItsBoard) {
+    struct Case {
+        const char* script;
+        int levelid;          // of chapter 3; the fixture has no level 99
+        const char* message;  // in the error output
+    };
+    const Case cases[] = {
+        {"tap-block 0 1\n", 1, "tap-block: tap-block needs a row and a column, each a whole number from 1"},
+        {"tap-block 2\n", 1, "tap-block needs a row and a column"},
+        {"tap-block 2 x\n", 1, "tap-block needs a row and a column"},
+        {"tap-block 1 2 3\n", 1, "tap-block needs a row and a column"},
+        {"wait 2800\ntap-block 4 1\n", 1,
+         "line 2: tap-block 4 1\n  row 4, column 1 is off the board (3 rows)"},
+        {"wait 2800\ntap-block 1 4\n", 1, "row 1, column 4 is off the board (3 rows)"},
+        {"wait 100\ntap-block 1 1\n", 99, "line 2: tap-block 1 1\n  no level is on show"},
+    };
+    for (const auto& c : cases) {
+        FixtureGame game;
+        auto result = game.playText("tap-block.txt", c.script, 3, c.levelid);
+        EXPECT_EQ(result.exitCode, 1) << c.script << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.script << result.err;
+    }
 }

@@ -14,7 +14,6 @@
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
-#include "game/libs/device.hpp"
 #include "services/analytics.hpp"
 
 namespace {
@@ -44,8 +43,16 @@ class Startup : public testing::Test {
             std::filesystem::copy_file(std::filesystem::path(TESSIVA_RESOURCES_DIR) / file, resources / file);
         }
         files::setDirectory(files::Directory::Resource, resources);
-        analytics::reset();
-        collaborators::clear();
+    }
+    void TearDown() override {
+        engine::resetWorld();
+        session.reset();
+        sys::setSystemEventListener(nullptr);
+        files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
+    }
+
+    // Wires recorders in where start-up reaches the modules that live elsewhere.
+    void wireRecorders() {
         auto& slots = collaborators::slots();
         slots.startSnow = [this] { ++calls.snow; };
         slots.leaderboardsInit = [this] { ++calls.leaderboards; };
@@ -62,14 +69,6 @@ class Startup : public testing::Test {
             return std::make_shared<RatingStub>();
         };
     }
-    void TearDown() override {
-        engine::resetWorld();
-        session.reset();
-        sys::setSystemEventListener(nullptr);
-        collaborators::clear();
-        analytics::reset();
-        files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
-    }
 
     // One launch of the app on a date, with the same documents as any launch before it.
     void launchOn(int year, int month, int day, const std::string& model = "iPhone") {
@@ -77,7 +76,6 @@ class Startup : public testing::Test {
         sys::Facts facts = sys::facts();
         facts.model = model;
         sys::setFacts(facts);
-        device::reload();
         engine::resetWorld();
         session.reset();
         session = std::make_unique<headless::Session>();
@@ -86,6 +84,7 @@ class Startup : public testing::Test {
             composer::registerScene(name, [] { return std::make_unique<EmptyScene>(); });
         }
         calls = {};
+        wireRecorders();
         startup::launch();
         sys::sendSystemEvent("applicationStart");
         session->advance(1100);
@@ -172,10 +171,10 @@ TEST_F(Startup, SummerInstallMeetsTheHolidaySeason) {
 
 TEST_F(Startup, MissingScenesDoNotStopTheLaunch) {
     ShellState::setDate(2026, 12, 1);
-    device::reload();
     engine::resetWorld();
     session = std::make_unique<headless::Session>();
     display::setContentSize(320, 480);
+    wireRecorders();
     startup::launch();  // no scene is registered at all
     session->advance(1100);
     EXPECT_EQ(composer::getSceneName(), "");

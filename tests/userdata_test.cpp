@@ -20,12 +20,8 @@ class UserData : public testing::Test {
         levelfiles::writeChapters(resources);
         std::filesystem::copy_file(std::filesystem::path(TESSIVA_RESOURCES_DIR) / "translations.json",
                                    resources / "translations.json");
-        collaborators::clear();
     }
-    void TearDown() override {
-        collaborators::clear();
-        files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
-    }
+    void TearDown() override { files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR); }
 
     // Levels 1 to `completed` solved, the next one unlocked at `progress`.
     static void playThrough(const std::string& name, int completed, int progress) {

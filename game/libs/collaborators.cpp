@@ -1,16 +1,12 @@
 #include "game/libs/collaborators.hpp"
 
 #include "engine/native/Native.hpp"
+#include "game/wiring.hpp"
 
 namespace collaborators {
 
 Slots& slots() {
-    static Slots s;
-    return s;
-}
-
-void clear() {
-    slots() = Slots{};
+    return game::wiring().slots;
 }
 
 void showAlert(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,

@@ -1,8 +1,8 @@
 #pragma once
 // What start-up, system events and the game reset ask of game modules that live elsewhere (music,
-// leaderboards, snow, push, rating prompt), and the alert they confirm with. Each is a slot that the
-// module's owner fills when the app is wired together; an empty slot is skipped, so the shell
-// runs (and is tested) without them.
+// leaderboards, snow, push, rating prompt), and the alert they confirm with. Each is a slot of the
+// game's wiring (game/wiring.hpp), filled by start-up; an empty slot is skipped, so the shell runs
+// (and is tested) without them.
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,10 +42,8 @@ struct Slots {
         showAlert;
 };
 
-// The slots in use.
+// The slots in use (the wiring's).
 Slots& slots();
-// Empties every slot (tests).
-void clear();
 
 // Calls a slot when it is filled.
 template <class F, class... Args>

@@ -7,7 +7,6 @@
 #include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
-#include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/globals.hpp"
@@ -344,17 +343,6 @@ const PathSet* getCurrentPathSet() {
 }
 int getTrackIndex() {
     return engine().trackIndex;
-}
-
-void fillSlots() {
-    auto& slots = collaborators::slots();
-    slots.musicInit = [] { init(); };
-    slots.musicFadeIn = [] { fadeIn(); };
-    slots.musicQuiet = [] { setQuiet(); };
-    slots.musicReset = [] {
-        fadeOut();
-        reset();
-    };
 }
 
 void unload() {

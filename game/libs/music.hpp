@@ -106,11 +106,8 @@ bool isInitialized();
 const PathSet* getCurrentPathSet();
 int getTrackIndex();
 
-// Fills the start-up and reset slots (collaborators) with init, fadeIn, setQuiet and, for the
-// game reset, fadeOut followed by reset.
-void fillSlots();
-
-// Forgets everything, as at launch: not set up, INIT_PATH_NAME to be fixed again (tests).
+// Forgets everything, as at launch: not set up, INIT_PATH_NAME to be fixed again (the engine's
+// reset, through game/reset.hpp).
 void unload();
 
 }  // namespace music

@@ -5,24 +5,22 @@
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/globals.hpp"
 #include "game/scenes/restart.hpp"
+#include "game/wiring.hpp"
 
 namespace game {
 
 namespace {
 
 LevelScene::MenuFactory& menuFactory() {
-    static LevelScene::MenuFactory factory;
-    return factory;
+    return wiring().menu;
 }
 
 LevelScene::InstructionsFactory& levelInstructionsFactory() {
-    static LevelScene::InstructionsFactory factory;
-    return factory;
+    return wiring().levelInstructions;
 }
 
 LevelScene::InstructionsFactory& hintInstructionsFactory() {
-    static LevelScene::InstructionsFactory factory;
-    return factory;
+    return wiring().hintInstructions;
 }
 
 int intParam(const nlohmann::json& params, const char* key, int fallback) {

@@ -1,8 +1,8 @@
 #pragma once
 // The scene that hosts play: it loads the level file, makes the level menu and the Level, and is
 // the hub through which the level, the menu and the tutorials reach each other and leave.
-// The menu and the tutorials are made by factories their own modules register; without them the
-// board is played alone.
+// The menu and the tutorials are made by factories kept in the game's wiring (game/wiring.hpp);
+// without them the board is played alone.
 #include <functional>
 #include <memory>
 
@@ -21,7 +21,7 @@ class LevelScene : public composer::Scene, public LevelHost {
                                                                  int levelid, const Data::RecordPtr& record)>;
     using InstructionsFactory = std::function<std::shared_ptr<Instructions>(const display::GroupPtr& parent,
                                                                             Level& level, LevelMenu* menu)>;
-    // Registered by the modules that build these objects.
+    // Set in the game's wiring by start-up (and by tests); the engine's reset empties them.
     static void setMenuFactory(MenuFactory factory);
     static void setLevelInstructionsFactory(InstructionsFactory factory);
     static void setHintInstructionsFactory(InstructionsFactory factory);

@@ -9,8 +9,12 @@
 #include "engine/display/Display.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
+#include "game/libs/build_settings.hpp"
+#include "game/libs/collaborators.hpp"
+#include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/music_script.hpp"
+#include "game/startup.hpp"
 
 namespace musictest {
 namespace {
@@ -29,7 +33,6 @@ TEST_F(MusicEngine, FirstLaunchFadesTheInitialChaptersFirstTrackInOverThreeSecon
     for (const Case& c : {Case{2025, 3, 10, 2, "enlighten", "Remember the Light"},
                           Case{2025, 12, 1, 1, "holiday", "Music Box Snow"}}) {
         SCOPED_TRACE(c.set);
-        music::unload();
         engine::resetWorld();
         ShellState::setDate(c.year, c.month, c.day);
         settings::set("lastPathUsed", c.lastPath);
@@ -93,7 +96,6 @@ TEST_F(MusicEngine, HomeSceneReplaysTheFirstTrackExceptInTheHolidayChapter) {
     for (const Case& c :
          {Case{"home", 3, 3, 1}, Case{"home", 1, 1, 2}, Case{"level", 3, 3, 2}, Case{"splash", 4, 4, 2}}) {
         SCOPED_TRACE(std::string(c.scene) + " chapter " + std::to_string(c.fadeTo));
-        music::unload();
         engine::resetWorld();
         showScene(c.scene);
         settings::set("lastPathUsed", c.lastPath);
@@ -116,7 +118,6 @@ TEST_F(MusicEngine, OnTheHomeSceneOnlyASwipeToTheInitialHolidayChapterStartsAtRa
     for (const Case& c : {Case{2025, 12, 1, 1, true}, Case{2025, 12, 1, 2, false},
                           Case{2025, 3, 10, 2, false}, Case{2025, 3, 10, 1, false}}) {
         SCOPED_TRACE(std::to_string(c.month) + " chapter " + std::to_string(c.pathid));
-        music::unload();
         engine::resetWorld();
         ShellState::setDate(c.year, c.month, c.day);
         showScene("home");
@@ -163,7 +164,6 @@ TEST_F(MusicEngine, FadeToNextPathFadesOutThenTheNewChapterFadesIn) {
     for (const Case& c : {Case{3, "embrace", "Slow Bloom"}, Case{6, "enlighten", "Almost Home"},
                           Case{0, "enlighten", "Almost Home"}}) {
         SCOPED_TRACE(c.pathid);
-        music::unload();
         engine::resetWorld();
         settings::set("lastPathUsed", 4);
         music::init();
@@ -407,7 +407,7 @@ TEST_F(MusicEngine, InitRunsOnceUntilResetAndEmptiesTheCueListeners) {
 }
 
 TEST_F(MusicEngine, TheSlotsCarryStartUpAndTheGameReset) {
-    music::fillSlots();
+    startup::wire();
     auto& slots = collaborators::slots();
     slots.musicInit();
     advance(3100);

@@ -19,10 +19,7 @@
 #include "engine/backends/headless/HeadlessAudio.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/scene/Runtime.hpp"
-#include "game/libs/build_settings.hpp"
-#include "game/libs/collaborators.hpp"
 #include "game/libs/data/settings.hpp"
-#include "game/libs/device.hpp"
 #include "game/libs/music.hpp"
 
 namespace musictest {
@@ -59,7 +56,6 @@ class MusicWorld : public ::testing::Test {
             std::filesystem::copy_file(entry.path(), root_ / "audio" / "data" / entry.path().filename());
         std::filesystem::create_symlink(built_ / "build-settings.json", root_ / "build-settings.json");
         files::setDirectory(files::Directory::Resource, root_);
-        build_settings::reload();
 
         app::connectPlatform();
         runtime::setClock(nullptr);
@@ -67,8 +63,6 @@ class MusicWorld : public ::testing::Test {
         auto backend = std::make_unique<headless::HeadlessAudio>();
         speaker_ = backend.get();
         audio::setBackend(std::move(backend));
-        music::unload();
-        collaborators::clear();
         // Outside the holiday season: the initial chapter is "enlighten".
         ShellState::setDate(2025, 3, 10);
         settings::set("musicVolume", 2);
@@ -77,11 +71,9 @@ class MusicWorld : public ::testing::Test {
     }
 
     void TearDown() override {
-        music::unload();
         engine::resetWorld();
         runtime::setClock(nullptr);
         audio::setBackend(std::make_unique<headless::HeadlessAudio>());
-        device::reload();
         shell_.reset();
     }
 

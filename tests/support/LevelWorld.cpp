@@ -56,11 +56,10 @@ void writeJson(const std::filesystem::path& path, const nlohmann::json& value) {
 }  // namespace
 
 LevelWorld::LevelWorld(bool withMenu) : log_(std::make_shared<ServiceLog>()) {
-    engine::resetWorld();
-    display::setContentSize(320, 480);
     sys::setFacts({});
     globals::setSwitches({});
-    globals::resetSlots();
+    engine::resetWorld();
+    display::setContentSize(320, 480);
     globals::ONBOARDED = true;
 
     resources_ = documents_.path().parent_path() / (documents_.path().filename().string() + "-res");
@@ -91,7 +90,6 @@ LevelWorld::LevelWorld(bool withMenu) : log_(std::make_shared<ServiceLog>()) {
         if (auto l = log.lock()) l->gridAchievements.push_back(h);
     };
 
-    analytics::reset();
     analytics::configure({.gameKey = std::string(32, 'a'),
                           .secretKey = std::string(40, 'b'),
                           .build = "test",
@@ -107,19 +105,11 @@ LevelWorld::LevelWorld(bool withMenu) : log_(std::make_shared<ServiceLog>()) {
                 menu_ = menu;
                 return menu;
             });
-    } else {
-        game::LevelScene::setMenuFactory(nullptr);
     }
-    game::LevelScene::setLevelInstructionsFactory(nullptr);
-    game::LevelScene::setHintInstructionsFactory(nullptr);
 }
 
 LevelWorld::~LevelWorld() {
     engine::resetWorld();
-    game::LevelScene::setMenuFactory(nullptr);
-    game::levelServices() = {};
-    analytics::reset();
-    globals::resetSlots();
     globals::setSwitches({});
     files::setDirectory(files::Directory::Resource, previousResources_);
     std::error_code ec;

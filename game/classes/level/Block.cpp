@@ -6,6 +6,7 @@
 #include "engine/input/Touch.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/tween/Easing.hpp"
+#include "game/classes/level/MoveCountPositions.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/images.hpp"
 #include "game/libs/music.hpp"

@@ -1,10 +1,11 @@
 #include "game/classes/level/LevelServices.hpp"
 
+#include "game/wiring.hpp"
+
 namespace game {
 
 LevelServices& levelServices() {
-    static LevelServices services;
-    return services;
+    return wiring().services;
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // What a level reports to the game services: leaderboard scores and achievements. Each slot is
-// filled by whoever provides the service; an empty slot is skipped, so play never depends on them.
+// part of the game's wiring (game/wiring.hpp); an empty slot is skipped, so play never depends on
+// them.
 #include <functional>
 #include <string>
 
@@ -15,7 +16,7 @@ struct LevelServices {
     std::function<void(int huecount)> postGridAchievement;
 };
 
-// The process-wide slots.
+// The slots in use (the wiring's).
 LevelServices& levelServices();
 
 }  // namespace game

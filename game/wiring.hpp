@@ -1,0 +1,26 @@
+#pragma once
+// How the game's parts reach one another when they live in modules that must not know each
+// other: the collaborators of start-up and the game reset, the game services a level reports to,
+// and the makers of the level scene's menu and tutorials. Start-up fills it before launch (an
+// empty entry is skipped, so each part also runs alone, as in tests); the engine's reset empties it.
+//   game::wiring().services.postScore = [](int pathid, int score) { ... };
+#include "game/classes/level/LevelServices.hpp"
+#include "game/libs/collaborators.hpp"
+#include "game/scenes/level.hpp"
+
+namespace game {
+
+struct Wiring {
+    // Music, leaderboards, snow, push, the rating prompt and the alert (collaborators::slots()).
+    collaborators::Slots slots;
+    // Scores and achievements from a level (levelServices()).
+    LevelServices services;
+    // The level scene's menu and its two tutorials (LevelScene::set...Factory).
+    LevelScene::MenuFactory menu;
+    LevelScene::InstructionsFactory levelInstructions, hintInstructions;
+};
+
+// The wiring in use.
+Wiring& wiring();
+
+}  // namespace game
