@@ -3,6 +3,7 @@
 #include "engine/scene/Runtime.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
@@ -22,6 +23,7 @@ void resetModules() {
     music::unload();
     globals::resetSlots();
     settings::unload();
+    userdata::unload();
     translations::reload();
     build_settings::reload();
     fonts::reload();
