@@ -1,0 +1,50 @@
+#pragma once
+// The plain SDL program the level scene is measured against: it draws a ScenePicture the way a
+// hand-written SDL loop would, on a software renderer of its own. Textures are made up front;
+// each frame it steps its own animation (hue drift, turning and pulsing dots), clears, fills the
+// rectangles and copies the pictures. No display tree, no tweens, no timers.
+#include <SDL.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/ScenePicture.hpp"
+
+namespace bench {
+
+class PlainPicture {
+  public:
+    // Draws into a surface of that pixel size; pictures are read from the resource folder.
+    PlainPicture(ScenePicture picture, int width, int height, const std::filesystem::path& resources);
+    ~PlainPicture();
+    PlainPicture(const PlainPicture&) = delete;
+    PlainPicture& operator=(const PlainPicture&) = delete;
+
+    // One frame of animation: each row's hue moves on, each dot group turns and pulses.
+    void step();
+    // Clears to the background and draws every sprite, then presents.
+    void draw();
+    SDL_Surface* surface() const { return surface_; }
+
+  private:
+    struct Color {
+        Uint8 r, g, b;
+    };
+    SDL_Texture* texture(const std::string& path);
+    void fill(const Sprite& sprite, Color color, Uint8 alpha);
+    void copy(const Sprite& sprite, size_t index, Color color, Uint8 alpha);
+
+    ScenePicture picture_;
+    double scale_ = 1, offsetX_ = 0;
+    std::filesystem::path resources_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::map<std::string, SDL_Texture*> textures_;
+    std::vector<SDL_Texture*> spriteTextures_;  // per sprite, null for fills
+    std::vector<double> turned_;                // per turner, degrees since the picture was read
+    std::vector<Color> rowColors_;              // per row, once the drift has stepped
+};
+
+}  // namespace bench

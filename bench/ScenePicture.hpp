@@ -1,0 +1,65 @@
+#pragma once
+// What a level scene shows, read once from the display tree into plain data: every rectangle and
+// picture the stage draws, in draw order and in content units, and what moves from frame to frame
+// (the dot groups that turn and pulse, the rows whose hue drifts). A plain program draws it.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace game {
+class Level;
+}
+
+namespace bench {
+
+// One thing drawn: a filled rectangle, or a picture tinted by its colour.
+struct Sprite {
+    bool isPicture = false;
+    std::string path;              // the picture's resource path
+    double x = 0, y = 0;           // centre, content units
+    double width = 0, height = 0;  // content units, scaling included
+    double angle = 0;              // degrees, clockwise
+    double r = 1, g = 1, b = 1;    // fill or tint
+    double alpha = 1;              // with every group's alpha but the pulse of its dot group
+    int row = 0;                   // takes the drifting colour of this board row (0: fixed)
+    int turner = -1;               // turns and pulses with this dot group (-1: still)
+    bool looksSameTurned = false;  // a round dot: drawn upright wherever it turns to
+};
+
+// A block's dots: they turn about the block's centre and their alpha pulses.
+struct Turner {
+    double x = 0, y = 0;   // the pivot, content units
+    double angle = 0;      // degrees the group is turned on screen when read
+    double step = 0;       // degrees a frame
+    double pulse = 1;      // alpha of the pulsing group
+    double pulseStep = 0;  // signed alpha change a frame
+};
+
+// A row's drifting hue (HUSL degrees) and the colour it is drawn in.
+struct RowHue {
+    double hue = 0, baseHue = 0, saturation = 0, lightness = 0;
+    bool pastel = false;
+    int polarity = 1;
+    double step = 0;  // degrees a frame
+};
+
+struct ScenePicture {
+    double contentWidth = 320, contentHeight = 480;
+    double background[3] = {1, 1, 1};  // shown where nothing is drawn
+    std::vector<Sprite> sprites;       // bottom to top
+    std::vector<Turner> turners;
+    std::vector<RowHue> rows;  // row 1 first
+};
+
+// The stage drew something this reader does not know how to draw plainly.
+struct UnreadableScene : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the stage as it is now; the level (when given) tells which objects animate.
+ScenePicture readScene(const game::Level* level);
+
+// The per-frame steps of the turners and the rows, from two readings one frame apart.
+void learnSteps(ScenePicture& later, const ScenePicture& earlier);
+
+}  // namespace bench
