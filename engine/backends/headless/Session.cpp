@@ -1,7 +1,5 @@
 #include "engine/backends/headless/Session.hpp"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/backends/Platform.hpp"
 #include "engine/backends/headless/HeadlessAudio.hpp"
+#include "engine/display/PngFile.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/native/Recording.hpp"
@@ -87,12 +86,12 @@ void Session::answer(int button) {
     native_->answer(button);
 }
 
-bool Session::shot(const std::filesystem::path& file) {
+std::string Session::shot(const std::filesystem::path& file) {
     display::render(renderer_, {surface_->w, surface_->h});
     SDL_RenderPresent(renderer_);
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    return IMG_SavePNG(surface_, file.c_str()) == 0;
+    return display::writePng(surface_, file);
 }
 
 native::Recording& Session::native() {
