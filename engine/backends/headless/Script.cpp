@@ -60,8 +60,8 @@ Numbers readNumbers(const std::string& rest, const std::vector<Kind>& kinds, con
 
 using Run = std::function<std::string(Session&, const std::vector<double>&)>;
 
-// A command of numbers only: the run gets them already checked, so it never sees fewer than it
-// was promised.
+// A command of numbers only: its run reads them again with the check's reader and refuses what
+// the check would, so it never indexes numbers that are not there.
 Command numbersCommand(const std::string& name, const std::string& synopsis, std::vector<Kind> kinds,
                        const char* form, Run run) {
     return {name, synopsis,

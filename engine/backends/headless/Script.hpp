@@ -3,7 +3,9 @@
 // comment; blank lines are skipped.
 //   wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS | key NAME
 //   answer N | shot FILE.png | expect-scene NAME | expect-text TEXT | log TEXT
-// Coordinates are content units and times virtual milliseconds. The game adds its own
+// Coordinates are content units (-10000 to 10000) and times virtual milliseconds (0 to one
+// hour a command), written as decimal numbers; the check and the run read them with one reader,
+// so a line that passes the check runs as it was read. The game adds its own
 // commands (such as expect-setting) through app::Hooks.
 #include <filesystem>
 #include <functional>
