@@ -115,12 +115,28 @@ std::string lowerCase(std::string text) {
 }
 
 // "KEY JSON" split at the first blank.
-bool splitSettingCheck(const std::string& rest, std::string& key, nlohmann::json& expected) {
+// Settings are flat; an expected value nested deeper than this is a mistake, and printing one
+// nested thousands deep would run out of stack.
+constexpr int kExpectedDepthLimit = 64;
+
+// The key and the expected value of an expect-setting line; an error message, empty when good.
+std::string splitSettingCheck(const std::string& rest, std::string& key, nlohmann::json& expected) {
+    const std::string malformed = "expect-setting needs a key and a JSON value (null for absent)";
     size_t blank = rest.find(' ');
-    if (blank == std::string::npos) return false;
+    if (blank == std::string::npos) return malformed;
     key = rest.substr(0, blank);
-    expected = nlohmann::json::parse(rest.substr(blank + 1), nullptr, false);
-    return !key.empty() && !expected.is_discarded();
+    bool tooDeep = false;
+    // Values past the limit are dropped as they are read, so nothing deep is ever built.
+    auto bound = [&tooDeep](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+        if (depth > kExpectedDepthLimit) tooDeep = true;
+        return depth <= kExpectedDepthLimit;
+    };
+    expected = nlohmann::json::parse(rest.substr(blank + 1), bound, false);
+    if (key.empty() || expected.is_discarded()) return malformed;
+    if (tooDeep)
+        return "expect-setting: the JSON value is nested deeper than " + std::to_string(kExpectedDepthLimit) +
+               " levels";
+    return "";
 }
 
 }  // namespace
@@ -228,13 +244,13 @@ std::vector<headless::Command> commands() {
     expectSetting.check = [](const std::string& rest) -> std::string {
         std::string key;
         nlohmann::json expected;
-        if (splitSettingCheck(rest, key, expected)) return "";
-        return "expect-setting needs a key and a JSON value (null for absent)";
+        return splitSettingCheck(rest, key, expected);
     };
     expectSetting.run = [](headless::Session&, const std::string& rest) -> std::string {
         std::string key;
         nlohmann::json expected;
-        splitSettingCheck(rest, key, expected);
+        std::string malformed = splitSettingCheck(rest, key, expected);
+        if (!malformed.empty()) return malformed;
         auto value = settings::get(key);
         nlohmann::json actual = value ? *value : nlohmann::json();
         if (actual == expected) return "";

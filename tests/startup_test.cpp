@@ -315,6 +315,16 @@ TEST_F(Startup, ExpectSettingCommand) {
     EXPECT_EQ(expect.run(*session, "lastPathUsed 1"), "setting lastPathUsed is 2, expected 1");
     EXPECT_EQ(expect.run(*session, "holidayInitiated false"),
               "setting holidayInitiated is absent, expected false");
+    // A value nested past the limit is refused whole, by the check and by the run.
+    auto nested = [](int depth) { return std::string(depth, '[') + "1" + std::string(depth, ']'); };
+    const std::string tooDeep = "expect-setting: the JSON value is nested deeper than 64 levels";
+    for (int depth : {65, 70000}) {
+        EXPECT_EQ(expect.check("lastPathUsed " + nested(depth)), tooDeep) << depth;
+        EXPECT_EQ(expect.run(*session, "lastPathUsed " + nested(depth)), tooDeep) << depth;
+    }
+    EXPECT_EQ(expect.check("lastPathUsed " + nested(64)), "");
+    EXPECT_EQ(expect.run(*session, "lastPathUsed " + nested(64)),
+              "setting lastPathUsed is 2, expected " + nested(64));
 }
 
 }  // namespace

@@ -97,12 +97,13 @@ void startGame(const Hooks& hooks) {
 }
 
 int runScriptFile(const Options& options, const Hooks& hooks, headless::Session& session) {
-    auto text = files::readFile(options.script);
-    if (!text) {
-        std::cerr << kProgram << ": cannot read the script " << options.script << "\n";
+    std::string text;
+    std::string problem = headless::readScriptFile(options.script, text);
+    if (!problem.empty()) {
+        std::cerr << kProgram << ": cannot read the script " << options.script << ": " << problem << "\n";
         return 2;
     }
-    headless::Script script = headless::parseScript(*text, hooks.commands);
+    headless::Script script = headless::parseScript(text, hooks.commands);
     if (!script.error.empty()) {
         std::cerr << options.script.string() << ": " << script.error << "\n";
         return 1;

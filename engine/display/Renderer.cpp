@@ -11,6 +11,7 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/display/Geometry.hpp"
+#include "engine/display/PngFile.hpp"
 #include "engine/display/TextureCache.hpp"
 #include "engine/system/Log.hpp"
 
@@ -294,11 +295,15 @@ bool save(const ObjectPtr& object, const std::filesystem::path& file) {
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
         auto temporary = file;
         temporary += ".tmp";
-        ok = IMG_SavePNG(surface, temporary.c_str()) == 0 &&
-             (std::filesystem::rename(temporary, file, ec), !ec);
+        std::string problem = writePng({surface->w, surface->h, surface->pitch, surface->pixels}, temporary);
+        if (problem.empty()) {
+            std::filesystem::rename(temporary, file, ec);
+            if (ec) problem = "cannot save " + file.string() + ": " + ec.message();
+        }
+        ok = problem.empty();
         if (!ok) {
             std::filesystem::remove(temporary, ec);
-            logging::print("display: cannot save " + file.string());
+            logging::print("display: " + problem);
         }
     }
     SDL_FreeSurface(surface);

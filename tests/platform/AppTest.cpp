@@ -166,12 +166,27 @@ TEST_F(Executable, AMalformedScriptFailsBeforeAnythingRuns) {
     EXPECT_EQ(result.out, "");
 }
 
-TEST_F(Executable, AMissingScriptIsACommandLineError) {
-    auto result = testsupport::runProcess(
-        TESSIVA_GAME_EXE, {"--headless", "--script", (world.documents() / "none.txt").string(), "--documents",
-                           world.documents().string()});
-    EXPECT_EQ(result.exitCode, 2);
-    EXPECT_NE(result.err.find("cannot read the script"), std::string::npos);
+TEST_F(Executable, AScriptThatCannotBeReadIsACommandLineError) {
+    const std::pair<std::filesystem::path, const char*> scripts[] = {
+        {world.documents() / "none.txt", "No such file or directory"},
+        {world.documents(), "Is a directory"},
+    };
+    for (const auto& [script, reason] : scripts) {
+        auto result = testsupport::runProcess(TESSIVA_GAME_EXE, {"--headless", "--script", script.string(),
+                                                                 "--documents", world.documents().string()});
+        EXPECT_EQ(result.exitCode, 2) << script;
+        EXPECT_NE(result.err.find("cannot read the script \"" + script.string() + "\": " + reason),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
+TEST_F(Executable, AShotOnAFullDiskFailsTheRun) {
+    auto result = play("shot /dev/full\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("line 1: shot /dev/full\n  cannot write /dev/full: No space left on device"),
+              std::string::npos)
+        << result.err;
 }
 
 TEST_F(Executable, AWindowRunWithoutADisplayFailsAndNamesHeadless) {

@@ -1,6 +1,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <optional>
+
 #include "engine/backends/headless/Script.hpp"
 #include "engine/display/Display.hpp"
 #include "engine/input/Touch.hpp"
@@ -97,7 +100,70 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"shot", "line 1: shot\n  shot: needs a file name"},
         BadCase{"\n# x\nexpect-scene", "line 3: expect-scene\n  expect-scene: needs a scene name"},
         BadCase{"expect-text #", "line 1: expect-text\n  expect-text: needs a text"},
-        BadCase{"alert", "line 1: alert\n  alert: needs a title"}));
+        BadCase{"alert", "line 1: alert\n  alert: needs a title"},
+        // numbers are decimal, as the run reads them: hex, inf and nan are not numbers
+        BadCase{"tap 0x10 300", "line 1: tap 0x10 300\n  tap: needs X Y"},
+        BadCase{"press 1 0x2", "line 1: press 1 0x2\n  press: needs X Y"},
+        BadCase{"drag 1 2 3 4 -0x20", "line 1: drag 1 2 3 4 -0x20\n  drag: needs X1 Y1 X2 Y2 MS"},
+        BadCase{"wait inf", "line 1: wait inf\n  wait: needs a time in ms"},
+        BadCase{"wait nan", "line 1: wait nan\n  wait: needs a time in ms"},
+        BadCase{"answer 0x1", "line 1: answer 0x1\n  answer: needs a button number from 1 to 3"},
+        // a time is from 0 to one hour of virtual time, a coordinate within ten thousand units
+        BadCase{"wait 1e9", "line 1: wait 1e9\n  wait: a time must be from 0 to 3600000 ms (one hour)"},
+        BadCase{"wait 3600000.5",
+                "line 1: wait 3600000.5\n  wait: a time must be from 0 to 3600000 ms (one hour)"},
+        BadCase{"wait -5", "line 1: wait -5\n  wait: a time must be from 0 to 3600000 ms (one hour)"},
+        BadCase{"drag 1 2 3 4 1e11",
+                "line 1: drag 1 2 3 4 1e11\n  drag: a time must be from 0 to 3600000 ms (one hour)"},
+        BadCase{"drag 1 2 3 4 1e300",
+                "line 1: drag 1 2 3 4 1e300\n  drag: a time must be from 0 to 3600000 ms (one hour)"},
+        BadCase{"drag 1 2 3 4 -1",
+                "line 1: drag 1 2 3 4 -1\n  drag: a time must be from 0 to 3600000 ms (one hour)"},
+        BadCase{"tap 10001 5", "line 1: tap 10001 5\n  tap: a coordinate must be from -10000 to 10000"},
+        BadCase{"drag 0 0 -1e6 0 10",
+                "line 1: drag 0 0 -1e6 0 10\n  drag: a coordinate must be from -10000 to 10000"}));
+
+TEST(ScriptParsing, TakesTheWholeTimeAndCoordinateRanges) {
+    auto script =
+        headless::parseScript("wait 3600000\nwait 0\ntap -10000 10000\ndrag 0 0 1e4 -1e4 3.6e6\n", {});
+    EXPECT_EQ(script.error, "");
+    EXPECT_EQ(script.lines.size(), 4u);
+}
+
+struct NumberCase {
+    const char* word;
+    std::optional<double> value;
+};
+
+TEST(ScriptNumbers, AreDecimalOnly) {
+    const NumberCase cases[] = {
+        {"12", 12},     {"-3.5", -3.5},    {"+2", 2},   {".5", 0.5},    {"5.", 5},      {"1e3", 1000},
+        {"1E-2", 0.01}, {"-0", 0},         {"007", 7},  {"2.5e+1", 25}, {"0x10", {}},   {"0X1p3", {}},
+        {"inf", {}},    {"-infinity", {}}, {"nan", {}}, {"1e999", {}},  {"-1e999", {}}, {"", {}},
+        {"-", {}},      {".", {}},         {"1e", {}},  {"1e+", {}},    {"1.2.3", {}},  {"1,5", {}},
+        {"--1", {}},    {"+-1", {}},       {" 1", {}},  {"1 ", {}},     {"e5", {}},     {"12px", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(headless::parseNumber(c.word), c.value) << '"' << c.word << '"';
+}
+
+// The run reads its numbers the same way the check does, so a line that reached it unchecked
+// is refused rather than read past its end.
+TEST(ScriptRun, ACommandRunOnUncheckedNumbersRefusesThem) {
+    World world;
+    const std::pair<const char*, const char*> lines[] = {
+        {"tap", "0x10 300"},       {"press", "1"},  {"move", "0x1 0x2"}, {"release", ""},
+        {"drag", "1 2 3 4 -0x20"}, {"wait", "1e9"}, {"answer", "7"},     {"drag", "1 2 3 4 1e300"},
+    };
+    for (auto [name, rest] : lines) {
+        const headless::Command* command = nullptr;
+        for (const auto& c : headless::builtinCommands())
+            if (c.name == name) command = &c;
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_EQ(command->run(world.session(), rest), command->check(rest)) << name << " " << rest;
+        EXPECT_NE(command->check(rest), "") << name << " " << rest;
+    }
+    EXPECT_EQ(runtime::now(), 0);
+}
 
 // A home scene with a label and a full-width button that leads to "level".
 class Home : public composer::Scene {
@@ -232,6 +298,32 @@ TEST(ScriptRun, ShotWritesThePictureAtTheDevicesPixels) {
     EXPECT_EQ(picture->w, 640);
     EXPECT_EQ(picture->h, 960);
     SDL_FreeSurface(picture);
+}
+
+TEST(ScriptRun, AShotThatCannotBeWrittenFailsItsLine) {
+    World world;
+    std::string failure;
+    auto script = headless::parseScript("log before\nshot /dev/full\nlog after\n", {});
+    EXPECT_EQ(headless::runScript(script, world.session(), {}, failure), 1);
+    EXPECT_EQ(failure.rfind("line 2: shot /dev/full\n  cannot write /dev/full: No space left on device", 0),
+              0u)
+        << failure;
+    auto inMissingFolder = headless::parseScript("shot /proc/none/home.png", {});
+    EXPECT_EQ(headless::runScript(inMissingFolder, world.session(), {}, failure), 1);
+    EXPECT_NE(failure.find("cannot write /proc/none/home.png: "), std::string::npos) << failure;
+}
+
+TEST(ScriptFiles, ReadWholeOrSayWhyNot) {
+    World world;
+    auto file = world.documents() / "play.txt";
+    std::string big(10000, 'x');
+    std::ofstream(file) << "wait 10\n" << big;
+    std::string text = "stale";
+    EXPECT_EQ(headless::readScriptFile(file, text), "");
+    EXPECT_EQ(text, "wait 10\n" + big);
+    EXPECT_EQ(headless::readScriptFile(world.documents(), text), "Is a directory");
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(headless::readScriptFile(world.documents() / "none.txt", text), "No such file or directory");
 }
 
 }  // namespace

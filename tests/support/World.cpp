@@ -82,7 +82,7 @@ void World::answer(int button) {
     session_->answer(button);
 }
 bool World::shot(const std::filesystem::path& file) {
-    return session_->shot(file);
+    return session_->shot(file).empty();
 }
 
 }  // namespace testsupport

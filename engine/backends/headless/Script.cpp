@@ -1,6 +1,11 @@
 #include "engine/backends/headless/Script.hpp"
 
+#include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 
@@ -13,47 +18,67 @@
 namespace headless {
 namespace {
 
-// The numbers after a command, exactly `count` of them, all finite.
-bool readNumbers(const std::string& rest, size_t count, std::vector<double>& out) {
+// What each number after a command stands for, and so which range it must fall in.
+enum class Kind { Coordinate, Time, Button };
+
+// A touch far off the screen is still a touch, but beyond this it can only be a typo.
+constexpr double kCoordinateLimit = 10000;
+// One command may let at most an hour of virtual time pass, so a slip of the exponent cannot
+// leave a run stepping frames for days.
+constexpr double kTimeLimit = 3600000;
+
+// The numbers after a command, read by the one reader that both the check and the run use.
+struct Numbers {
+    std::vector<double> values;
+    std::string error;  // empty when there are as many as wanted, each within its range
+};
+
+Numbers readNumbers(const std::string& rest, const std::vector<Kind>& kinds, const char* form) {
+    Numbers numbers;
     std::istringstream in(rest);
-    out.clear();
     std::string word;
     while (in >> word) {
-        size_t used = 0;
-        double value = 0;
-        try {
-            value = std::stod(word, &used);
-        } catch (const std::exception&) {
-            return false;
-        }
-        if (used != word.size() || !std::isfinite(value)) return false;
-        out.push_back(value);
+        auto value = parseNumber(word);
+        if (!value) break;
+        numbers.values.push_back(*value);
     }
-    return out.size() == count;
+    if (in || numbers.values.size() != kinds.size()) {
+        numbers.error = std::string("needs ") + form;
+        return numbers;
+    }
+    for (size_t i = 0; i < kinds.size() && numbers.error.empty(); ++i) {
+        double v = numbers.values[i];
+        if (kinds[i] == Kind::Coordinate && std::fabs(v) > kCoordinateLimit)
+            numbers.error = "a coordinate must be from -10000 to 10000";
+        else if (kinds[i] == Kind::Time && (v < 0 || v > kTimeLimit))
+            numbers.error = "a time must be from 0 to 3600000 ms (one hour)";
+        else if (kinds[i] == Kind::Button && (v < 1 || v > 3 || v != std::floor(v)))
+            numbers.error = std::string("needs ") + form;
+    }
+    return numbers;
 }
 
-std::function<std::string(const std::string&)> numbers(size_t count, const char* form) {
-    return [count, form](const std::string& rest) {
-        std::vector<double> values;
-        return readNumbers(rest, count, values) ? std::string() : std::string("needs ") + form;
-    };
-}
+using Run = std::function<std::string(Session&, const std::vector<double>&)>;
 
-std::vector<double> numbersOf(const std::string& rest) {
-    std::vector<double> values;
-    std::istringstream in(rest);
-    double value;
-    while (in >> value) values.push_back(value);
-    return values;
+// A command of numbers only: its run reads them again with the check's reader and refuses what
+// the check would, so it never indexes numbers that are not there.
+Command numbersCommand(const std::string& name, const std::string& synopsis, std::vector<Kind> kinds,
+                       const char* form, Run run) {
+    return {name, synopsis,
+            [kinds, form](const std::string& rest) { return readNumbers(rest, kinds, form).error; },
+            [kinds, form, run](Session& s, const std::string& rest) {
+                Numbers numbers = readNumbers(rest, kinds, form);
+                return numbers.error.empty() ? run(s, numbers.values) : numbers.error;
+            }};
 }
 
 // A command that sends one phase of a touch at X Y.
 Command touchCommand(const std::string& name, display::TouchPhase phase) {
-    return {name, name + " X Y", numbers(2, "X Y"), [phase](Session& s, const std::string& rest) {
-                auto v = numbersOf(rest);
-                s.touch(phase, v[0], v[1]);
-                return std::string();
-            }};
+    return numbersCommand(name, name + " X Y", {Kind::Coordinate, Kind::Coordinate}, "X Y",
+                          [phase](Session& s, const std::vector<double>& v) {
+                              s.touch(phase, v[0], v[1]);
+                              return std::string();
+                          });
 }
 
 std::string needsText(const std::string& rest, const char* what) {
@@ -106,6 +131,36 @@ const Command* find(const std::string& name, const std::vector<Command>& extras)
 
 }  // namespace
 
+std::optional<double> parseNumber(const std::string& word) {
+    // sign, digits, an optional fraction, an optional exponent: nothing else gets near from_chars,
+    // which would also take "inf", "nan" and, in other forms, hexadecimal
+    size_t i = (!word.empty() && (word[0] == '-' || word[0] == '+')) ? 1 : 0;
+    size_t start = i;
+    auto digits = [&] {
+        size_t from = i;
+        while (i < word.size() && std::isdigit(static_cast<unsigned char>(word[i]))) ++i;
+        return i - from;
+    };
+    size_t whole = digits();
+    size_t fraction = 0;
+    if (i < word.size() && word[i] == '.') {
+        ++i;
+        fraction = digits();
+    }
+    if (whole + fraction == 0) return std::nullopt;
+    if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+        ++i;
+        if (i < word.size() && (word[i] == '-' || word[i] == '+')) ++i;
+        if (digits() == 0) return std::nullopt;
+    }
+    if (i != word.size()) return std::nullopt;
+    double value = 0;
+    auto [end, error] = std::from_chars(word.data() + start, word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
+        return std::nullopt;
+    return start == 1 && word[0] == '-' ? -value : value;
+}
+
 std::string trim(const std::string& text) {
     const char* blanks = " \t\r\n";
     auto first = text.find_first_not_of(blanks);
@@ -116,29 +171,26 @@ std::string trim(const std::string& text) {
 const std::vector<Command>& builtinCommands() {
     using display::TouchPhase;
     static const std::vector<Command> commands{
-        {"wait", "wait MS", numbers(1, "a time in ms"),
-         [](Session& s, const std::string& rest) {
-             double ms = numbersOf(rest)[0];
-             if (ms < 0) return std::string("a time cannot be negative");
-             s.advance(ms);
-             return std::string();
-         }},
-        {"tap", "tap X Y", numbers(2, "X Y"),
-         [](Session& s, const std::string& rest) {
-             auto v = numbersOf(rest);
-             s.tap(v[0], v[1]);
-             return std::string();
-         }},
+        numbersCommand("wait", "wait MS", {Kind::Time}, "a time in ms",
+                       [](Session& s, const std::vector<double>& v) {
+                           s.advance(v[0]);
+                           return std::string();
+                       }),
+        numbersCommand("tap", "tap X Y", {Kind::Coordinate, Kind::Coordinate}, "X Y",
+                       [](Session& s, const std::vector<double>& v) {
+                           s.tap(v[0], v[1]);
+                           return std::string();
+                       }),
         touchCommand("press", TouchPhase::Began),
         touchCommand("move", TouchPhase::Moved),
         touchCommand("release", TouchPhase::Ended),
-        {"drag", "drag X1 Y1 X2 Y2 MS", numbers(5, "X1 Y1 X2 Y2 MS"),
-         [](Session& s, const std::string& rest) {
-             auto v = numbersOf(rest);
-             if (v[4] < 0) return std::string("a time cannot be negative");
-             s.drag(v[0], v[1], v[2], v[3], v[4]);
-             return std::string();
-         }},
+        numbersCommand("drag", "drag X1 Y1 X2 Y2 MS",
+                       {Kind::Coordinate, Kind::Coordinate, Kind::Coordinate, Kind::Coordinate, Kind::Time},
+                       "X1 Y1 X2 Y2 MS",
+                       [](Session& s, const std::vector<double>& v) {
+                           s.drag(v[0], v[1], v[2], v[3], v[4]);
+                           return std::string();
+                       }),
         {"key", "key back",
          [](const std::string& rest) {
              bool word = !rest.empty() && rest.find_first_of(" \t") == std::string::npos;
@@ -148,20 +200,13 @@ const std::vector<Command>& builtinCommands() {
              s.key(rest);
              return std::string();
          }},
-        {"answer", "answer N",
-         [](const std::string& rest) {
-             std::vector<double> v;
-             bool ok = readNumbers(rest, 1, v) && v[0] >= 1 && v[0] <= 3 && v[0] == std::floor(v[0]);
-             return ok ? std::string() : std::string("needs a button number from 1 to 3");
-         },
-         [](Session& s, const std::string& rest) {
-             s.answer(static_cast<int>(numbersOf(rest)[0]));
-             return std::string();
-         }},
+        numbersCommand("answer", "answer N", {Kind::Button}, "a button number from 1 to 3",
+                       [](Session& s, const std::vector<double>& v) {
+                           s.answer(static_cast<int>(v[0]));
+                           return std::string();
+                       }),
         {"shot", "shot FILE.png", [](const std::string& rest) { return needsText(rest, "a file name"); },
-         [](Session& s, const std::string& rest) {
-             return s.shot(rest) ? std::string() : "cannot write " + rest;
-         }},
+         [](Session& s, const std::string& rest) { return s.shot(rest); }},
         {"expect-scene", "expect-scene NAME",
          [](const std::string& rest) { return needsText(rest, "a scene name"); },
          [](Session&, const std::string& rest) { return expectScene(rest); }},
@@ -174,6 +219,20 @@ const std::vector<Command>& builtinCommands() {
          }},
     };
     return commands;
+}
+
+std::string readScriptFile(const std::filesystem::path& file, std::string& text) {
+    text.clear();
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return std::strerror(errno);
+    char block[4096];
+    size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
+    // a directory opens like a file and fails only on reading
+    int error = std::ferror(in) ? errno : 0;
+    std::fclose(in);
+    if (error) text.clear();
+    return error ? std::strerror(error) : std::string();
 }
 
 Script parseScript(const std::string& text, const std::vector<Command>& extras) {

@@ -3,8 +3,13 @@
 // comment; blank lines are skipped.
 //   wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS | key NAME
 //   answer N | shot FILE.png | expect-scene NAME | expect-text TEXT | log TEXT
-// Coordinates are content units and times virtual milliseconds. The game adds its own
+// Coordinates are content units (-10000 to 10000) and times virtual milliseconds (0 to one
+// hour a command), written as decimal numbers; the check and the run read them with one reader,
+// so a line that passes the check runs as it was read. The game adds its own
 // commands (such as expect-setting) through app::Hooks.
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +33,10 @@ struct Script {
 // The commands every headless run knows.
 const std::vector<Command>& builtinCommands();
 
+// Reads a script file whole. Why it cannot be read (missing, a directory, a read error), empty
+// when `text` holds the whole file.
+std::string readScriptFile(const std::filesystem::path& file, std::string& text);
+
 // Splits a script into commands and checks each line against the known commands.
 Script parseScript(const std::string& text, const std::vector<Command>& extras);
 
@@ -35,6 +44,10 @@ Script parseScript(const std::string& text, const std::vector<Command>& extras);
 // `failure`. Returns 0 when every line held, else 1.
 int runScript(const Script& script, Session& session, const std::vector<Command>& extras,
               std::string& failure);
+
+// A number as scripts write it: decimal, with an optional sign, fraction and exponent; no
+// hexadecimal, no inf or nan, nothing out of a double's range.
+std::optional<double> parseNumber(const std::string& word);
 
 // Blanks cut from both ends.
 std::string trim(const std::string& text);

@@ -12,6 +12,7 @@
 #include "engine/backends/Platform.hpp"
 #include "engine/backends/SdlHandles.hpp"
 #include "engine/backends/headless/HeadlessAudio.hpp"
+#include "engine/display/PngFile.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/native/Recording.hpp"
 #include "engine/scene/Runtime.hpp"
@@ -100,13 +101,13 @@ void Session::answer(int button) {
     native_->answer(button);
 }
 
-bool Session::shot(const std::filesystem::path& file) {
+std::string Session::shot(const std::filesystem::path& file) {
     SDL_Surface* surface = offscreen_->surface;
     display::render(sdl::handleOf(offscreen_->renderer), {surface->w, surface->h});
     SDL_RenderPresent(offscreen_->renderer);
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    return IMG_SavePNG(surface, file.c_str()) == 0;
+    return display::writePng({surface->w, surface->h, surface->pitch, surface->pixels}, file);
 }
 
 native::Recording& Session::native() {

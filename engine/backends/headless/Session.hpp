@@ -41,8 +41,8 @@ class Session {
     void key(const std::string& name);
     // Gives the button (from 1) for the alert that is up, or else the next one.
     void answer(int button);
-    // Draws the stage and writes it as a PNG; false when it cannot be written.
-    bool shot(const std::filesystem::path& file);
+    // Draws the stage and writes it as a PNG; why it could not be written, empty when it was.
+    std::string shot(const std::filesystem::path& file);
 
     // What alerts, links, shares and pictures the game asked for.
     native::Recording& native();

@@ -1,0 +1,17 @@
+#include "fuzz/Targets.hpp"
+
+namespace fuzz {
+
+const std::vector<Target>& targets() {
+    static const std::vector<Target> all{
+        {"settings-file", settingsFile},         {"progress-file", progressFile},
+        {"analytics-archive", analyticsArchive}, {"level-file", levelFile},
+        {"chapter-list", chapterList},           {"chapter-file", chapterFile},
+        {"timing-record", timingRecord},         {"translations", translationTable},
+        {"build-settings", buildSettings},       {"script", script},
+        {"command-line", commandLine},
+    };
+    return all;
+}
+
+}  // namespace fuzz

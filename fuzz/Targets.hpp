@@ -1,0 +1,38 @@
+#pragma once
+// Fuzz targets: one entry for every reader of outside input. Each takes the bytes of one input,
+// hands them to the game's real reader (as a file in scratch folders where the reader loads a
+// file) and returns 0; a crash, a sanitizer report or a hang is the finding. The same entries
+// run under libFuzzer (`./tessiva fuzz`) and, over the committed seeds and past findings, in the
+// test suite.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace fuzz {
+
+using Entry = int (*)(const uint8_t* data, size_t size);
+
+struct Target {
+    const char* name;  // the folder of its seeds and regressions, and its fuzzer's name
+    Entry entry;
+};
+
+// Player files in the documents folder.
+int settingsFile(const uint8_t* data, size_t size);
+int progressFile(const uint8_t* data, size_t size);
+int analyticsArchive(const uint8_t* data, size_t size);
+// Shipped data in the resource tree.
+int levelFile(const uint8_t* data, size_t size);
+int chapterList(const uint8_t* data, size_t size);
+int chapterFile(const uint8_t* data, size_t size);
+int timingRecord(const uint8_t* data, size_t size);
+int translationTable(const uint8_t* data, size_t size);
+int buildSettings(const uint8_t* data, size_t size);
+// What the person running the game types.
+int script(const uint8_t* data, size_t size);
+int commandLine(const uint8_t* data, size_t size);
+
+// Every target, by name.
+const std::vector<Target>& targets();
+
+}  // namespace fuzz
