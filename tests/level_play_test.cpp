@@ -138,10 +138,12 @@ TEST(LevelPlayRules, WrongRowVeilsAfter750MsAndReportsOnce) {
     world.tapCell(swap->first->row, swap->first->column);
     world.advance(100);
     world.tapCell(swap->second->row, swap->second->column);
-    // The glide (300 ms) and the scale-back (100 ms) end before the block judges its row.
-    ASSERT_TRUE(world.advanceUntil([&] { return a->isLocked(); }, 1000));
+    // The glide (300 ms) and the scale-back (100 ms) end before the veil starts to close.
+    world.advance(350);
+    EXPECT_FALSE(a->getVeil()->isVisible);
+    ASSERT_TRUE(world.advanceUntil([&] { return a->getVeil()->isVisible; }, 1000));
+    EXPECT_TRUE(a->isLocked());
     EXPECT_TRUE(a->isInvalidated());
-    EXPECT_TRUE(a->getVeil()->isVisible);
     auto* menu = world.menu();
     world.advance(700);
     EXPECT_LT(a->getVeil()->alpha, 1);

@@ -81,7 +81,8 @@ class Level : public display::Group, public BlockManager {
     int getCurrentMoveID() const { return board_->getCurrentMoveID(); }
     int getMoveProgress() const { return board_->getMoveProgress(); }
     bool hasUserMoved() const { return board_->hasUserMoved(); }
-    bool isCompleted() const { return board_->isCompleted(); }
+    // The level is solved on screen: the completing move has ended and the check marks appear.
+    bool isCompleted() const { return board_->isCompleted() && !(move_ && move_->complete); }
 
     // Hints and undo (the menu's controls).
     void hint();
