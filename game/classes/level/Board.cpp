@@ -64,6 +64,9 @@ void Board::reset() {
 
 void Board::restart() {
     reset();
+    for (auto& block : blocks_)
+        *block =
+            BlockState{.id = block->id, .hueid = block->hueid, .row = block->row, .column = block->column};
     incompleted_ = false;
     // A hint cut short by the restart must not make the player's next swap count as a hint.
     hintmove_ = false;

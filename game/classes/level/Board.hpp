@@ -71,7 +71,8 @@ class Board {
 
     // A fresh board: no selection, not complete, move id 1, start id M, no steps, hints live.
     void reset();
-    // A new attempt at the same level: a fresh board, and no failure, undo or hint under way.
+    // A new attempt at the same level: a fresh board, every block without moves, and no failure,
+    // undo or hint under way.
     void restart();
     // Rebuilds the start board from the solved one, giving each block its moves and filling the steps.
     void repositionThroughFromStart();
