@@ -128,6 +128,7 @@ void Level::destroy() {
     cancelTransitions();
     cancelSequence();
     stopAnimations();
+    abandonMove();
     for (auto& block : blocks_) {
         block->destroy();
         block->removeSelf();

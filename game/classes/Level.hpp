@@ -1,8 +1,15 @@
 #pragma once
 // One puzzle on screen. The level builds the board and its slices, replays the file into the
-// start board, reveals it, and turns the decisions of its Board (the rules) into animation: glides,
-// lifts, veils and check marks. It reports to its scene through LevelHost and to the level menu
-// through LevelMenu; either may be absent (the editor, tests), and play goes on without them.
+// start board, reveals it, and shows what its Board (the rules) decides: glides, lifts, veils and
+// check marks. It reports to its scene through LevelHost and to the level menu through LevelMenu;
+// either may be absent (the editor, tests), and play goes on without them.
+//
+// One swap, whoever makes it (a tap, a hint, the demo, undo): the board swaps the pair and judges
+// it at once, and the level shows the outcome in three beats. As the swap starts: the hint button
+// fades, the shield rises and the blocks glide. When both glides and scale-backs have ended
+// (about 400 ms): the veils of invalidated blocks start to close, then either the check marks
+// start or the shield comes down with the hint button re-armed. Later, from the blocks: the veil
+// closed (750 ms) reports the failure, the last check mark (about 1500 ms) the completion.
 //
 // Ownership: the level owns its Data, its Board, its blocks, its slices and every timer and tween
 // it starts. Registered timers and tweens are cancelled by cancelTimers/cancelTransitions (hint,
