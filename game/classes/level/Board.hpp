@@ -50,12 +50,8 @@ class Board {
     // Builds the blocks of a valid level record (see Data::problem).
     explicit Board(std::shared_ptr<Data> data);
 
-    // The record the board plays.
-    const std::shared_ptr<Data>& getLevelData() const { return data_; }
     // H: rows, columns and hues.
     int getHueCount() const { return huecount_; }
-    // M: the number of arrangements in the file.
-    int getMoveCount() const { return movecount_; }
 
     // Blocks in the order of the file's block list.
     const std::vector<BlockStatePtr>& getBlockRegistration() const { return blocks_; }
@@ -64,8 +60,6 @@ class Board {
     BlockState* findBlockAtPosition(int row, int column) const;
     // The pair of blocks that differ between two arrangements, as blocks of this board.
     std::optional<Pair> findBlocksToMove(int from, int to) const;
-    // Places every block at its cell in that arrangement.
-    void repositionToMove(int moveID);
     // Places every block in the solved arrangement.
     void repositionToStart() { repositionToMove(1); }
 
@@ -79,7 +73,6 @@ class Board {
 
     // Enables every block (locked ones stay disabled).
     void enableBlocks();
-    void disableBlocks();
     // Enables the blocks in that row or column.
     void enableValidBlocks(int row, int column);
 
@@ -144,6 +137,9 @@ class Board {
     std::vector<Pair> getDemoMoves() const;
 
   private:
+    // Places every block at its cell in that arrangement.
+    void repositionToMove(int moveID);
+    void disableBlocks();
     // Locks the blocks of the pair that are out of moves and judges their rows.
     void judge(Outcome& outcome);
     // Joins the pair's reports: moves the start along, re-arms hints, frees or shuts the board.
