@@ -84,7 +84,7 @@ TEST(LevelBlock, DotsFadeOutWhenAMoveIsSpent) {
     Fixture f;
     f.block->setMoveCount(3);
     f.block->updateMoveCount(true);
-    f.block->decrementMoveCount();
+    f.block->setMoveCount(2);
     f.block->updateMoveCount();
     EXPECT_EQ(f.block->getDotCount(), 2u);
     EXPECT_EQ(f.block->getDotGroup()->numChildren(), 5u);  // the three old ones are still vanishing

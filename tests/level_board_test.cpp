@@ -11,17 +11,6 @@ using namespace testing_levels;
 
 namespace {
 
-// Counts what the board tells its display.
-struct Recorder : Board::Listener {
-    int enabled = 0, disabled = 0, reports = 0, completions = 0;
-    std::vector<int> invalidated;
-    void hintsButtonEnabled() override { ++enabled; }
-    void hintsButtonDisabled() override { ++disabled; }
-    void pairReported() override { ++reports; }
-    void blockInvalidated(BlockState& block) override { invalidated.push_back(block.id); }
-    void completionShown() override { ++completions; }
-};
-
 std::unique_ptr<Board> started(const nlohmann::json& record) {
     auto board = makeBoard(record);
     board->repositionThroughFromStart();
@@ -62,23 +51,22 @@ TEST(Board, NineArrangementsGiveSixteenDotsAndEightSwapsSolve) {
     const auto record = loadFixture(3, 1);
     ASSERT_EQ(record["m"].size(), 9u);
     auto board = started(record);
-    Recorder recorder;
-    board->setListener(&recorder);
     EXPECT_EQ(dotTotal(*board), 16);
-    int swaps = 0;
+    int swaps = 0, completions = 0;
     while (!board->isCompleted()) {
         auto pair = board->findBlocksToMove(board->getCurrentMoveID(), board->getCurrentMoveID() - 1);
         ASSERT_TRUE(pair);
         EXPECT_FALSE(board->checkBoardForCompletion());
-        playSwap(*board, *pair->first, *pair->second);
+        const auto outcome = playSwap(*board, *pair->first, *pair->second);
+        EXPECT_TRUE(outcome.invalidated.empty());
+        completions += outcome.complete;
         ++swaps;
     }
     EXPECT_EQ(swaps, 8);
     EXPECT_EQ(board->getCurrentMoveID(), 1);
     EXPECT_EQ(board->getMoveProgress(), 100);
     EXPECT_TRUE(board->checkBoardForCompletion());
-    EXPECT_EQ(recorder.completions, 1);
-    EXPECT_TRUE(recorder.invalidated.empty());
+    EXPECT_EQ(completions, 1);
     for (const auto& block : board->getBlockRegistration()) {
         EXPECT_TRUE(block->locked);
         EXPECT_FALSE(block->enabled);
@@ -92,27 +80,29 @@ TEST(Board, LastSwapCompletesOnceAlthoughBothBlocksUpdate) {
     // The final swap uses the last move of both blocks; both run the end-of-move rule.
     for (auto [path, level] : kFixtures) {
         auto board = started(loadFixture(path, level));
-        Recorder recorder;
-        board->setListener(&recorder);
         while (board->getCurrentMoveID() > 2) {
             auto pair = board->findBlocksToMove(board->getCurrentMoveID(), board->getCurrentMoveID() - 1);
-            playSwap(*board, *pair->first, *pair->second);
+            EXPECT_FALSE(playSwap(*board, *pair->first, *pair->second).complete);
         }
         auto last = board->findBlocksToMove(2, 1);
         ASSERT_EQ(last->first->moves, 1);
         ASSERT_EQ(last->second->moves, 1);
-        EXPECT_EQ(recorder.completions, 0);
-        playSwap(*board, *last->first, *last->second);
-        EXPECT_EQ(recorder.completions, 1);
+        const auto outcome = playSwap(*board, *last->first, *last->second);
+        EXPECT_TRUE(outcome.complete);
+        EXPECT_EQ(outcome.locked, (std::vector<BlockState*>{last->first, last->second}));
+        // The level is over: the pair is not reported and the board stays shut.
+        EXPECT_FALSE(outcome.reported);
         EXPECT_TRUE(board->isCompleted());
+        for (const auto& block : board->getBlockRegistration()) EXPECT_FALSE(block->enabled);
     }
 }
 
 TEST(Board, TappingTheLiftedBlockAgainCancels) {
     auto board = started(loadFixture(3, 3));
     BlockState* a = board->findBlockAtPosition(4, 4);
-    auto activation = board->activate(*a, false, true);
-    EXPECT_TRUE(activation.first);
+    EXPECT_FALSE(board->select(*a, true));
+    EXPECT_EQ(board->getFirstSwapBlock(), a);
+    EXPECT_FALSE(board->select(*a, true));  // a block cannot pair with itself
     EXPECT_EQ(board->getFirstSwapBlock(), a);
     board->cancelSelection();
     EXPECT_FALSE(board->isSwapReady());
@@ -126,7 +116,7 @@ TEST(Board, OnlyRowAndColumnPartnersStayEnabled) {
     };
     for (auto c : {Case{1, 1}, Case{4, 4}, Case{7, 2}, Case{3, 7}}) {
         auto board = started(loadFixture(3, 3));
-        board->activate(*board->findBlockAtPosition(c.row, c.column), false, true);
+        board->select(*board->findBlockAtPosition(c.row, c.column), true);
         int enabled = 0;
         for (const auto& block : board->getBlockRegistration()) {
             const bool partner = block->row == c.row || block->column == c.column;
@@ -166,27 +156,27 @@ TEST(Board, LastMoveLocksByRowWhateverTheColumn) {
                     for (int c2 = 1; c2 <= n; ++c2) {
                         if ((r1 != r2) == (c1 != c2)) continue;  // same cell, or no shared line
                         auto board = started(record);
-                        Recorder recorder;
-                        board->setListener(&recorder);
                         BlockState* a = board->findBlockAtPosition(r1, c1);
                         BlockState* b = board->findBlockAtPosition(r2, c2);
                         if (a->moves != 1) continue;
                         const int solvedColumn = (a->id - 1) % n + 1;
-                        playSwap(*board, *a, *b);
+                        const auto outcome = playSwap(*board, *a, *b);
                         EXPECT_TRUE(a->locked);
+                        EXPECT_EQ(std::count(outcome.locked.begin(), outcome.locked.end(), a), 1);
                         const bool home = a->row == a->hueid;
                         EXPECT_EQ(a->invalidated, !home);
                         EXPECT_EQ(board->isBlockCompleted(*a), home);
                         const bool veiled =
-                            std::count(recorder.invalidated.begin(), recorder.invalidated.end(), a->id);
+                            std::count(outcome.invalidated.begin(), outcome.invalidated.end(), a);
                         EXPECT_EQ(veiled, !home);
+                        EXPECT_EQ(outcome.incomplete, a->invalidated || b->invalidated);
                         if (home && a->column != solvedColumn) ++homeInOtherColumn;
                         if (!home) {
                             ++offRow;
                             for (const auto& block : board->getBlockRegistration())
                                 EXPECT_FALSE(block->enabled);
                         }
-                        EXPECT_EQ(recorder.reports, 1);
+                        EXPECT_TRUE(outcome.reported);
                     }
     }
     EXPECT_GT(homeInOtherColumn, 0);
@@ -196,18 +186,17 @@ TEST(Board, LastMoveLocksByRowWhateverTheColumn) {
 TEST(Board, InvalidationIsAnnouncedOnceUntilUndo) {
     // Start: row 1 = 4 2 3, row 2 = 1 5 6; blocks 1 and 4 have one move each.
     auto board = started(buildLevel(3, {{1, 1, 2, 1}}));
-    Recorder recorder;
-    board->setListener(&recorder);
     BlockState* four = board->getBlockByID(4);
     BlockState* two = board->getBlockByID(2);
     ASSERT_EQ(four->moves, 1);
-    playSwap(*board, *four, *two);  // 4 stays on row 1: wrong row
-    EXPECT_EQ(recorder.invalidated, std::vector<int>{4});
+    const auto outcome = playSwap(*board, *four, *two);  // 4 stays on row 1: wrong row
+    EXPECT_EQ(outcome.invalidated, std::vector<BlockState*>{four});
+    EXPECT_TRUE(outcome.incomplete);
     EXPECT_TRUE(four->locked && four->invalidated);
     for (const auto& block : board->getBlockRegistration()) EXPECT_FALSE(block->enabled);
     EXPECT_TRUE(board->incomplete());
     EXPECT_FALSE(board->incomplete());
-    EXPECT_EQ(playUndo(*board).mode, Board::SwapMode::Undo);
+    ASSERT_TRUE(board->undo());
     EXPECT_FALSE(four->locked || four->invalidated);
     EXPECT_EQ(four->moves, 1);
     EXPECT_EQ(cells(*board), arrangement(buildLevel(3, {{1, 1, 2, 1}}), 2));
@@ -226,39 +215,43 @@ TEST(Board, UndoTakesBackTheLastOwnSwapOnce) {
     playSwap(*board, *pair->first, *pair->second);
     EXPECT_TRUE(board->isUndoEnabled());
     EXPECT_EQ(board->getCurrentMoveID(), 29);
-    EXPECT_EQ(playUndo(*board).mode, Board::SwapMode::Undo);
+    const auto undone = board->undo();
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->mode, Board::SwapMode::Undo);
+    EXPECT_EQ(undone->pair, *pair);
     EXPECT_EQ(cells(*board), arrangement(record, 30));
     EXPECT_EQ(pair->first->moves, movesA);
     EXPECT_EQ(pair->second->moves, movesB);
     EXPECT_EQ(board->getCurrentMoveID(), 30);
     // The earlier swap is still on the stack, but only the most recent one may be undone.
     EXPECT_TRUE(board->hasMovesToUndo());
-    EXPECT_EQ(playUndo(*board).mode, Board::SwapMode::None);
+    EXPECT_FALSE(board->undo());
     EXPECT_EQ(board->getCurrentMoveID(), 30);
     // The next own swap may be undone again.
     playSwap(*board, *pair->first, *pair->second);
-    EXPECT_EQ(playUndo(*board).mode, Board::SwapMode::Undo);
+    EXPECT_TRUE(board->undo());
 }
 
 TEST(Board, HintsRefusedAfterAnOwnSwapAndLiveAgainAfterUndo) {
     const auto record = loadFixture(3, 2);
     auto board = started(record);
-    Recorder recorder;
-    board->setListener(&recorder);
     // An own swap off the solution path.
     BlockState* a = board->findBlockAtPosition(1, 1);
     BlockState* b = board->findBlockAtPosition(1, 2);
     board->setUserMoved(true);
-    playSwap(*board, *a, *b);
+    const auto own = playSwap(*board, *a, *b);
     EXPECT_FALSE(board->isHintsEnabled());
-    EXPECT_EQ(recorder.disabled, 1);
+    EXPECT_TRUE(own.hintsDisabled);
+    EXPECT_FALSE(own.hintsEnabled);
     const auto before = cells(*board);
     EXPECT_EQ(board->hint().answer, Board::HintAnswer::Warning);
     EXPECT_EQ(cells(*board), before);
     EXPECT_EQ(board->getCurrentMoveID(), 9);
-    playUndo(*board);
+    const auto undone = board->undo();
+    ASSERT_TRUE(undone);
+    EXPECT_FALSE(undone->hintsDisabled);
+    EXPECT_TRUE(undone->hintsEnabled);  // back where the player's own moves began
     EXPECT_TRUE(board->isHintsEnabled());
-    EXPECT_EQ(recorder.enabled, 1);
     auto hint = board->hint();
     ASSERT_EQ(hint.answer, Board::HintAnswer::Play);
     EXPECT_EQ(hint.pair, *board->findBlocksToMove(10, 9));
@@ -300,18 +293,20 @@ TEST(Board, UsedHintsAreReappliedAtTheStart) {
         const int m = static_cast<int>(record["m"].size());
         for (int n : {1, 3, m - 2}) {
             auto board = makeBoard(record);
-            Recorder recorder;
-            board->setListener(&recorder);
             board->repositionThroughFromStart();
-            board->processHints(board->getHintCountApplied(n));
+            const auto outcomes = board->processHints(board->getHintCountApplied(n));
+            EXPECT_EQ(outcomes.size(), static_cast<size_t>(n));
             EXPECT_EQ(board->getCurrentMoveID(), m - n);
             EXPECT_EQ(board->getStartMoveID(), m - n);
             EXPECT_EQ(cells(*board), arrangement(record, m - n));
             EXPECT_EQ(dotTotal(*board), 2 * (m - 1 - n));
             // The start moved along with every pair, yet the board stays shut until it is revealed.
-            EXPECT_EQ(recorder.reports, 0);
+            for (const auto& outcome : outcomes) {
+                EXPECT_EQ(outcome.mode, Board::SwapMode::HintReplay);
+                EXPECT_FALSE(outcome.reported);
+                EXPECT_TRUE(outcome.invalidated.empty());
+            }
             for (const auto& block : board->getBlockRegistration()) EXPECT_FALSE(block->enabled);
-            EXPECT_TRUE(recorder.invalidated.empty());
             EXPECT_EQ(board->hint().answer,
                       n < m - 2 ? Board::HintAnswer::Play : Board::HintAnswer::NotAllowed);
         }
@@ -340,7 +335,10 @@ TEST(Board, MoveProgress) {
         for (int i = 0; i < c.arrangements - 1; ++i)
             swaps.push_back(i % 2 ? CellSwap{1, 1, 2, 1} : CellSwap{1, 2, 2, 2});
         auto board = started(buildLevel(3, swaps));
-        for (int i = 0; i < c.swapsMade; ++i) board->decrementCurrentMoveID();
+        for (int i = 0; i < c.swapsMade; ++i) {
+            auto pair = board->findBlocksToMove(board->getCurrentMoveID(), board->getCurrentMoveID() - 1);
+            playSwap(*board, *pair->first, *pair->second);
+        }
         EXPECT_EQ(board->getMoveProgress(), c.progress) << c.arrangements << " " << c.swapsMade;
     }
 }

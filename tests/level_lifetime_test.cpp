@@ -96,6 +96,7 @@ TEST(LevelLifetime, ABlockDestroyedMidMoveNeverReports) {
     LevelWorld world;
     world.open(3, 1);
     auto* level = world.level();
+    auto* menu = world.menu();
     auto& board = level->getBoard();
     auto pair = board.findBlocksToMove(board.getCurrentMoveID(), board.getCurrentMoveID() - 1);
     world.tapCell(pair->first->row, pair->first->column);
@@ -105,7 +106,11 @@ TEST(LevelLifetime, ABlockDestroyedMidMoveNeverReports) {
     block->destroy();
     block->removeSelf();
     const int before = board.getCurrentMoveID();
+    const int hidden = menu->count("hideOverlay");
     world.advance(2000);
-    EXPECT_TRUE(pair->first->markupdate);  // its end-of-move rule never ran
+    // Its glide never ended, so the move was never shown as ended: the shield stays up.
+    EXPECT_TRUE(block->isMarkedForUpdate());
+    EXPECT_EQ(menu->count("hideOverlay"), hidden);
+    EXPECT_NE(menu->shield, nullptr);
     EXPECT_EQ(board.getCurrentMoveID(), before);
 }

@@ -138,10 +138,12 @@ TEST(LevelPlayRules, WrongRowVeilsAfter750MsAndReportsOnce) {
     world.tapCell(swap->first->row, swap->first->column);
     world.advance(100);
     world.tapCell(swap->second->row, swap->second->column);
-    // The glide (300 ms) and the scale-back (100 ms) end before the block judges its row.
-    ASSERT_TRUE(world.advanceUntil([&] { return a->isLocked(); }, 1000));
+    // The glide (300 ms) and the scale-back (100 ms) end before the veil starts to close.
+    world.advance(350);
+    EXPECT_FALSE(a->getVeil()->isVisible);
+    ASSERT_TRUE(world.advanceUntil([&] { return a->getVeil()->isVisible; }, 1000));
+    EXPECT_TRUE(a->isLocked());
     EXPECT_TRUE(a->isInvalidated());
-    EXPECT_TRUE(a->getVeil()->isVisible);
     auto* menu = world.menu();
     world.advance(700);
     EXPECT_LT(a->getVeil()->alpha, 1);
@@ -244,6 +246,43 @@ TEST(LevelPlayRules, HintsRefusedAfterAnOwnSwapAndLiveAgainAfterUndo) {
     EXPECT_EQ(cells(level->getBoard()), arrangement(loadFixture(3, 2), 9));
     EXPECT_EQ(userdata::getLevelHintCount("embrace", 2), 1);
     EXPECT_EQ(world.events().back(), "Level:UseHint embrace 2");
+}
+
+TEST(LevelPlayRules, AHintPressesBothBlocksThenLiftsAndSwapsThem) {
+    LevelWorld world;
+    userdata::incrementLevel("embrace");
+    world.open(3, 2);
+    auto* level = world.level();
+    auto* menu = world.menu();
+    auto& board = level->getBoard();
+    auto pair = board.findBlocksToMove(10, 9);
+    Block* a = level->getBlockByID(pair->first->id);
+    Block* b = level->getBlockByID(pair->second->id);
+    const auto start = std::pair(a->x, a->y);
+    level->hint();
+    EXPECT_EQ(menu->count("fadeHints"), 1);
+    world.advance(80);
+    // Both pressed behind the shield; nothing has moved yet.
+    EXPECT_EQ(a->getBase()->xScale, 0.8);
+    EXPECT_EQ(b->getBase()->xScale, 0.8);
+    EXPECT_EQ(a->getShadow()->alpha, 0);
+    EXPECT_EQ(std::pair(a->x, a->y), start);
+    EXPECT_NE(menu->shield, nullptr);
+    // 100 ms after the press the first block lifts and the pair glides.
+    world.advance(50);
+    EXPECT_GT(a->getShadow()->alpha, 0);
+    EXPECT_NE(std::pair(a->x, a->y), start);
+    EXPECT_EQ(board.getCurrentMoveID(), 9);
+    // The glide (300 ms) and the scale-back (100 ms) end before the shield comes down.
+    world.advance(330);
+    EXPECT_NE(menu->shield, nullptr);
+    EXPECT_EQ(menu->count("revealHints"), 0);
+    world.advance(80);
+    EXPECT_EQ(menu->shield, nullptr);
+    EXPECT_EQ(menu->count("revealHints"), 1);
+    auto [x, y] = level->getPositionAtCoordinate(a->getRow(), a->getColumn());
+    EXPECT_EQ(std::pair(a->x, a->y), std::pair(x, y));
+    EXPECT_LT(a->getShadow()->alpha, 0.01);  // put down again
 }
 
 TEST(LevelPlayRules, HintsStopTwoSwapsShort) {

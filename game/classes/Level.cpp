@@ -1,5 +1,6 @@
 #include "game/classes/Level.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/Composer.hpp"
@@ -85,8 +86,7 @@ void Level::createLevel() {
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
     editor_ = globals::switches().USE_LEVEL_EDITOR;
     data_ = std::make_shared<Data>(this, record_);
-    board_ = std::make_unique<Board>(data_, editor_);
-    board_->setListener(this);
+    board_ = std::make_unique<Board>(data_);
     pathname_ = gamedata::getPathName(data_->getPathID(), globals::DATA_DIRECTORY());
     huecount_ = board_->getHueCount();
     const double width = display::contentWidth(), height = display::contentHeight();
@@ -118,7 +118,7 @@ void Level::createLevel() {
     boardGroup_->name = "board";
     boardGroup_->y = top;
 
-    reset();
+    board_->reset();
     prep();
     if (!editor_) designEvent("Level:Begin");
 }
@@ -128,6 +128,7 @@ void Level::destroy() {
     cancelTransitions();
     cancelSequence();
     stopAnimations();
+    abandonMove();
     for (auto& block : blocks_) {
         block->destroy();
         block->removeSelf();
@@ -192,8 +193,8 @@ void Level::placeBlocks() {
     }
 }
 
-void Level::repositionToMove(int moveID) {
-    board_->repositionToMove(moveID);
+void Level::repositionToStart() {
+    board_->repositionToStart();
     for (auto& block : blocks_) {
         if (block->getRow() < 1) continue;
         auto [px, py] = getPositionAtCoordinate(block->getRow(), block->getColumn());
@@ -286,7 +287,6 @@ void Level::prep() {
                      level.play(hints);
                      return;
                  }
-                 level.tutorial_ = true;
                  if (auto* menu = level.getMenu()) {
                      menu->show();
                      menu->disableHeaderNav();
@@ -341,16 +341,13 @@ void Level::restart() {
     cancelTransitions();
     cancelSequence();
     stopAnimations();
-    reset();
+    board_->restart();
+    abandonMove();
     showMenuOverlay();
     if (auto* menu = getMenu()) menu->hide();
     prepareSlices(true);
     const int hints = getHintCountApplied();
     showProcessingHints(hints);
-    board_->clearCompletionMarks();
-    board_->clearSwapBlocks();
-    board_->disableUndo();
-    board_->clearMoves();
     // A veil still closing would report the old attempt as failed in the middle of the restart.
     for (auto& block : blocks_) block->cancelVeil();
     hideAndDisableBlocks();
@@ -476,51 +473,90 @@ std::optional<std::pair<Block*, Block*>> Level::findBlocksToMove(int from, int t
 }
 
 void Level::activateBlock(Block& block, bool replay, bool user) {
-    auto activation = board_->activate(block.state(), replay, user);
-    if (activation.first) {
+    if (isFirstSwapBlock(block)) return;  // a block cannot swap with itself
+    const bool lift = !editor_ && !replay && user;
+    auto pair = board_->select(block.state(), lift);
+    if (!pair) {
         block.toFront();
-        if (!editor_ && !replay && user) block.release();
+        if (lift) block.release();
         return;
     }
-    if (activation.swap.mode == Board::SwapMode::None) return;
-    block.toBack();
-    if (!replay) showMenuOverlay();
-    animateSwap(activation.swap);
+    // The editor scrambles: every swap it makes gains moves, as the replay of a file does.
+    const auto mode = editor_ || replay ? Board::SwapMode::Replay : Board::SwapMode::User;
+    swapPair(*pair, mode, block, !replay);
 }
 
 bool Level::isFirstSwapBlock(const Block& block) const {
     return board_->getFirstSwapBlock() == &block.state();
 }
 
-void Level::animateSwap(const Board::Swap& swap) {
-    Block* a = blockFor(swap.first);
-    Block* b = blockFor(swap.second);
+void Level::swapPair(const Board::Pair& pair, Board::SwapMode mode, Block& second, bool shield) {
+    const auto outcome = board_->swap(*pair.first, *pair.second, mode);
+    if (outcome.hintsDisabled) fadeHintsButton();
+    second.toBack();
+    if (shield) showMenuOverlay();
+    showMove(outcome);
+}
+
+void Level::showMove(const Board::Outcome& outcome) {
+    Block* a = blockFor(outcome.pair.first);
+    Block* b = blockFor(outcome.pair.second);
     if (!a || !b) return;
     auto [ax, ay] = getPositionAtCoordinate(a->getRow(), a->getColumn());
     auto [bx, by] = getPositionAtCoordinate(b->getRow(), b->getColumn());
-    switch (swap.mode) {
-        case Board::SwapMode::Replay:
-        case Board::SwapMode::HintReplay:
-            for (auto [block, px, py] : {std::tuple{a, ax, ay}, std::tuple{b, bx, by}}) {
-                block->cancelTransitions();
-                block->updateMoveCount(true);
-                block->setTargetPosition(px, py);
-                block->snapToTargetPosition();
-            }
-            break;
-        case Board::SwapMode::User:
-            a->moveToPosition(ax, ay);
-            b->moveToPosition(bx, by);
-            break;
-        case Board::SwapMode::Undo:
-            a->hideInvalidation();
-            b->hideInvalidation();
-            a->raiseAndMoveToPosition(ax, ay);
-            b->dropAndMoveToPosition(bx, by);
-            break;
-        case Board::SwapMode::None:
-            break;
+    if (outcome.mode == Board::SwapMode::Replay || outcome.mode == Board::SwapMode::HintReplay) {
+        for (auto [block, px, py] : {std::tuple{a, ax, ay}, std::tuple{b, bx, by}}) {
+            block->cancelTransitions();
+            block->updateMoveCount(true);
+            block->setTargetPosition(px, py);
+            block->snapToTargetPosition();
+        }
+        for (auto* state : outcome.invalidated)
+            if (auto* block = blockFor(state)) block->showInvalidation();
+        return;
     }
+    abandonMove();
+    move_ = outcome;
+    moving_ = {a, b};
+    a->setMarkForUpdate();
+    b->setMarkForUpdate();
+    if (outcome.mode == Board::SwapMode::User) {
+        a->moveToPosition(ax, ay);
+        b->moveToPosition(bx, by);
+        return;
+    }
+    a->hideInvalidation();
+    b->hideInvalidation();
+    a->raiseAndMoveToPosition(ax, ay);
+    b->dropAndMoveToPosition(bx, by);
+}
+
+void Level::abandonMove() {
+    for (auto* block : moving_) block->clearMarkForUpdate();
+    moving_.clear();
+    move_.reset();
+}
+
+void Level::updateBlock(Block& block) {
+    auto it = std::find(moving_.begin(), moving_.end(), &block);
+    if (!move_ || it == moving_.end()) return;
+    moving_.erase(it);
+    const auto& invalid = move_->invalidated;
+    if (std::find(invalid.begin(), invalid.end(), &block.state()) != invalid.end()) block.showInvalidation();
+    if (!moving_.empty()) return;
+    const auto outcome = std::move(*move_);
+    move_.reset();
+    endMove(outcome);
+}
+
+void Level::endMove(const Board::Outcome& outcome) {
+    if (outcome.complete) {
+        validateAllBlocks();
+        return;
+    }
+    if (!outcome.reported) return;
+    if (outcome.hintsEnabled) revealHintsButton();
+    hideMenuOverlay();
 }
 
 void Level::processMove(Block& first, Block& second) {
@@ -528,25 +564,20 @@ void Level::processMove(Block& first, Block& second) {
     first.press();
     second.toFront();
     second.press();
-    addTimer(100, [weakA = std::weak_ptr<Block>(std::static_pointer_cast<Block>(first.shared_from_this())),
-                   weakB = std::weak_ptr<Block>(std::static_pointer_cast<Block>(second.shared_from_this()))] {
-        auto a = weakA.lock();
-        auto b = weakB.lock();
-        if (!a || !b) return;
-        a->activate(false, true);
-        b->activate(false, true);
-    });
+    std::weak_ptr<Block> weakA = std::static_pointer_cast<Block>(first.shared_from_this());
+    std::weak_ptr<Block> weakB = std::static_pointer_cast<Block>(second.shared_from_this());
+    addTimer(100, guarded([weakA, weakB](Level& level) {
+                 auto a = weakA.lock();
+                 auto b = weakB.lock();
+                 if (!a || !b) return;
+                 // What the player's two taps would do: the first lifts, the second swaps with it.
+                 a->toFront();
+                 a->release();
+                 level.swapPair({&a->state(), &b->state()}, Board::SwapMode::User, *b, true);
+             }));
 }
 
 // ---- completion ----
-
-void Level::blockInvalidated(BlockState& state) {
-    if (auto* block = blockFor(&state)) block->showInvalidation();
-}
-
-void Level::completionShown() {
-    validateAllBlocks();
-}
 
 void Level::validateAllBlocks() {
     for (size_t i = 0; i < blocks_.size(); ++i)
@@ -589,18 +620,17 @@ int Level::getHintCountUsed() const {
     return userdata::getLevelHintCount(pathname_, getID());
 }
 
-void Level::hintsButtonEnabled() {
+void Level::revealHintsButton() {
     if (auto* menu = getMenu()) menu->revealHints();
 }
 
-void Level::hintsButtonDisabled() {
+void Level::fadeHintsButton() {
     auto* menu = getMenu();
     if (menu && menu->canHintsBeShown()) menu->fadeHints();
 }
 
 void Level::processHints(int n) {
-    board_->processHints(n);
-    placeBlocks();
+    for (const auto& outcome : board_->processHints(n)) showMove(outcome);
 }
 
 void Level::hint() {
@@ -626,6 +656,7 @@ void Level::hint() {
                 hideMenuOverlay();  // the warning's callout would have removed it
             break;
         case Board::HintAnswer::Play: {
+            fadeHintsButton();
             Block* a = blockFor(answer.pair.first);
             Block* b = blockFor(answer.pair.second);
             if (!a || !b) break;
@@ -657,14 +688,14 @@ bool Level::undo() {
         block->cancelTransitions();
         block->revertScale();
     }
-    auto swap = board_->undo();
-    if (!swap) {
+    auto outcome = board_->undo();
+    if (!outcome) {
         hideMenuOverlay();
         return false;
     }
-    if (auto* a = blockFor(swap->first)) a->toFront();
-    if (auto* b = blockFor(swap->second)) b->toBack();
-    animateSwap(*swap);
+    if (auto* a = blockFor(outcome->pair.first)) a->toFront();
+    if (auto* b = blockFor(outcome->pair.second)) b->toBack();
+    showMove(*outcome);
     return true;
 }
 

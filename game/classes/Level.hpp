@@ -1,8 +1,15 @@
 #pragma once
 // One puzzle on screen. The level builds the board and its slices, replays the file into the
-// start board, reveals it, and turns the decisions of its Board (the rules) into animation: glides,
-// lifts, veils and check marks. It reports to its scene through LevelHost and to the level menu
-// through LevelMenu; either may be absent (the editor, tests), and play goes on without them.
+// start board, reveals it, and shows what its Board (the rules) decides: glides, lifts, veils and
+// check marks. It reports to its scene through LevelHost and to the level menu through LevelMenu;
+// either may be absent (the editor, tests), and play goes on without them.
+//
+// One swap, whoever makes it (a tap, a hint, the demo, undo): the board swaps the pair and judges
+// it at once, and the level shows the outcome in three beats. As the swap starts: the hint button
+// fades, the shield rises and the blocks glide. When both glides and scale-backs have ended
+// (about 400 ms): the veils of invalidated blocks start to close, then either the check marks
+// start or the shield comes down with the hint button re-armed. Later, from the blocks: the veil
+// closed (750 ms) reports the failure, the last check mark (about 1500 ms) the completion.
 //
 // Ownership: the level owns its Data, its Board, its blocks, its slices and every timer and tween
 // it starts. Registered timers and tweens are cancelled by cancelTimers/cancelTransitions (hint,
@@ -30,82 +37,79 @@ namespace game {
 class LevelHost;
 class LevelMenu;
 
-class Level : public display::Group, public BlockManager, public Board::Listener {
+class Level : public display::Group, public BlockManager {
   public:
     // Makes a level of the record in the parent group and starts its opening sequence.
     static std::shared_ptr<Level> create(const display::GroupPtr& parent, Data::RecordPtr record);
     ~Level() override;
 
-    // Construction and teardown.
+    // Teardown; the menu cancels the level's timers when it opens.
     void destroy();
     void cancelTimers();
     void cancelTransitions();
 
-    // Board and blocks.
-    void build();
+    // Blocks and cells (the tutorials point at cells and drive blocks).
     Block* getBlockByID(int id) const;
     const std::vector<BlockPtr>& getBlockRegistration() const { return blocks_; }
+    // The block in that cell, or null.
+    Block* findBlockAtPosition(int row, int column) const;
     // Cell centre in board coordinates, and in stage coordinates.
     std::pair<double, double> getPositionAtCoordinate(int row, int column) const;
     std::pair<double, double> getStagePositionAtCoordinate(int row, int column) const;
-    void repositionToMove(int moveID);
-    void repositionToStart() { repositionToMove(1); }
+    // Every block at once at its cell of the solved arrangement (the editor, the tutorial).
+    void repositionToStart();
+    // Rebuilds the start board from the solved one: cells and dots at once.
+    void repositionThroughFromStart();
     void enableBlocks() { board_->enableBlocks(); }
-    void disableBlocks() { board_->disableBlocks(); }
-    void enableValidBlocks(int row, int column) { board_->enableValidBlocks(row, column); }
-    void resetAllBlocks();
+    // Every block's dots shown at their rest alpha and redrawn, or hidden.
     void showAllMoveCounts();
     void hideAllMoveCounts();
     void scaleOutForInstructions();
     void scaleInForInstructions();
-    void showMenuOverlay();
-    void hideMenuOverlay();
 
-    // Sequences.
-    void prep();
     // Reveals the blocks one after another; returns the time after which the board counts as revealed.
     double reveal();
-    void restart();
-    // Slides the slices in (or sets them at once); returns the time it takes.
-    double prepareSlices(bool immediate = false);
+    // Opens the slices to the board's edges (force: even before onboarding).
     void revealSlices(bool force = false) override;
-    void hideAndDisableBlocks();
-    void startAnimations();
-    void stopAnimations();
-    // One frame of the hue drift and of the dot rotation and pulse.
-    void changeHue();
-    void adjustAllMoves();
-    bool isHueDriftRunning() const { return drift_; }
-    bool isMoveAdjustmentRunning() const { return adjust_; }
-    // Which animations a level of that chapter and number runs.
+    // Rebuilds the level from its file in place; used hints are applied again.
+    void restart();
+    // Which animations a level of that chapter and number runs, and whether they run now.
     static bool hasHueDrift(int pathid, int levelid);
     static bool hasMoveAdjustment(int pathid, int levelid);
+    bool isHueDriftRunning() const { return drift_; }
+    bool isMoveAdjustmentRunning() const { return adjust_; }
 
-    // Moves and swaps.
-    void reset() { board_->reset(); }
-    void repositionThroughFromStart();
-    // Plays a swap as the player would (hints and the demo): press both, then after 100 ms select them.
+    // Moves.
+    // Plays a swap as the player would (hints and the demo): press both, 100 ms later lift the
+    // first and swap them.
     void processMove(Block& first, Block& second);
-    // The block in that cell, or null.
-    Block* findBlockAtPosition(int row, int column) const;
     // The blocks that differ between two arrangements of the file (first of "from", then of "to").
     std::optional<std::pair<Block*, Block*>> findBlocksToMove(int from, int to) const;
     int getCurrentMoveID() const { return board_->getCurrentMoveID(); }
     int getMoveProgress() const { return board_->getMoveProgress(); }
     bool hasUserMoved() const { return board_->hasUserMoved(); }
-    bool isCompleted() const { return board_->isCompleted(); }
+    // The level is solved on screen: the completing move has ended and the check marks appear.
+    bool isCompleted() const { return board_->isCompleted() && !(move_ && move_->complete); }
 
-    // Hints, undo, demo.
+    // Hints and undo (the menu's controls).
     void hint();
     bool isHintsAllowed() const { return board_->isHintsAllowed(); }
     int getMaxHintsAllowed() const { return board_->getMaxHintsAllowed(); }
+    // Hints stored for this level, and how many of them are re-applied at the start.
     int getHintCountUsed() const;
     bool hasUsedHints() const { return getHintCountUsed() > 0; }
     int getHintCountApplied() const { return board_->getHintCountApplied(getHintCountUsed()); }
-    void processHints(int n);
+    // Takes back the most recent own swap; false (and the undo callout) when there is none to take.
     bool undo();
-    void demo();
-    void processDemoMove(const Board::Pair& pair);
+
+    // What the blocks report (BlockManager). A tap activates a block: it becomes the first of a
+    // pair or swaps with it; the editor activates blocks the same way, as replays.
+    void activateBlock(Block& block, bool replay, bool user) override;
+    bool isFirstSwapBlock(const Block& block) const override;
+    // The last block's check mark has appeared: record and announce the completion, once.
+    void complete() override;
+    // An invalidated block's veil has closed: announce the failure, once until undo or restart.
+    void incomplete() override;
 
     // Accessors.
     Board& getBoard() { return *board_; }
@@ -114,12 +118,9 @@ class Level : public display::Group, public BlockManager, public Board::Listener
     const std::shared_ptr<Data>& getLevelData() const { return data_; }
     int getPathID() const override;
     std::string getPathName() const override { return pathname_; }
-    void setPathName(const std::string& name) { pathname_ = name; }
     int getID() const;
     double getSize() const { return size_; }
-    void setSize(double size) { size_ = size; }
     int getHueCount() const { return huecount_; }
-    void setHueCount(int count) { huecount_ = count; }
     std::string getMoveIndicatorType() const override;
     composer::Scene* getScene() const;
     LevelMenu* getMenu() const;
@@ -130,37 +131,53 @@ class Level : public display::Group, public BlockManager, public Board::Listener
     // The touch shield the level raises itself when it has no menu.
     const display::RectPtr& getShield() const { return shield_; }
 
-    // What the blocks ask (BlockManager).
-    void activateBlock(Block& block, bool replay, bool user) override;
-    bool isFirstSwapBlock(const Block& block) const override;
-    void cancelSelection() override { board_->cancelSelection(); }
-    void setUserMoved(bool moved) override { board_->setUserMoved(moved); }
-    void updateBlock(Block& block) override { board_->update(block.state()); }
-    void complete() override;
-    void incomplete() override;
-
-    // What the board tells (Board::Listener).
-    void hintsButtonEnabled() override;
-    void hintsButtonDisabled() override;
-    void pairReported() override { hideMenuOverlay(); }
-    void blockInvalidated(BlockState& state) override;
-    void completionShown() override;
-
   private:
     Level() = default;
     void setup(const display::GroupPtr& parent, Data::RecordPtr record);
     void createLevel();
-    Block* blockFor(const BlockState* state) const;
-    void animateSwap(const Board::Swap& swap);
-    // Every block at its cell, dots redrawn at once (after an instant replay).
-    void placeBlocks();
+    void build();
+
+    // Opening, restart and the per-frame animations.
+    void prep();
+    void play(int hints);
+    double prepareSlices(bool immediate = false);
+    void hideAndDisableBlocks();
+    void resetAllBlocks();
+    void showProcessingHints(int hints);
+    bool playsOnboarded() const;
+    void startAnimations();
+    void stopAnimations();
+    void changeHue();
+    void adjustAllMoves();
+
+    // Showing what the board decided. A swap is shown as it starts (showMove); each block of an
+    // animated pair reports when its glide has ended (updateBlock), and the second report shows
+    // the end of the move (endMove).
+    void cancelSelection() override { board_->cancelSelection(); }
+    void setUserMoved(bool moved) override { board_->setUserMoved(moved); }
+    void updateBlock(Block& block) override;
+    // Swaps the pair in the mode given, sends the second block behind and, unless it is a
+    // replay, raises the shield; then shows it.
+    void swapPair(const Board::Pair& pair, Board::SwapMode mode, Block& second, bool shield);
+    void showMove(const Board::Outcome& outcome);
+    void endMove(const Board::Outcome& outcome);
+    // Forgets a move whose glides were cut short, so that its blocks never report it.
+    void abandonMove();
+    void processHints(int n);
+    void demo();
+    void processDemoMove(const Board::Pair& pair);
     void validateAllBlocks();
     void recordCompletion(bool isLastLevel);
-    void play(int hints);
-    void showProcessingHints(int hints);
+    void revealHintsButton();
+    void fadeHintsButton();
+    void showMenuOverlay();
+    void hideMenuOverlay();
+    // Every block at its cell, dots redrawn at once (after an instant replay).
+    void placeBlocks();
+    Block* blockFor(const BlockState* state) const;
+
     void designEvent(const std::string& id) const;
     LevelHost* host() const;
-    bool playsOnboarded() const;
     void addTimer(double ms, std::function<void()> fn, int iterations = 1);
     void addSequenceTimer(double ms, std::function<void()> fn);
     void addTween(const display::ObjectPtr& object, transition::Params params);
@@ -175,7 +192,6 @@ class Level : public display::Group, public BlockManager, public Board::Listener
     int huecount_ = 0;
     double size_ = 0;
     bool editor_ = false;
-    bool tutorial_ = false;  // the first-play tutorial has the board
     display::GroupPtr boardGroup_;
     std::vector<BlockPtr> blocks_;
     std::vector<Block*> rowLeaders_;  // the first block of each row of the solved board
@@ -186,6 +202,9 @@ class Level : public display::Group, public BlockManager, public Board::Listener
     bool drift_ = false, adjust_ = false;
     std::vector<colors::RGB> rowColors_;
     size_t demoStep_ = 0;
+    // The animated move on screen, and the blocks of it still gliding.
+    std::optional<Board::Outcome> move_;
+    std::vector<Block*> moving_;
 };
 
 using LevelPtr = std::shared_ptr<Level>;

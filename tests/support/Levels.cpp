@@ -48,20 +48,8 @@ std::unique_ptr<game::Board> makeBoard(const nlohmann::json& record) {
     return std::make_unique<game::Board>(data);
 }
 
-game::Board::Swap playSwap(game::Board& board, game::BlockState& a, game::BlockState& b) {
-    board.activate(a, false, true);
-    auto swap = board.activate(b, false, true).swap;
-    if (swap.first) board.update(*swap.first);
-    if (swap.second) board.update(*swap.second);
-    return swap;
-}
-
-game::Board::Swap playUndo(game::Board& board) {
-    auto swap = board.undo();
-    if (!swap) return {};
-    board.update(*swap->first);
-    board.update(*swap->second);
-    return *swap;
+game::Board::Outcome playSwap(game::Board& board, game::BlockState& a, game::BlockState& b) {
+    return board.swap(a, b, game::Board::SwapMode::User);
 }
 
 std::vector<std::vector<int>> cells(const game::Board& board) {

@@ -24,10 +24,8 @@ nlohmann::json buildLevel(int huecount, const std::vector<CellSwap>& swaps, int 
 // A board over a copy of the record.
 std::unique_ptr<game::Board> makeBoard(const nlohmann::json& record);
 
-// The player's swap of a and b, carried through both end-of-move rules (first, then second).
-game::Board::Swap playSwap(game::Board& board, game::BlockState& a, game::BlockState& b);
-// An undo carried through both end-of-move rules; mode None when undo was refused.
-game::Board::Swap playUndo(game::Board& board);
+// The player's swap of a and b, with its end-of-move rule.
+game::Board::Outcome playSwap(game::Board& board, game::BlockState& a, game::BlockState& b);
 
 // The board's cells as block ids, row by row.
 std::vector<std::vector<int>> cells(const game::Board& board);

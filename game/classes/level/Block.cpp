@@ -142,7 +142,7 @@ void Block::cancelTimers() {
 void Block::reset() {
     cancelTransitions();
     cancelTimers();
-    disable();
+    state_->disable();
     state_->invalidated = false;
     state_->locked = false;
     destroyMoveCount();
@@ -477,7 +477,7 @@ void Block::calculateHue() {
     const int c = chapter() - 1;
     const double next = hue_ + kHueStep[c] * huePolarity_;
     const double base = getHue();
-    if (next < base - kHueRange[c] || next > base + kHueRange[c]) toggleHuePolarity();
+    if (next < base - kHueRange[c] || next > base + kHueRange[c]) huePolarity_ = -huePolarity_;
     hue_ = next;
 }
 

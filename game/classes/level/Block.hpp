@@ -1,7 +1,8 @@
 #pragma once
-// One coloured square of a board: its layers, its dots, its touches and its animations. The rules
-// it follows live in its BlockState and in the manager's board; the block draws what they decide.
-// Its manager is the level during play, or a menu arrangement that only uses drawing and colour.
+// One coloured square of a board: its layers, its dots, its touches and its animations. Its cell,
+// moves and lock are a BlockState that the manager's board decides; the block only draws them and
+// passes its taps on. Its manager is the level during play, or a menu arrangement that only uses
+// drawing and colour.
 //
 // Ownership: the block owns every tween and timer it starts and cancels them in cancelTransitions,
 // cancelTimers, reset and destroy; their callbacks hold the block weakly.
@@ -40,7 +41,7 @@ class BlockManager {
     virtual void cancelSelection() {}
     // A touch ended on a block.
     virtual void setUserMoved(bool) {}
-    // The end-of-move rule of the board for this block.
+    // The block's move, marked with setMarkForUpdate, has ended on screen.
     virtual void updateBlock(Block&) {}
     // The last block's check mark has appeared.
     virtual void complete() {}
@@ -90,9 +91,7 @@ class Block : public display::Group {
 
     // Cell and position (board coordinates).
     int getRow() const { return state_->row; }
-    void setRow(int row) { state_->row = row; }
     int getColumn() const { return state_->column; }
-    void setColumn(int column) { state_->column = column; }
     void setPosition(double px, double py);
     std::pair<double, double> getPosition() const { return {x, y}; }
     void snapToPosition(double px, double py);
@@ -149,50 +148,31 @@ class Block : public display::Group {
     // Colour of dots and check marks over this hue.
     colors::RGB getAccentRGB() const;
     double getCurrentHue() const { return hue_; }
-    void setCurrentHue(double hue) { hue_ = hue; }
-    int getHuePolarity() const { return huePolarity_; }
-    void setHuePolarity(int polarity) { huePolarity_ = polarity; }
-    void toggleHuePolarity() { huePolarity_ = -huePolarity_; }
-    // One step of the hue drift.
-    void calculateHue();
-    // The next drift colour of this block's hue.
+    // The next drift colour of this block's hue (one step of the drift).
     colors::RGB getHueAlteration();
     void applyHueAlteration(const colors::RGB& rgb);
 
     // Moves and dots.
     int getMoveCount() const { return state_->moves; }
     void setMoveCount(int moves) { state_->moves = moves; }
-    void incrementMoveCount() { state_->incrementMoveCount(); }
-    void decrementMoveCount() { state_->decrementMoveCount(); }
-    void undoMoveCount() { state_->incrementMoveCount(); }
-    bool isOutOfMoves() const { return state_->isOutOfMoves(); }
     // Redraws the dots for the moves left, animated unless immediately.
     void updateMoveCount(bool immediately = false);
-    void destroyMoveCount();
     // One frame of dot rotation and pulse.
     void adjustMoves();
     void rotateMoves();
     void setMoveAlpha();
-    void setMarkForUpdate() { state_->markupdate = true; }
-    bool getMarkForUpdate() const { return state_->markupdate; }
-    bool isMarkedForUpdate() const { return state_->markupdate; }
-    void clearMarkForUpdate() { state_->markupdate = false; }
-    // The end-of-move rule: lock, judge the row, report or complete.
-    void update(bool immediately = false);
+    // Marks the move about to start: when it and the scale-back after it end, the manager hears of
+    // it (updateBlock) and the dots are redrawn. A move cut short is unmarked by its owner.
+    void setMarkForUpdate() { markupdate_ = true; }
+    bool isMarkedForUpdate() const { return markupdate_; }
+    void clearMarkForUpdate() { markupdate_ = false; }
 
-    // Lock and enable.
-    void lock() { state_->lock(); }
-    void unlock() { state_->unlock(); }
+    // Touches: only an enabled block takes them; a locked one can no longer be enabled.
     void enable() { state_->enable(); }
     void disable() { state_->disable(); }
     bool isEnabled() const { return state_->enabled; }
     bool isLocked() const { return state_->locked; }
-    void setInvalidatedStatus(bool invalidated) { state_->invalidated = invalidated; }
-    bool getInvalidatedStatus() const { return state_->invalidated; }
     bool isInvalidated() const { return state_->invalidated; }
-    // Attaches (once) or detaches the touch handler of the base.
-    void enableBase();
-    void disableBase();
     void setCallback(std::function<void(Block&)> callback) { callback_ = std::move(callback); }
     const std::function<void(Block&)>& getCallback() const { return callback_; }
     void clearCallback() { callback_ = nullptr; }
@@ -210,6 +190,14 @@ class Block : public display::Group {
     const display::ImagePtr& getCheck() const { return check_; }
 
   private:
+    // The marked move has ended: report it, then redraw the dots.
+    void update(bool immediately = false);
+    void destroyMoveCount();
+    // Attaches (once) or detaches the touch handler of the base.
+    void enableBase();
+    void disableBase();
+    // One step of the hue drift, turning at the ends of its range.
+    void calculateHue();
     // The shadow grows out from under the base as the block lifts.
     void liftShadow();
     // The base scales over 100 ms, then the block glides to its cell over 250 ms and settles.
@@ -238,6 +226,7 @@ class Block : public display::Group {
     double hue_ = 0;
     int huePolarity_ = 1;
     int moveAlphaPolarity_ = 1;
+    bool markupdate_ = false;
     mutable std::optional<nlohmann::json> hslCache_;
     std::function<void(Block&)> callback_;
 

@@ -13,7 +13,6 @@ struct BlockState {
     bool enabled = false;      // takes touches
     bool locked = false;       // used its last move; can no longer be enabled
     bool invalidated = false;  // locked on a row where it does not belong
-    bool markupdate = false;   // runs the end-of-move rule when its move animation ends
 
     // Accepts touches again, unless locked.
     void enable() {

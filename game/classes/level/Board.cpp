@@ -2,7 +2,7 @@
 
 namespace game {
 
-Board::Board(std::shared_ptr<Data> data, bool editor) : data_(std::move(data)), editor_(editor) {
+Board::Board(std::shared_ptr<Data> data) : data_(std::move(data)) {
     huecount_ = static_cast<int>(data_->getHues().size());
     movecount_ = data_->getMoveCount();
     for (const auto& record : data_->getBlocks()) {
@@ -12,10 +12,6 @@ Board::Board(std::shared_ptr<Data> data, bool editor) : data_(std::move(data)), 
         blocks_.push_back(std::move(block));
     }
     reset();
-}
-
-void Board::notify(void (Listener::*hook)()) {
-    if (listener_) (listener_->*hook)();
 }
 
 BlockState* Board::getBlockByID(int id) const {
@@ -59,8 +55,6 @@ void Board::repositionToMove(int moveID) {
 void Board::reset() {
     clearSwapBlocks();
     iscompleted_ = false;
-    // A restart in the middle of a pair would otherwise leave half a report waiting.
-    invalidated_.reset();
     currentmoveid_ = 1;
     startmoveid_ = movecount_;
     usermoved_ = false;
@@ -68,18 +62,27 @@ void Board::reset() {
     hintsenabled_ = true;
 }
 
+void Board::restart() {
+    reset();
+    for (auto& block : blocks_)
+        *block =
+            BlockState{.id = block->id, .hueid = block->hueid, .row = block->row, .column = block->column};
+    incompleted_ = false;
+    // A hint cut short by the restart must not make the player's next swap count as a hint.
+    hintmove_ = false;
+    undoenabled_ = false;
+    undostack_.clear();
+}
+
 void Board::repositionThroughFromStart() {
-    forwardreplay_ = true;
     repositionToStart();
     steps_.assign(1, Pair{nullptr, nullptr});
     for (int i = 2; i <= movecount_; ++i) {
         auto pair = findBlocksToMove(i - 1, i);
         if (!pair) continue;
-        activate(*pair->first, true, false);
-        activate(*pair->second, true, false);
+        swap(*pair->first, *pair->second, SwapMode::Replay);
         steps_.push_back(*pair);
     }
-    forwardreplay_ = false;
 }
 
 void Board::enableBlocks() {
@@ -95,18 +98,19 @@ void Board::enableValidBlocks(int row, int column) {
         if (block->row == row || block->column == column) block->enable();
 }
 
-Board::Activation Board::activate(BlockState& block, bool replay, bool user) {
+std::optional<Board::Pair> Board::select(BlockState& block, bool lift) {
     if (!first_) {
         first_ = &block;
-        if (!editor_ && !replay && user) {
+        if (lift) {
             disableBlocks();
             enableValidBlocks(block.row, block.column);
         }
-        return {true, {}};
+        return std::nullopt;
     }
-    if (first_ == &block) return {false, {}};  // one block cannot swap with itself
-    second_ = &block;
-    return {false, swapBlocks(user)};
+    if (first_ == &block) return std::nullopt;  // one block cannot swap with itself
+    const Pair pair{first_, &block};
+    clearSwapBlocks();
+    return pair;
 }
 
 void Board::cancelSelection() {
@@ -114,85 +118,83 @@ void Board::cancelSelection() {
     enableBlocks();
 }
 
-void Board::exchange(BlockState& a, BlockState& b) {
+Board::Outcome Board::swap(BlockState& a, BlockState& b, SwapMode mode) {
+    clearSwapBlocks();
     std::swap(a.row, b.row);
     std::swap(a.column, b.column);
-}
-
-Board::Swap Board::swapBlocks(bool user) {
-    if (!first_ || !second_) return {};
-    BlockState& a = *first_;
-    BlockState& b = *second_;
-    exchange(a, b);
-    Swap swap{SwapMode::None, &a, &b};
-    if (editor_ || forwardreplay_) {
-        swap.mode = SwapMode::Replay;
-        a.incrementMoveCount();
-        b.incrementMoveCount();
-        incrementCurrentMoveID();
-    } else if (hintreplay_) {
-        swap.mode = SwapMode::HintReplay;
-        a.decrementMoveCount();
-        b.decrementMoveCount();
-        decrementCurrentMoveID();
-        update(a);
-        update(b);
-    } else if (user) {
-        swap.mode = SwapMode::User;
-        a.markupdate = b.markupdate = true;
-        a.decrementMoveCount();
-        b.decrementMoveCount();
-        storeLastMove(&a, &b);
-        decrementCurrentMoveID();
-        if (!hintmove_) {
-            enableUndo();
-            disableHintsButton();
-        }
-    } else {
-        swap.mode = SwapMode::Undo;
-        a.markupdate = b.markupdate = true;
-        a.incrementMoveCount();
-        b.incrementMoveCount();
-        for (BlockState* block : {&a, &b}) {
-            block->unlock();
-            block->invalidated = false;
-        }
-        incrementCurrentMoveID();
+    Outcome outcome;
+    outcome.mode = mode;
+    outcome.pair = {&a, &b};
+    switch (mode) {
+        case SwapMode::Replay:
+            a.incrementMoveCount();
+            b.incrementMoveCount();
+            ++currentmoveid_;
+            break;
+        case SwapMode::HintReplay:
+            a.decrementMoveCount();
+            b.decrementMoveCount();
+            if (currentmoveid_ > 1) --currentmoveid_;
+            judge(outcome);
+            break;
+        case SwapMode::User:
+            a.decrementMoveCount();
+            b.decrementMoveCount();
+            undostack_.emplace_back(&a, &b);
+            if (currentmoveid_ > 1) --currentmoveid_;
+            // A hint's own swap neither opens undo nor spends the hints.
+            if (!hintmove_) {
+                undoenabled_ = true;
+                hintsenabled_ = false;
+                outcome.hintsDisabled = true;
+            }
+            judge(outcome);
+            break;
+        case SwapMode::Undo:
+            for (BlockState* block : {&a, &b}) {
+                block->incrementMoveCount();
+                block->unlock();
+                block->invalidated = false;
+            }
+            ++currentmoveid_;
+            judge(outcome);
+            break;
     }
-    clearSwapBlocks();
-    return swap;
+    outcome.undoEnabled = undoenabled_;
+    return outcome;
 }
 
-void Board::update(BlockState& block) {
-    if (block.isOutOfMoves()) {
-        block.lock();
-        block.invalidated = !isBlockCompleted(block);
-        if (block.invalidated && listener_) listener_->blockInvalidated(block);
+void Board::judge(Outcome& outcome) {
+    for (BlockState* block : {outcome.pair.first, outcome.pair.second}) {
+        if (!block->isOutOfMoves()) continue;
+        block->lock();
+        block->invalidated = !isBlockCompleted(*block);
+        outcome.locked.push_back(block);
+        if (block->invalidated) outcome.invalidated.push_back(block);
     }
-    if (checkBoardForCompletion())
-        showCompletion();
-    else
-        report(block);
-    block.markupdate = false;
-}
-
-void Board::report(BlockState& block) {
-    if (!invalidated_) {
-        invalidated_ = block.invalidated;
+    // A completing swap leaves its pair unreported: the level is over.
+    if (checkBoardForCompletion()) {
+        if (iscompleted_) return;
+        iscompleted_ = true;
+        disableBlocks();
+        outcome.complete = true;
         return;
     }
-    stopHintMove();
-    if (!usermoved_) updateStartMoveID();
+    report(outcome);
+}
+
+void Board::report(Outcome& outcome) {
+    hintmove_ = false;
+    if (!usermoved_) startmoveid_ = currentmoveid_;
     if (isMoveFirst()) usermoved_ = false;
-    reenableHints();
-    const bool invalid = *invalidated_ || block.invalidated;
-    invalidated_.reset();
+    outcome.hintsEnabled = reenableHints();
+    outcome.incomplete = outcome.pair.first->invalidated || outcome.pair.second->invalidated;
     // Hints re-applied while the board is rebuilt move the start along like any swap, but the
     // board stays shut (and shielded) until its reveal has ended: a block touched in the middle of
     // the reveal would be lifted, and the reveal's end would free blocks outside its row and column.
-    if (hintreplay_) return;
-    notify(&Listener::pairReported);
-    if (invalid)
+    if (outcome.mode == SwapMode::HintReplay) return;
+    outcome.reported = true;
+    if (outcome.incomplete)
         disableBlocks();
     else
         enableBlocks();
@@ -218,13 +220,6 @@ bool Board::checkBoardForCompletion() const {
     return true;
 }
 
-void Board::showCompletion() {
-    if (iscompleted_) return;
-    iscompleted_ = true;
-    disableBlocks();
-    notify(&Listener::completionShown);
-}
-
 bool Board::complete() {
     if (completed_) return false;
     completed_ = true;
@@ -235,11 +230,6 @@ bool Board::incomplete() {
     if (incompleted_) return false;
     incompleted_ = true;
     return true;
-}
-
-void Board::clearCompletionMarks() {
-    iscompleted_ = false;
-    incompleted_ = false;
 }
 
 int Board::getMoveProgress() const {
@@ -253,71 +243,42 @@ int Board::getHintCountApplied(int used) const {
 }
 
 Board::Hint Board::hint() {
-    Hint result;
-    result.selectionCleared = first_ != nullptr;
-    clearSwapBlocks();
     // A put-down selection must not leave the blocks outside its row and column untouchable.
-    if (result.selectionCleared) enableBlocks();
-    if (!isHintsAllowed()) {
-        result.answer = HintAnswer::NotAllowed;
-        return result;
-    }
-    if (!hintsenabled_) {
-        result.answer = HintAnswer::Warning;
-        return result;
-    }
-    resetUserMoved();
+    if (first_) cancelSelection();
+    if (!isHintsAllowed()) return {HintAnswer::NotAllowed};
+    if (!hintsenabled_) return {HintAnswer::Warning};
+    usermoved_ = false;
     auto pair = findBlocksToMove(currentmoveid_, currentmoveid_ - 1);
-    if (!pair) return result;
-    result.answer = HintAnswer::Play;
-    result.pair = *pair;
-    startHintMove();
-    disableHintsButton();
-    return result;
+    if (!pair) return {};
+    hintmove_ = true;
+    hintsenabled_ = false;
+    return {HintAnswer::Play, *pair};
 }
 
-void Board::processHints(int n) {
-    hintreplay_ = true;
+std::vector<Board::Outcome> Board::processHints(int n) {
+    std::vector<Outcome> outcomes;
     for (int i = 1; i <= n && i < static_cast<int>(steps_.size()); ++i) {
         const Pair pair = steps_[steps_.size() - i];
-        activate(*pair.first, true, false);
-        activate(*pair.second, true, false);
+        outcomes.push_back(swap(*pair.first, *pair.second, SwapMode::HintReplay));
     }
-    hintreplay_ = false;
+    return outcomes;
 }
 
-void Board::enableHintsButton() {
-    if (hintsenabled_) return;
+bool Board::reenableHints() {
+    if (hintsenabled_ || !isHintsAllowed() || !(isMoveFirst() || !usermoved_)) return false;
     hintsenabled_ = true;
-    notify(&Listener::hintsButtonEnabled);
+    return true;
 }
 
-void Board::disableHintsButton() {
-    hintsenabled_ = false;
-    notify(&Listener::hintsButtonDisabled);
-}
-
-void Board::reenableHints() {
-    if (isHintsAllowed() && (isMoveFirst() || !usermoved_)) enableHintsButton();
-}
-
-std::optional<Board::Swap> Board::undo() {
+std::optional<Board::Outcome> Board::undo() {
     if (!undoenabled_) return std::nullopt;
     incompleted_ = false;
     clearSwapBlocks();
-    auto pair = getLastMove();
-    if (!pair) return std::nullopt;
-    activate(*pair->first, false, false);
-    auto activation = activate(*pair->second, false, false);
-    disableUndo();
-    return activation.swap;
-}
-
-std::optional<Board::Pair> Board::getLastMove() {
     if (undostack_.empty()) return std::nullopt;
-    Pair pair = undostack_.back();
+    const Pair pair = undostack_.back();
     undostack_.pop_back();
-    return pair;
+    undoenabled_ = false;
+    return swap(*pair.first, *pair.second, SwapMode::Undo);
 }
 
 std::vector<Board::Pair> Board::getDemoMoves() const {
