@@ -9,6 +9,8 @@
 #include "engine/timer/Timer.hpp"
 #include "engine/tween/Transition.hpp"
 #include "game/libs/globals.hpp"
+#include "tests/support/Canvas.hpp"
+#include "tests/support/ImageCompare.hpp"
 #include "tests/support/World.hpp"
 
 using display::TouchPhase;
@@ -463,4 +465,50 @@ TEST(Callout, GettersReportTheOptions) {
     full->setPosition(10, 20);
     EXPECT_EQ(full->getPosition().x, 10);
     EXPECT_EQ(full->getPosition().y, 20);
+}
+
+TEST(Callout, LooksTheSameInEnglishAndJapanese) {
+    // English callouts above, Japanese below, each pointing at a red mark, over a blue ground.
+    CalloutWorld w;
+    auto ground = display::newRect(display::sceneLayer(), 160, 284, 320, 568);
+    ground->setFillColor(0.55, 0.65, 0.8);
+    auto group = display::newGroup(display::sceneLayer());
+    std::vector<std::shared_ptr<Callout>> callouts;
+    auto point = [&](double px, double py) {
+        display::newRect(group, px, py, 6, 6)->setFillColor(1, 0, 0);
+        return Callout::Point{px, py};
+    };
+    for (const char* language : {"en", "ja"}) {
+        globals::setLanguage(language);
+        globals::setLanguageCache();
+        const double top = std::string(language) == "en" ? 0 : 284;
+        callouts.push_back(w.make(
+            {.parent = group, .text = {"tap this block"}, .type = "up", .position = point(80, top + 24)}));
+        callouts.push_back(w.make({.parent = group,
+                                   .text = {"each block shows how many", "times it must be moved", ">"},
+                                   .position = {160, top + 140},
+                                   .callback = [] {}}));
+        callouts.push_back(w.make({.parent = group,
+                                   .text = {"undo"},
+                                   .type = "down",
+                                   .position = point(250, top + 270),
+                                   .compact = true}));
+        callouts.push_back(w.make({.parent = group,
+                                   .text = {"move once"},
+                                   .type = "down",
+                                   .position = point(90, top + 270),
+                                   .direction = "down"}));
+    }
+    w.world.advance(1500);
+    testsupport::Canvas canvas(750, 1334);
+    canvas.render();
+    // Inside every bubble, between its edge and its text, lies plain white.
+    const double pixels = 750.0 / 320;
+    for (const auto& callout : callouts) {
+        auto box = callout->getBubble()->contentBounds();
+        SDL_Color margin = canvas.pixel(static_cast<int>((box.xMin + 4) * pixels),
+                                        static_cast<int>((box.yMin + 4) * pixels));
+        EXPECT_EQ(margin.r + margin.g + margin.b, 3 * 255);
+    }
+    EXPECT_TRUE(testsupport::matchesReference(canvas.surface(), "callouts.png"));
 }
