@@ -222,8 +222,17 @@ TEST(Callout, AppearanceSlidesFadesThenEnables) {
             w.advanceTo(c.begins - 2 * kFrame);
             EXPECT_EQ(callout->alpha, 0) << c.type << " still waiting";
         }
+        // Four fifths of the way the curves tell apart: quintic is within 0.001 of the end, the
+        // exponential 0.002 to 0.006 short of it.
+        w.advanceTo(c.begins + 0.8 * (c.ends - c.begins));
+        if (std::string(c.type) == "default") {
+            EXPECT_GT(callout->alpha, 0.999) << c.type << " quintic";
+        } else {
+            EXPECT_GT(callout->alpha, 0.994) << c.type << " exponential";
+            EXPECT_LT(callout->alpha, 0.998) << c.type << " exponential";
+        }
         w.advanceTo(c.ends - 2 * kFrame);
-        EXPECT_GT(callout->alpha, 0.9) << c.type << " nearly there";
+        EXPECT_GT(callout->alpha, 0.99) << c.type << " nearly there";
         EXPECT_LT(callout->alpha, 1) << c.type;
         EXPECT_FALSE(callout->isEnabled()) << c.type;
         w.world.advance(4 * kFrame);
