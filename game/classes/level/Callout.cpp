@@ -224,6 +224,7 @@ bool Callout::touch(const display::TouchEvent& event) {
             alpha = kPressedAlpha;
             break;
         case display::TouchPhase::Moved:
+            // Half the height of the bubble with its shadow's drop: further away is a change of mind.
             if (focused && std::abs(event.y - event.yStart) > (bubble_->height + kShadowOffset) / 2)
                 letGo(event.id);
             break;
