@@ -11,13 +11,6 @@ using namespace testing_levels;
 
 namespace {
 
-std::unique_ptr<Board> started(const nlohmann::json& record) {
-    auto board = makeBoard(record);
-    board->repositionThroughFromStart();
-    board->enableBlocks();
-    return board;
-}
-
 int dotTotal(const Board& board) {
     int total = 0;
     for (const auto& block : board.getBlockRegistration()) total += block->moves;
@@ -31,7 +24,7 @@ const std::pair<int, int> kFixtures[] = {{3, 1}, {3, 2}, {3, 3}, {1, 1}};
 TEST(Board, ForwardReplayRebuildsTheStartBoardAndTheMoves) {
     for (auto [path, level] : kFixtures) {
         const auto record = loadFixture(path, level);
-        auto board = started(record);
+        auto board = startedBoard(record);
         const int m = static_cast<int>(record["m"].size());
         EXPECT_EQ(board->getCurrentMoveID(), m);
         EXPECT_EQ(board->getStartMoveID(), m);
@@ -50,7 +43,7 @@ TEST(Board, ForwardReplayRebuildsTheStartBoardAndTheMoves) {
 TEST(Board, NineArrangementsGiveSixteenDotsAndEightSwapsSolve) {
     const auto record = loadFixture(3, 1);
     ASSERT_EQ(record["m"].size(), 9u);
-    auto board = started(record);
+    auto board = startedBoard(record);
     EXPECT_EQ(dotTotal(*board), 16);
     int swaps = 0, completions = 0;
     while (!board->isCompleted()) {
@@ -79,7 +72,7 @@ TEST(Board, NineArrangementsGiveSixteenDotsAndEightSwapsSolve) {
 TEST(Board, LastSwapCompletesOnceAlthoughBothBlocksUpdate) {
     // The final swap uses the last move of both blocks; both run the end-of-move rule.
     for (auto [path, level] : kFixtures) {
-        auto board = started(loadFixture(path, level));
+        auto board = startedBoard(loadFixture(path, level));
         while (board->getCurrentMoveID() > 2) {
             auto pair = board->findBlocksToMove(board->getCurrentMoveID(), board->getCurrentMoveID() - 1);
             EXPECT_FALSE(playSwap(*board, *pair->first, *pair->second).complete);
@@ -98,7 +91,7 @@ TEST(Board, LastSwapCompletesOnceAlthoughBothBlocksUpdate) {
 }
 
 TEST(Board, TappingTheLiftedBlockAgainCancels) {
-    auto board = started(loadFixture(3, 3));
+    auto board = startedBoard(loadFixture(3, 3));
     BlockState* a = board->findBlockAtPosition(4, 4);
     EXPECT_FALSE(board->select(*a, true));
     EXPECT_EQ(board->getFirstSwapBlock(), a);
@@ -115,7 +108,7 @@ TEST(Board, OnlyRowAndColumnPartnersStayEnabled) {
         int row, column;
     };
     for (auto c : {Case{1, 1}, Case{4, 4}, Case{7, 2}, Case{3, 7}}) {
-        auto board = started(loadFixture(3, 3));
+        auto board = startedBoard(loadFixture(3, 3));
         board->select(*board->findBlockAtPosition(c.row, c.column), true);
         int enabled = 0;
         for (const auto& block : board->getBlockRegistration()) {
@@ -128,7 +121,7 @@ TEST(Board, OnlyRowAndColumnPartnersStayEnabled) {
 }
 
 TEST(Board, LockedBlocksStayDisabledWhenTheirRowIsEnabled) {
-    auto board = started(loadFixture(3, 1));
+    auto board = startedBoard(loadFixture(3, 1));
     BlockState* locked = board->getBlockRegistration()[0].get();
     locked->lock();
     board->enableValidBlocks(locked->row, locked->column);
@@ -155,7 +148,7 @@ TEST(Board, LastMoveLocksByRowWhateverTheColumn) {
                 for (int r2 = 1; r2 <= n; ++r2)
                     for (int c2 = 1; c2 <= n; ++c2) {
                         if ((r1 != r2) == (c1 != c2)) continue;  // same cell, or no shared line
-                        auto board = started(record);
+                        auto board = startedBoard(record);
                         BlockState* a = board->findBlockAtPosition(r1, c1);
                         BlockState* b = board->findBlockAtPosition(r2, c2);
                         if (a->moves != 1) continue;
@@ -185,7 +178,7 @@ TEST(Board, LastMoveLocksByRowWhateverTheColumn) {
 
 TEST(Board, InvalidationIsAnnouncedOnceUntilUndo) {
     // Start: row 1 = 4 2 3, row 2 = 1 5 6; blocks 1 and 4 have one move each.
-    auto board = started(buildLevel(3, {{1, 1, 2, 1}}));
+    auto board = startedBoard(buildLevel(3, {{1, 1, 2, 1}}));
     BlockState* four = board->getBlockByID(4);
     BlockState* two = board->getBlockByID(2);
     ASSERT_EQ(four->moves, 1);
@@ -206,7 +199,7 @@ TEST(Board, InvalidationIsAnnouncedOnceUntilUndo) {
 
 TEST(Board, UndoTakesBackTheLastOwnSwapOnce) {
     const auto record = loadFixture(3, 3);
-    auto board = started(record);
+    auto board = startedBoard(record);
     EXPECT_FALSE(board->undo());  // nothing to undo at the start
     auto first = board->findBlocksToMove(31, 30);
     playSwap(*board, *first->first, *first->second);
@@ -234,7 +227,7 @@ TEST(Board, UndoTakesBackTheLastOwnSwapOnce) {
 
 TEST(Board, HintsRefusedAfterAnOwnSwapAndLiveAgainAfterUndo) {
     const auto record = loadFixture(3, 2);
-    auto board = started(record);
+    auto board = startedBoard(record);
     // An own swap off the solution path.
     BlockState* a = board->findBlockAtPosition(1, 1);
     BlockState* b = board->findBlockAtPosition(1, 2);
@@ -261,7 +254,7 @@ TEST(Board, HintsRefusedAfterAnOwnSwapAndLiveAgainAfterUndo) {
 TEST(Board, HintsAreCappedTwoShortOfTheSolution) {
     const auto record = loadFixture(3, 2);
     ASSERT_EQ(record["m"].size(), 10u);
-    auto board = started(record);
+    auto board = startedBoard(record);
     EXPECT_EQ(board->getMaxHintsAllowed(), 8);
     int played = 0;
     for (;;) {
@@ -282,7 +275,7 @@ TEST(Board, HintsAreCappedTwoShortOfTheSolution) {
 }
 
 TEST(Board, HintCountAppliedIsCapped) {
-    auto board = started(loadFixture(3, 2));  // M = 10
+    auto board = startedBoard(loadFixture(3, 2));  // M = 10
     const std::pair<int, int> cases[] = {{0, 0}, {1, 1}, {3, 3}, {8, 8}, {9, 8}, {40, 8}, {-2, 0}};
     for (auto [used, applied] : cases) EXPECT_EQ(board->getHintCountApplied(used), applied) << used;
 }
@@ -316,7 +309,7 @@ TEST(Board, UsedHintsAreReappliedAtTheStart) {
 TEST(Board, DemoMovesSolveInMMinusOneSwaps) {
     for (auto [path, level] : kFixtures) {
         const auto record = loadFixture(path, level);
-        auto board = started(record);
+        auto board = startedBoard(record);
         auto moves = board->getDemoMoves();
         EXPECT_EQ(moves.size(), record["m"].size() - 1);
         for (auto [a, b] : moves) playSwap(*board, *a, *b);
@@ -334,7 +327,7 @@ TEST(Board, MoveProgress) {
         std::vector<CellSwap> swaps;
         for (int i = 0; i < c.arrangements - 1; ++i)
             swaps.push_back(i % 2 ? CellSwap{1, 1, 2, 1} : CellSwap{1, 2, 2, 2});
-        auto board = started(buildLevel(3, swaps));
+        auto board = startedBoard(buildLevel(3, swaps));
         for (int i = 0; i < c.swapsMade; ++i) {
             auto pair = board->findBlocksToMove(board->getCurrentMoveID(), board->getCurrentMoveID() - 1);
             playSwap(*board, *pair->first, *pair->second);

@@ -10,21 +10,6 @@ using game::Board;
 using Mode = Board::SwapMode;
 using namespace testing_levels;
 
-namespace {
-
-std::unique_ptr<Board> started(const nlohmann::json& record) {
-    auto board = makeBoard(record);
-    board->repositionThroughFromStart();
-    board->enableBlocks();
-    return board;
-}
-
-Board::Pair nextSolutionPair(const Board& board) {
-    return *board.findBlocksToMove(board.getCurrentMoveID(), board.getCurrentMoveID() - 1);
-}
-
-}  // namespace
-
 TEST(BoardSwap, EachModeCountsItsOwnWay) {
     struct Case {
         Mode mode;
@@ -38,7 +23,7 @@ TEST(BoardSwap, EachModeCountsItsOwnWay) {
         {Mode::Undo, +1, +1, false, true, false},
     };
     for (const auto& c : cases) {
-        auto board = started(loadFixture(3, 3));
+        auto board = startedBoard(loadFixture(3, 3));
         auto [a, b] = nextSolutionPair(*board);
         const int movesA = a->moves, movesB = b->moves, id = board->getCurrentMoveID();
         const int rowA = a->row, columnA = a->column, rowB = b->row, columnB = b->column;
@@ -67,7 +52,7 @@ TEST(BoardSwap, EachModeCountsItsOwnWay) {
 }
 
 TEST(BoardSwap, SelectionPairsOnlyASecondBlock) {
-    auto board = started(loadFixture(3, 3));
+    auto board = startedBoard(loadFixture(3, 3));
     BlockState* a = board->findBlockAtPosition(2, 2);
     BlockState* b = board->findBlockAtPosition(2, 5);
     EXPECT_FALSE(board->select(*a, false));
@@ -95,7 +80,7 @@ TEST(BoardSwap, WhoMadeTheSwapDecidesHintsAndUndo) {
         {"demo", false, false, true, true, true, true},
     };
     for (const auto& c : cases) {
-        auto board = started(loadFixture(3, 2));
+        auto board = startedBoard(loadFixture(3, 2));
         Board::Pair pair = nextSolutionPair(*board);
         if (c.hint) {
             const auto hint = board->hint();
@@ -120,7 +105,7 @@ TEST(BoardSwap, WhoMadeTheSwapDecidesHintsAndUndo) {
 
 TEST(BoardSwap, AFailedSwapShutsTheBoardAndUndoReopensIt) {
     // Start: 4 2 3 / 1 5 6 / 8 9 7; blocks 1 and 4 have one move each, 2 has none.
-    auto board = started(buildLevel(3, {{1, 1, 2, 1}, {3, 1, 3, 2}, {3, 2, 3, 3}}));
+    auto board = startedBoard(buildLevel(3, {{1, 1, 2, 1}, {3, 1, 3, 2}, {3, 2, 3, 3}}));
     BlockState* four = board->getBlockByID(4);
     BlockState* two = board->getBlockByID(2);
     board->setUserMoved(true);
@@ -143,7 +128,7 @@ TEST(BoardSwap, AFailedSwapShutsTheBoardAndUndoReopensIt) {
 }
 
 TEST(BoardSwap, RestartIsANewAttempt) {
-    auto board = started(buildLevel(3, {{1, 1, 2, 1}, {1, 2, 2, 2}, {1, 3, 2, 3}}));
+    auto board = startedBoard(buildLevel(3, {{1, 1, 2, 1}, {1, 2, 2, 2}, {1, 3, 2, 3}}));
     BlockState* a = board->findBlockAtPosition(1, 1);
     BlockState* b = board->findBlockAtPosition(1, 2);
     board->setUserMoved(true);
@@ -172,7 +157,7 @@ TEST(BoardSwap, RestartIsANewAttempt) {
 }
 
 TEST(BoardSwap, CompletionIsDecidedOnceAndAnnouncedOncePerBoard) {
-    auto board = started(loadFixture(3, 1));
+    auto board = startedBoard(loadFixture(3, 1));
     int completing = 0;
     while (!board->isCompleted()) {
         auto [a, b] = nextSolutionPair(*board);
