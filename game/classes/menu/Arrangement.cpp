@@ -369,11 +369,28 @@ void Arrangement::expandToPath() {
         block->scale((s_ + 2 * padding) / s_);
     }
     moveRow(3, band, 0);
-    for (int r = 1 - m_; r <= 1; ++r) moveRow(r, fromScreen(r == 1 ? slice - s_ / 2 : -s_ / 2), 0);
+    for (int r = 1 - m_; r <= 0; ++r) moveRow(r, fromScreen(-s_ / 2), 0);
+    if (s_ >= slice)
+        moveRow(1, fromScreen(slice - s_ / 2), 0);
+    else
+        fillSlice(1, 0, 0);
     stretchRow(2, fromScreen(slice), band - s_ / 2 - padding);
     auto sliceTop = [&](int r) { return display::contentHeight() - slice * (n_ - r + 1); };
-    for (int r = 5; r <= n_ + m_; ++r) moveRow(r, fromScreen(sliceTop(r) + s_ / 2), (r - 5) * kRowStagger);
+    for (int r = 5; r <= n_ + m_; ++r) {
+        if (s_ < slice && r <= n_)
+            fillSlice(r, sliceTop(r), (r - 5) * kRowStagger);
+        else
+            moveRow(r, fromScreen(sliceTop(r) + s_ / 2), (r - 5) * kRowStagger);
+    }
     stretchRow(4, band + s_ / 2 + padding, fromScreen(sliceTop(5)));
+}
+
+// Blocks smaller than a slice (seven hues on a narrow screen) are stretched over the slice whose
+// top edge is at that screen y, so that nothing behind shows between the slices.
+void Arrangement::fillSlice(int row, double screenTop, double delay) {
+    const double slice = globals::HEADER_SLICE_HEIGHT;
+    for (auto* block : getBlocksInRow(row)) block->scale(slice / s_);
+    moveRow(row, fromScreen(screenTop + slice / 2), delay);
 }
 
 void Arrangement::contract() {

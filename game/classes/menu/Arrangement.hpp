@@ -160,6 +160,8 @@ class Arrangement : public display::Group, public BlockManager {
     double fromScreen(double screenY) const;
     // Moves every block of the row to y (blocks group), keeping the column, staying where it lands.
     void moveRow(int row, double y, double delay);
+    // Stretches the row over the path slice whose top edge is at that screen y.
+    void fillSlice(int row, double screenTop, double delay);
     // Sends the row back and stretches it over the gap between two y of the blocks group.
     void stretchRow(int row, double from, double to);
     // A grid of n x n fresh blocks, row r of hue r, visible at once.

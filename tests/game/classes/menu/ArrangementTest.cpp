@@ -19,6 +19,7 @@
 #include "game/libs/globals.hpp"
 #include "game/libs/translations.hpp"
 #include "tests/support/Canvas.hpp"
+#include "tests/support/ImageCompare.hpp"
 #include "tests/support/World.hpp"
 
 using game::Arrangement;
@@ -217,32 +218,33 @@ TEST(Arrangement, QueriesOutsideTheGridFindNothing) {
 }
 
 TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
-    // Stage y of each row's centre; path rows 2, 3 and 4 with their base's height scale.
+    // Stage y of each row's centre; path rows 2, 3 and 4 with their base's height scale, and the
+    // scale of the header and bottom slices (blocks under 50 high are stretched to fill them).
     struct Case {
         Device device;
         LevelRef level;
         double menu1, menu0, menu2, menu3, music3, menuBelow;  // menuBelow: row n + 1
-        double path1, path0, path2, scale2, path3, scale3, path4, scale4, path5;
+        double path1, path0, path2, scale2, path3, scale3, path4, scale4, path5, sliceScale;
     };
     const Case cases[] = {
         {kPhone, kThreeHues, -3.5, -53.5, 240, 526.5, 487.7857143, 533.5, -3.5, -53.5, 185.75, 2.5373832, 387,
-         1.2242991, 491.25, 0.7242991, 583.5},
+         1.2242991, 491.25, 0.7242991, 583.5, 1},
         {kPhone, kFiveHues, 18, -32, 176, 491, 452.2857143, 512, 18, -32, 143, 2.90625, 280, 1.375, 377,
-         1.65625, 462},
-        {kPhone, kSevenHues, 23, -23, 148, 468, 429.2857143, 503, 27, -23, 124.5, 3.2391304, 234, 1.5217391,
-         299.5, 1.3260870, 353},
+         1.65625, 462, 1},
+        {kPhone, kSevenHues, 23, -23, 148, 468, 429.2857143, 503, 25, -23, 124.5, 3.2391304, 234, 1.5217391,
+         299.5, 1.3260870, 355, 1.0869565},
         {kTallPhone, kThreeHues, -3.5, -53.5, 284, 614.5, 575.7857143, 621.5, -3.5, -53.5, 207.75, 2.9485981,
-         431, 1.2242991, 557.25, 1.1355140, 671.5},
+         431, 1.2242991, 557.25, 1.1355140, 671.5, 1},
         {kTallPhone, kFiveHues, 18, -32, 220, 579, 540.2857143, 600, 18, -32, 165, 3.59375, 324, 1.375, 443,
-         2.34375, 550},
-        {kTallPhone, kSevenHues, 23, -23, 192, 556, 517.2857143, 591, 27, -23, 146.5, 4.1956522, 278,
-         1.5217391, 365.5, 2.2826087, 441},
+         2.34375, 550, 1},
+        {kTallPhone, kSevenHues, 23, -23, 192, 556, 517.2857143, 591, 25, -23, 146.5, 4.1956522, 278,
+         1.5217391, 365.5, 2.2826087, 443, 1.0869565},
         {kTablet, kThreeHues, -10, -60, 240, 533, 488.5714286, 540, -10, -60, 189, 2.3166667, 400, 1.2, 501,
-         0.4833333, 590},
+         0.4833333, 590, 1},
         {kTablet, kFiveHues, 14, -36, 168, 495, 450.5714286, 516, 14, -36, 141, 2.5277778, 280, 1.3333333,
-         379, 1.4166667, 466},
+         379, 1.4166667, 466, 1},
         {kTablet, kSevenHues, 24, -26, 136, 471, 426.5714286, 506, 24, -26, 120, 2.6923077, 228, 1.4615385,
-         298, 1.2307692, 356},
+         298, 1.2307692, 356, 1},
     };
     auto rowAt = [](const Arrangement& a, int row, double y, double scale = 1) {
         const auto blocks = a.getBlocksInRow(row);
@@ -287,15 +289,19 @@ TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
         w.world.advance(1000);
         a->expandToPath();
         w.world.advance(1000);
-        EXPECT_TRUE(rowAt(*a, 1, c.path1));
+        EXPECT_TRUE(rowAt(*a, 1, c.path1, c.sliceScale));
         for (int r = 1 - m; r <= 0; ++r) EXPECT_TRUE(rowAt(*a, r, c.path0));
         EXPECT_TRUE(rowAt(*a, 2, c.path2, c.scale2));
         EXPECT_TRUE(rowAt(*a, 3, c.path3, c.scale3));
         EXPECT_TRUE(rowAt(*a, 4, c.path4, c.scale4));
-        EXPECT_TRUE(rowAt(*a, 5, c.path5));
-        for (int r = 5; r < n + m; ++r)
-            EXPECT_TRUE(
-                rowAt(*a, r + 1, stageY(a->findBlockAtPosition(r, 1)) + globals::HEADER_SLICE_HEIGHT));
+        EXPECT_TRUE(rowAt(*a, 5, c.path5, n >= 5 ? c.sliceScale : 1));
+        for (int r = 5; r < n; ++r)
+            EXPECT_TRUE(rowAt(*a, r + 1, stageY(a->findBlockAtPosition(r, 1)) + globals::HEADER_SLICE_HEIGHT,
+                              c.sliceScale));
+        EXPECT_TRUE(
+            rowAt(*a, n + m,
+                  display::contentHeight() + globals::HEADER_SLICE_HEIGHT * (m - 1) + a->getBlockSize() / 2))
+            << "margin rows leave the screen";
 
         a->contract();
         w.world.advance(1000);
@@ -735,4 +741,27 @@ TEST(Arrangement, DestroyInMidAnimationLeavesNothingRunning) {
     EXPECT_TRUE(w.world.native().savedPictures().empty());
     EXPECT_FALSE(
         std::filesystem::exists(files::directory(files::Directory::Caches) / "tessiva3-tweet-3-26.png"));
+}
+
+TEST(Arrangement, PathLayoutOfSevenHuesFillsTheScreenInOrder) {
+    // Blocks 46 high on slices 50 high: each hue must still show as one band, top to bottom.
+    ArrangementWorld w(kTallPhone);
+    auto a = w.make(kSevenHues);
+    a->position();
+    a->showBlocksImmediately();
+    a->expand("path", true);
+    w.world.advance(1500);
+    testsupport::Canvas canvas(750, 1334);
+    canvas.render();
+    std::vector<int> bands;
+    for (int y = 0; y < 1334; ++y) {
+        const SDL_Color pixel = canvas.pixel(375, y);
+        int hue = 0;
+        for (int id = 1; id <= 7 && !hue; ++id)
+            if (near(pixel, hueRGB(*a, id))) hue = id;
+        ASSERT_NE(hue, 0) << "pixel row " << y << " shows no hue of the level";
+        if (bands.empty() || bands.back() != hue) bands.push_back(hue);
+    }
+    EXPECT_EQ(bands, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_TRUE(testsupport::matchesReference(canvas.surface(), "arrangement-path.png"));
 }
