@@ -148,6 +148,8 @@ class Block : public display::Group {
     // Colour of dots and check marks over this hue.
     colors::RGB getAccentRGB() const;
     double getCurrentHue() const { return hue_; }
+    // Which way the hue drifts now: 1 towards higher hues, -1 towards lower.
+    int getHuePolarity() const { return huePolarity_; }
     // The next drift colour of this block's hue (one step of the drift).
     colors::RGB getHueAlteration();
     void applyHueAlteration(const colors::RGB& rgb);
