@@ -18,4 +18,8 @@ struct Command {
     std::function<std::string(Session& session, const std::string& rest)> run;
 };
 
+// What a game command may do to the run it is in: press and release at a content point, one frame
+// apart, as the script's own "tap" does.
+void tap(Session& session, double x, double y);
+
 }  // namespace headless

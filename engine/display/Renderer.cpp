@@ -1,7 +1,6 @@
 #include "engine/display/Renderer.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <sstream>
 
-#include "engine/backends/headless/Session.hpp"
 #include "engine/scene/Composer.hpp"
 #include "game/scenes/level.hpp"
 
@@ -53,7 +52,7 @@ headless::Command tapBlockCommand() {
             return "row " + std::to_string(cell.row) + ", column " + std::to_string(cell.column) +
                    " is off the board (" + std::to_string(size) + " rows)";
         auto [x, y] = level->getStagePositionAtCoordinate(cell.row, cell.column);
-        session.tap(x, y);
+        headless::tap(session, x, y);
         return "";
     };
     return command;

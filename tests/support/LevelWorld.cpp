@@ -62,20 +62,19 @@ LevelWorld::LevelWorld(bool withMenu) : log_(std::make_shared<ServiceLog>()) {
     display::setContentSize(320, 480);
     globals::ONBOARDED = true;
 
-    resources_ = documents_.path().parent_path() / (documents_.path().filename().string() + "-res");
-    std::filesystem::create_directories(resources_ / "data/levels");
+    std::filesystem::create_directories(resources_.path() / "data/levels");
     std::filesystem::copy(
-        fixtureDir(), resources_ / "data/levels",
+        fixtureDir(), resources_.path() / "data/levels",
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     for (int pathid = 1; pathid <= globals::PATH_COUNT; ++pathid) {
-        writeJson(resources_ / "data/levels" / ("path-" + std::to_string(pathid) + ".json"),
+        writeJson(resources_.path() / "data/levels" / ("path-" + std::to_string(pathid) + ".json"),
                   {{"id", pathid},
                    {"name", globals::PATH_NAMES[pathid - 1]},
                    {"levels", globals::LEVEL_COUNT[pathid - 1]},
                    {"series", "chapter"}});
     }
     previousResources_ = files::directory(files::Directory::Resource);
-    files::setDirectory(files::Directory::Resource, resources_);
+    files::setDirectory(files::Directory::Resource, resources_.path());
     for (const char* name : globals::PATH_NAMES) userdata::initPath(name);
 
     auto& services = game::levelServices();
@@ -112,12 +111,10 @@ LevelWorld::~LevelWorld() {
     engine::resetWorld();
     globals::setSwitches({});
     files::setDirectory(files::Directory::Resource, previousResources_);
-    std::error_code ec;
-    std::filesystem::remove_all(resources_, ec);
 }
 
 void LevelWorld::addLevel(const nlohmann::json& record) {
-    writeJson(resources_ / "data/levels" / std::to_string(record["pathid"].get<int>()) /
+    writeJson(resources_.path() / "data/levels" / std::to_string(record["pathid"].get<int>()) /
                   ("level-" + std::to_string(record["id"].get<int>()) + ".json"),
               record);
 }

@@ -10,7 +10,8 @@
 #include "game/classes/Level.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/scenes/level.hpp"
-#include "tests/TempDocuments.hpp"
+#include "tests/support/TempDocuments.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace testing_levels {
 
@@ -81,7 +82,7 @@ class LevelWorld {
     RecordingMenu* menu() const { return menu_.lock().get(); }
     ServiceLog& services() { return *log_; }
     const TempDocuments& documents() const { return documents_; }
-    const std::filesystem::path& resources() const { return resources_; }
+    const std::filesystem::path& resources() const { return resources_.path(); }
     // The design events sent, as "id area value".
     std::vector<std::string> events() const;
     // The progress file of a chapter, as stored.
@@ -89,7 +90,7 @@ class LevelWorld {
 
   private:
     TempDocuments documents_;
-    std::filesystem::path resources_;
+    testsupport::TempFolder resources_{"levels"};
     std::filesystem::path previousResources_;
     std::weak_ptr<RecordingMenu> menu_;
     std::shared_ptr<ServiceLog> log_;

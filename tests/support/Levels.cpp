@@ -48,6 +48,17 @@ std::unique_ptr<game::Board> makeBoard(const nlohmann::json& record) {
     return std::make_unique<game::Board>(data);
 }
 
+std::unique_ptr<game::Board> startedBoard(const nlohmann::json& record) {
+    auto board = makeBoard(record);
+    board->repositionThroughFromStart();
+    board->enableBlocks();
+    return board;
+}
+
+game::Board::Pair nextSolutionPair(const game::Board& board) {
+    return *board.findBlocksToMove(board.getCurrentMoveID(), board.getCurrentMoveID() - 1);
+}
+
 game::Board::Outcome playSwap(game::Board& board, game::BlockState& a, game::BlockState& b) {
     return board.swap(a, b, game::Board::SwapMode::User);
 }

@@ -23,6 +23,10 @@ nlohmann::json buildLevel(int huecount, const std::vector<CellSwap>& swaps, int 
 
 // A board over a copy of the record.
 std::unique_ptr<game::Board> makeBoard(const nlohmann::json& record);
+// A board over a copy of the record, replayed to its start arrangement with every block enabled.
+std::unique_ptr<game::Board> startedBoard(const nlohmann::json& record);
+// The next swap of the level's own solution from where the board stands.
+game::Board::Pair nextSolutionPair(const game::Board& board);
 
 // The player's swap of a and b, with its end-of-move rule.
 game::Board::Outcome playSwap(game::Board& board, game::BlockState& a, game::BlockState& b);

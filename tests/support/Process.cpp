@@ -5,37 +5,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-
 #include "engine/files/Files.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace testsupport {
-namespace {
-
-std::string readAndRemove(const std::string& path) {
-    std::string text = files::readFile(path).value_or("");
-    std::filesystem::remove(path);
-    return text;
-}
-
-std::string temporaryFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessiva3-process-XXXXXX").string();
-    int fd = mkstemp(pattern.data());
-    if (fd >= 0) close(fd);
-    return pattern;
-}
-
-}  // namespace
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::map<std::string, std::string>& environment) {
     ProcessResult result;
     // Output goes to files, so a chatty child never blocks on a full pipe.
-    std::string outPath = temporaryFile(), errPath = temporaryFile();
+    TempFolder scratch("process");
+    const std::string outPath = scratch.file("out").string(), errPath = scratch.file("err").string();
     pid_t child = fork();
     if (child == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
-        int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         for (const auto& [name, value] : environment) {
@@ -53,8 +37,8 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
     int status = 0;
     if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
-    result.out = readAndRemove(outPath);
-    result.err = readAndRemove(errPath);
+    result.out = files::readFile(outPath).value_or("");
+    result.err = files::readFile(errPath).value_or("");
     return result;
 }
 

@@ -1,37 +1,25 @@
 #include "tests/support/ResourceFolder.hpp"
 
 #include <SDL_image.h>
-#include <unistd.h>
-
-#include <atomic>
 
 #include "engine/files/Files.hpp"
 
 namespace testsupport {
-namespace {
-std::atomic<int> made{0};
-}
 
 ResourceFolder::ResourceFolder() {
-    // Tests run as parallel processes: the process id keeps their folders apart.
-    root_ = std::filesystem::temp_directory_path() /
-            ("tessiva3-res-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "fonts");
+    std::filesystem::create_directories(root() / "fonts");
     previous_ = files::directory(files::Directory::Resource);
-    files::setDirectory(files::Directory::Resource, root_);
+    files::setDirectory(files::Directory::Resource, root());
 }
 
 ResourceFolder::~ResourceFolder() {
     files::setDirectory(files::Directory::Resource, previous_);
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
 }
 
 bool ResourceFolder::addFont(const std::string& fileName, const std::filesystem::path& face) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(face, ec)) return false;
-    std::filesystem::create_symlink(face, root_ / "fonts" / fileName, ec);
+    std::filesystem::create_symlink(face, root() / "fonts" / fileName, ec);
     return !ec;
 }
 
@@ -48,7 +36,7 @@ bool ResourceFolder::addImage(const std::string& path, int width, int height,
         }
     }
     SDL_UnlockSurface(surface);
-    auto file = root_ / path;
+    auto file = root() / path;
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     bool ok = IMG_SavePNG(surface, file.c_str()) == 0;

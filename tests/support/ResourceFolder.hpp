@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/TempFolder.hpp"
+
 namespace testsupport {
 
 // The face every text test uses (Debian fonts-noto-core).
@@ -22,7 +24,7 @@ class ResourceFolder {
     ResourceFolder& operator=(const ResourceFolder&) = delete;
 
     // The folder the engine reads resources from while this lives.
-    const std::filesystem::path& root() const { return root_; }
+    const std::filesystem::path& root() const { return folder_.path(); }
     // Links an installed face as fonts/<fileName>; false when the face is not installed.
     bool addFont(const std::string& fileName, const std::filesystem::path& face);
     // Writes a PNG of width × height whose pixels the function paints (RGBA).
@@ -30,7 +32,7 @@ class ResourceFolder {
                   const std::function<SDL_Color(int x, int y)>& paint);
 
   private:
-    std::filesystem::path root_;
+    TempFolder folder_{"res"};
     std::filesystem::path previous_;
 };
 

@@ -1,9 +1,5 @@
 #include "tests/support/World.hpp"
 
-#include <stdlib.h>
-
-#include <stdexcept>
-
 #include "engine/backends/App.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/scene/Runtime.hpp"
@@ -12,25 +8,15 @@
 #include "game/libs/device.hpp"
 
 namespace testsupport {
-namespace {
-
-std::filesystem::path makeTemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessiva3-world-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary documents folder");
-    return pattern;
-}
-
-}  // namespace
 
 World::World(WorldOptions options) {
     using files::Directory;
-    documents_ = makeTemporaryFolder();
     previousDocuments_ = files::directory(Directory::Documents);
     previousCaches_ = files::directory(Directory::Caches);
     previousTemporary_ = files::directory(Directory::Temporary);
-    files::setDirectory(Directory::Documents, documents_);
-    files::setDirectory(Directory::Caches, documents_ / ".caches");
-    files::setDirectory(Directory::Temporary, documents_ / ".caches" / "tmp");
+    files::setDirectory(Directory::Documents, documents_.path());
+    files::setDirectory(Directory::Caches, documents_.path() / ".caches");
+    files::setDirectory(Directory::Temporary, documents_.path() / ".caches" / "tmp");
 
     sys::Facts facts;
     facts.model = options.model;
@@ -56,8 +42,6 @@ World::~World() {
     files::setDirectory(files::Directory::Documents, previousDocuments_);
     files::setDirectory(files::Directory::Caches, previousCaches_);
     files::setDirectory(files::Directory::Temporary, previousTemporary_);
-    std::error_code ec;
-    std::filesystem::remove_all(documents_, ec);
 }
 
 void World::advance(double ms) {

@@ -17,6 +17,7 @@
 #include "engine/backends/headless/HeadlessAudio.hpp"
 #include "engine/backends/headless/Session.hpp"
 #include "engine/native/Recording.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace testsupport {
 
@@ -54,7 +55,7 @@ class World {
     // Draws the stage into a PNG at the device's pixel size.
     bool shot(const std::filesystem::path& file);
 
-    const std::filesystem::path& documents() const { return documents_; }
+    const std::filesystem::path& documents() const { return documents_.path(); }
     native::Recording& native() { return session_->native(); }
     headless::HeadlessAudio& audio() { return session_->audio(); }
     // Alert faults (an alert with no answer waiting, an answer that does not fit) so far.
@@ -62,7 +63,7 @@ class World {
     headless::Session& session() { return *session_; }
 
   private:
-    std::filesystem::path documents_;
+    TempFolder documents_{"world"};
     std::filesystem::path previousDocuments_, previousCaches_, previousTemporary_;
     std::unique_ptr<headless::Session> session_;
 };

@@ -1,7 +1,6 @@
 #include "engine/backends/headless/Session.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 
 #include "engine/audio/Audio.hpp"
 #include "engine/backends/Platform.hpp"
+#include "engine/backends/ScriptCommand.hpp"
 #include "engine/backends/SdlHandles.hpp"
 #include "engine/backends/headless/HeadlessAudio.hpp"
 #include "engine/display/PngFile.hpp"
@@ -122,6 +122,10 @@ std::vector<std::string> Session::takeFaults() {
     std::vector<std::string> taken;
     taken.swap(faults_);
     return taken;
+}
+
+void tap(Session& session, double x, double y) {
+    session.tap(x, y);
 }
 
 }  // namespace headless

@@ -9,7 +9,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "tests/TempDocuments.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 
@@ -27,7 +27,7 @@ display::RgbaPixels pixelsOf(SDL_Surface* surface) {
 }
 
 TEST(PngFile, WritesAPictureThatReadsBack) {
-    TempDocuments folder;
+    testsupport::TempFolder folder("png");
     SDL_Surface* surface = noise(64, 48);
     auto file = folder.path() / "noise.png";
     EXPECT_EQ(display::writePng(pixelsOf(surface), file), "");
@@ -42,7 +42,7 @@ TEST(PngFile, WritesAPictureThatReadsBack) {
 // A file size limit lets the first write through in part and refuses the rest: the failure must
 // show, not a truncated picture reported as written.
 TEST(PngFile, AShortWriteIsAFailure) {
-    TempDocuments folder;
+    testsupport::TempFolder folder("png");
     auto file = folder.path() / "short.png";
     pid_t child = ::fork();
     if (child == 0) {

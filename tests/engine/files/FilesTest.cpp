@@ -9,7 +9,7 @@
 #include <fstream>
 #include <set>
 
-#include "tests/ShellFixture.hpp"
+#include "tests/support/ShellState.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "tests/TempDocuments.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 
@@ -51,7 +51,7 @@ TEST(JsonFile, DeepOrInvalidTextIsBrokenNotParsed) {
 }
 
 TEST(JsonFile, LoadReportsWhatItFound) {
-    TempDocuments docs;
+    testsupport::TempFolder docs("json");
     std::ofstream(docs.file("ok.json")) << "[1]";
     std::ofstream(docs.file("deep.json")) << nested(70000);
     std::ofstream(docs.file("large.json")) << "[" << std::string(5000, ' ') << "]";

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "engine/system/Log.hpp"
-#include "tests/ShellFixture.hpp"
+#include "tests/support/ShellState.hpp"
 
 namespace {
 

@@ -1,10 +1,13 @@
 // The game itself, launched headless on player files that used to crash or be lost at start-up.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 
-#include "tests/TempDocuments.hpp"
+#include "engine/files/Files.hpp"
 #include "tests/support/Process.hpp"
+#include "tests/support/TempFolder.hpp"
 
 namespace {
 
@@ -27,7 +30,7 @@ class PlayerFilesLaunch : public testing::Test {
         fs::create_directories(documents);
         std::ofstream(documents / name, std::ios::binary) << text;
     }
-    TempDocuments scratch;
+    testsupport::TempFolder scratch{"launch"};
     fs::path documents = scratch.path() / "documents";
 };
 

@@ -6,7 +6,7 @@
 
 #include "engine/system/Log.hpp"
 #include "game/libs/data/userdata.hpp"
-#include "tests/ShellFixture.hpp"
+#include "tests/support/ShellState.hpp"
 
 namespace {
 

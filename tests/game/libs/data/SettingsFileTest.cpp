@@ -7,7 +7,7 @@
 #include "engine/system/Log.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/globals.hpp"
-#include "tests/ShellFixture.hpp"
+#include "tests/support/ShellState.hpp"
 
 namespace {
 

@@ -1,0 +1,100 @@
+// Launches the game itself, headless, on scripted dates with a fresh documents folder.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "engine/files/Files.hpp"
+#include "tests/support/TempFolder.hpp"
+
+namespace {
+
+struct Run {
+    int code = -1;
+    std::string errors;
+};
+
+// Runs the game with --headless on a script; returns its exit code and what it printed on stderr.
+Run runGame(const std::filesystem::path& documents, const std::string& date, const std::string& script) {
+    auto folder = documents.parent_path();
+    auto scriptFile = folder / ("script-" + date + ".txt");
+    auto errorFile = folder / ("stderr-" + date + ".txt");
+    std::ofstream(scriptFile) << script;
+    std::vector<std::string> args = {TESSIVA_GAME_EXE, "--headless",       "--script", scriptFile.string(),
+                                     "--documents",    documents.string(), "--date",   date};
+    pid_t child = ::fork();
+    if (child == 0) {
+        FILE* err = std::freopen(errorFile.c_str(), "w", stderr);
+        (void)err;
+        std::vector<char*> argv;
+        for (auto& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    Run run;
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = files::readFile(errorFile).value_or("");
+    return run;
+}
+
+class StartupScript : public testing::Test {
+  protected:
+    std::filesystem::path fresh(const std::string& name) {
+        auto path = scratch.path() / name;
+        std::filesystem::create_directories(path);
+        return path;
+    }
+    testsupport::TempFolder scratch{"startup"};
+};
+
+TEST_F(StartupScript, FreshLaunchInSummer) {
+    auto run = runGame(fresh("summer"), "2026-06-15",
+                       "wait 1100\n"
+                       "expect-setting lastPathUsed 2\n"
+                       "expect-setting holidayInitiated null\n"
+                       "expect-setting introShown null\n"
+                       "expect-setting initialized true\n");
+    EXPECT_EQ(run.code, 0) << run.errors;
+}
+
+TEST_F(StartupScript, FreshLaunchInDecember) {
+    auto run = runGame(fresh("winter"), "2026-12-01",
+                       "wait 1100\n"
+                       "expect-setting lastPathUsed 1\n"
+                       "expect-setting holidayInitiated true\n"
+                       "expect-setting introShown false\n");
+    EXPECT_EQ(run.code, 0) << run.errors;
+}
+
+TEST_F(StartupScript, SummerInstallFirstLaunchedOnTheFirstOfDecember) {
+    auto documents = fresh("install");
+    ASSERT_EQ(runGame(documents, "2026-06-15", "wait 100\n").code, 0);
+    // The player reached the home screen in summer.
+    auto settingsFile = documents / "settings.json";
+    auto stored = nlohmann::json::parse(files::readFile(settingsFile).value_or("{}"));
+    stored["introShown"] = true;
+    ASSERT_TRUE(files::writeFileAtomically(settingsFile, stored.dump()));
+
+    auto run = runGame(documents, "2026-12-01",
+                       "wait 1100\n"
+                       "expect-setting introShown false\n"
+                       "expect-setting lastPathUsed 1\n"
+                       "expect-setting holidayInitiated true\n");
+    EXPECT_EQ(run.code, 0) << run.errors;
+}
+
+TEST_F(StartupScript, AFailedExpectationFailsTheRun) {
+    auto run = runGame(fresh("fails"), "2026-06-15", "wait 100\nexpect-setting lastPathUsed 1\n");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.errors.find("setting lastPathUsed is 2, expected 1"), std::string::npos) << run.errors;
+    auto malformed = runGame(fresh("malformed"), "2026-06-15", "expect-setting lastPathUsed\n");
+    EXPECT_NE(malformed.code, 0);
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+// Every font the game names is in the resource tree, opens, and draws the texts it has to carry.
+#include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "engine/display/Fonts.hpp"
+#include "engine/system/Utf8.hpp"
+#include "game/libs/fonts.hpp"
+#include "tests/support/ShellState.hpp"
+
+namespace {
+
+// The file the engine loads for a font name; empty unless it is the face of that very name (the
+// engine falls back to a default face for unknown names, which must never happen here).
+std::filesystem::path fontFile(const std::string& name) {
+    std::filesystem::path stem = name;
+    static const std::set<std::string> known = {".ttf", ".otf", ".woff2", ".ttc"};
+    if (known.count(stem.extension().string())) stem.replace_extension();
+    std::filesystem::path file = display::fonts::resolve(name);
+    return file.stem() == stem.filename() ? file : std::filesystem::path();
+}
+
+// Every font name the module can hand out, on either platform and in any stored language.
+std::set<std::string> everyFontName() {
+    std::set<std::string> names;
+    for (bool android : {false, true}) {
+        for (const char* language : {"en", "ja", "ko", "zh", "ru"}) {
+            fonts::Catalogue c = fonts::build(android, language);
+            for (const char* family :
+                 {"raleway", "sanfrancisco", "jellyka_western", "jellyka_delicious", "jellyka_saintandrew",
+                  "miama", "tangerine", "windsong", "youreinvited", "christmaseve", "yummycupcakes", "noto"})
+                for (const auto& [style, name] : *c.families.byName(family)) names.insert(name);
+            for (const fonts::Themes* themes : {&c.THEMES, &c.INTERNATIONAL.THEMES}) {
+                for (const auto& [key, theme] : *themes) {
+                    names.insert(theme.font);
+                    for (const auto* texts : {&theme.texts, &theme.menu})
+                        for (const auto& [kind, style] : *texts) names.insert(theme.fontOf(style));
+                }
+            }
+        }
+    }
+    return names;
+}
+
+class FontFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
+        display::fonts::reset();
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    }
+    void TearDown() override { display::fonts::reset(); }
+
+    // Opens the font, checks that it has a glyph for every character and draws visible ink.
+    static void expectCarries(const std::string& name, const std::string& text) {
+        auto file = fontFile(name);
+        ASSERT_FALSE(file.empty()) << "no file for font " << name;
+        TTF_Font* font = TTF_OpenFont(file.c_str(), 24);
+        ASSERT_NE(font, nullptr) << name << ": " << TTF_GetError();
+        long glyphs = 0;
+        for (char32_t c : utf8::decode(text)) {
+            glyphs += c != ' ';
+            EXPECT_TRUE(c == ' ' || TTF_GlyphIsProvided32(font, c))
+                << name << " lacks U+" << std::hex << int(c);
+        }
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(surface, nullptr) << name << ": " << TTF_GetError();
+        long ink = 0;
+        auto* pixels = static_cast<const Uint32*>(surface->pixels);
+        for (int i = 0; i < surface->w * surface->h; ++i) ink += (pixels[i] >> 24) & 0xFF;
+        EXPECT_GT(ink / 255, 3 * glyphs) << name << " drew almost nothing for \"" << text << "\"";
+        SDL_FreeSurface(surface);
+        TTF_CloseFont(font);
+    }
+};
+
+const char* const ACCENTED = "Crème brûlée, façade, naïve señor, Ångström, Übergröße";
+const char* const CYRILLIC = "Съешь же ещё этих мягких французских булок";
+
+}  // namespace
+
+TEST_F(FontFiles, EveryNamedFontOpensAndDrawsLatinText) {
+    std::set<std::string> names = everyFontName();
+    EXPECT_GE(names.size(), 50u);  // both platforms' names of all 25 faces
+    for (const std::string& name : names) {
+        expectCarries(name, "Tessiva 123");
+        expectCarries(name, ACCENTED);
+    }
+}
+
+TEST_F(FontFiles, InternationalAndInterfaceFacesCarryTheirScripts) {
+    struct Case {
+        const char* font;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"NotoSans-Italic", CYRILLIC},
+        {"NotoSans-Regular.ttf", CYRILLIC},
+        {"NotoSansCJKjp-DemiLight", std::string("日本語の文字とひらがな ") + CYRILLIC},
+        {"NotoSansCJKkr-DemiLight.otf", "한국어 글자와 숫자 123"},
+        {"NotoSansCJKsc-DemiLight", "简体中文的文字"},
+        {"SanFranciscoText-Semibold", "∞"},  // the hint label
+        {"SanFranciscoText-Regular", CYRILLIC},
+        {"Raleway-Bold", "»"},  // the callout's button glyph
+    };
+    for (const Case& c : cases) expectCarries(c.font, c.text);
+}

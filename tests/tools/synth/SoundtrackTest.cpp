@@ -1,0 +1,243 @@
+// The rendered soundtrack: files for every catalogue track, level goals, cues on musical events,
+// reproducible renders and clear errors for broken scores. The synth is run as the build made it.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "tests/support/MusicWorld.hpp"
+#include "tests/support/TempFolder.hpp"
+
+namespace musictest {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const fs::path kSource = TESSIVA_SOURCE_DIR;
+const fs::path kResources = TESSIVA_RESOURCES_DIR;
+
+fs::path synth() {
+    return fs::path(TESSIVA_GAME_EXE).parent_path() / "synth";
+}
+
+struct SynthRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the synth with fixed arguments of our own (paths made by the test), capturing its output.
+SynthRun runSynth(const std::vector<std::string>& args) {
+    std::string command = "'" + synth().string() + "'";
+    for (const auto& a : args) command += " '" + a + "'";
+    command += " 2>&1";
+    SynthRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    run.status = pclose(pipe);
+    return run;
+}
+
+json readJson(const fs::path& path) {
+    std::ifstream in(path);
+    return json::parse(in, nullptr, false);
+}
+
+std::string readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The score a catalogue track is rendered from.
+fs::path scoreOf(const music::Track& track) {
+    return kSource / "content" / "music" / fs::path(track.path).replace_extension(".json");
+}
+
+TEST(Soundtrack, TheCatalogueHoldsEveryShortcutTheChapterListNames) {
+    std::vector<std::string> shortcuts{"almost"};
+    json paths = readJson(kResources / "data" / "paths.json");
+    if (paths.is_object() && paths.contains("paths")) {
+        for (const auto& path : paths["paths"])
+            for (const auto& s : path.value("music", json::array()))
+                shortcuts.push_back(s.get<std::string>());
+    } else {
+        for (const auto& [name, music] : chapterMusic())
+            shortcuts.insert(shortcuts.end(), music.begin(), music.end());
+    }
+    ASSERT_GE(shortcuts.size(), 26u);
+    for (const auto& s : shortcuts) EXPECT_NE(music::getTrackByShortcut(s), nullptr) << s;
+}
+
+TEST(Soundtrack, EveryCatalogueTrackHasItsScoreFileAndRecord) {
+    ASSERT_EQ(music::TRACKS().size(), 26u);
+    std::set<std::string> shortcuts, files;
+    for (const auto& track : music::TRACKS()) {
+        SCOPED_TRACE(track.shortcut);
+        shortcuts.insert(track.shortcut);
+        files.insert(track.path);
+        EXPECT_EQ(fs::path(track.path).extension(), ".ogg");
+        EXPECT_TRUE(fs::exists(kResources / music::MUSIC_PATH / track.path));
+        json score = readJson(scoreOf(track));
+        ASSERT_TRUE(score.is_object());
+        EXPECT_EQ(score.value("title", ""), track.title);
+        EXPECT_EQ(score.value("album", ""), track.album);
+        EXPECT_EQ(score.value("sync", ""), track.data.value_or(""));
+        if (track.data) {
+            EXPECT_TRUE(fs::exists(kResources / music::DATA_PATH / (*track.data + ".json")));
+        }
+    }
+    EXPECT_EQ(shortcuts.size(), 26u);
+    EXPECT_EQ(files.size(), 26u);
+    size_t scores = 0;
+    for (const auto& entry : fs::directory_iterator(kSource / "content" / "music"))
+        scores += entry.path().extension() == ".json";
+    EXPECT_EQ(scores, 26u);
+    EXPECT_TRUE(fs::exists(kResources / music::EFFECTS_PATH));
+}
+
+TEST(Soundtrack, RenderedTracksAreLongEnoughNeverClipAndAreEquallyLoud) {
+    std::vector<std::string> args{"measure"};
+    for (const auto& track : music::TRACKS())
+        args.push_back((kResources / music::MUSIC_PATH / track.path).string());
+    args.push_back((kResources / music::EFFECTS_PATH).string());
+    SynthRun run = runSynth(args);
+    ASSERT_EQ(run.status, 0) << run.out;
+    json levels = json::parse(run.out, nullptr, false);
+    ASSERT_TRUE(levels.is_array()) << run.out;
+    ASSERT_EQ(levels.size(), music::TRACKS().size() + 1);
+    double quietest = 0, loudest = -200;
+    for (size_t i = 0; i < music::TRACKS().size(); ++i) {
+        const json& l = levels[i];
+        SCOPED_TRACE(l["file"].get<std::string>());
+        EXPECT_GE(l["seconds"].get<double>(), 90.0);
+        EXPECT_LE(l["seconds"].get<double>(), 125.0);
+        EXPECT_LE(l["peak"].get<double>(), -1.0);
+        quietest = std::min(quietest, l["rms"].get<double>());
+        loudest = std::max(loudest, l["rms"].get<double>());
+    }
+    EXPECT_LE(loudest - quietest, 2.0);
+    EXPECT_GT(quietest, -30.0);
+    const json& tap = levels.back();
+    EXPECT_LE(tap["peak"].get<double>(), -1.0);
+    EXPECT_LT(tap["seconds"].get<double>(), 0.5);
+    EXPECT_GT(tap["rms"].get<double>(), -40.0);
+}
+
+TEST(Soundtrack, TracksWithTimingRecordsPutEveryCueOnAMusicalEvent) {
+    files::setDirectory(files::Directory::Resource, kResources);
+    for (const auto& track : music::TRACKS()) {
+        if (!track.data) continue;
+        SCOPED_TRACE(track.shortcut);
+        SynthRun run = runSynth({"events", scoreOf(track).string()});
+        ASSERT_EQ(run.status, 0) << run.out;
+        json events = json::parse(run.out);
+        const double length = events["length"].get<double>() * 1000;
+        std::vector<double> chords, accents;
+        for (const auto& c : events["chords"]) chords.push_back(c["at"].get<double>() * 1000);
+        for (const auto& [name, voice] : events["voices"].items())
+            if (voice["play"] == "cue" && voice["cue"] == "accent")
+                for (const auto& n : voice["notes"]) accents.push_back(n["at"].get<double>() * 1000);
+        ASSERT_FALSE(accents.empty());
+
+        auto record = music::loadTimingRecord(*track.data);
+        ASSERT_TRUE(record && record->palette && record->accent);
+        auto near = [](const std::vector<double>& times, double t) {
+            return std::any_of(times.begin(), times.end(), [t](double x) { return std::fabs(x - t) < 1.0; });
+        };
+        int palette = 0, accent = 0;
+        for (int n = 1;; ++n) {
+            double t = record->palette->buffer + n * *record->palette->iteration;
+            if (t >= length) break;
+            EXPECT_TRUE(near(chords, t)) << "palette cue " << n << " at " << t << " ms";
+            ++palette;
+        }
+        for (int n = 1;; ++n) {
+            double t = record->accent->buffer + n * *record->accent->iteration;
+            if (t >= length) break;
+            EXPECT_TRUE(near(accents, t)) << "accent cue " << n << " at " << t << " ms";
+            ++accent;
+        }
+        EXPECT_GE(palette, 8);
+        EXPECT_GE(accent, 8);
+        // After the opening, every chord changes on the palette grid.
+        for (double c : chords) {
+            if (c < record->palette->buffer) continue;
+            double steps = (c - record->palette->buffer) / *record->palette->iteration;
+            EXPECT_NEAR(steps, std::round(steps), 1e-6) << "chord at " << c << " ms";
+        }
+    }
+}
+
+TEST(Soundtrack, RendersAreReproducibleFromTheScore) {
+    testsupport::TempFolder a("synth"), b("synth"), c("synth");
+    const fs::path score = kSource / "content" / "music" / "musicbox.json";
+    for (const fs::path* dir : {&a.path(), &b.path()})
+        ASSERT_EQ(runSynth({"render", "--seconds", "3", "--out", dir->string(), score.string()}).status, 0);
+    std::string first = readBytes(a.path() / "musicbox.ogg");
+    EXPECT_GT(first.size(), 1000u);
+    EXPECT_EQ(first, readBytes(b.path() / "musicbox.ogg"));
+
+    // Another seed is another performance.
+    json changed = readJson(score);
+    changed["seed"] = changed["seed"].get<int>() + 1;
+    fs::create_directories(c.path() / "scores");
+    fs::copy(kSource / "content" / "music" / "data", c.path() / "scores" / "data");
+    std::ofstream(c.path() / "scores" / "musicbox.json") << changed.dump();
+    ASSERT_EQ(runSynth({"render", "--seconds", "3", "--out", c.path().string(),
+                        (c.path() / "scores" / "musicbox.json").string()})
+                  .status,
+              0);
+    EXPECT_NE(first, readBytes(c.path() / "musicbox.ogg"));
+}
+
+TEST(Soundtrack, BrokenScoresAreRefusedByName) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"misspelt field", [](json& s) { s["tempoo"] = 90; }, "unknown field \"tempoo\""},
+        {"unknown preset", [](json& s) { s["voices"]["box"]["preset"] = "kazoo"; },
+         "unknown bell preset \"kazoo\""},
+        {"unknown tone setting",
+         [](json& s) {
+             s["voices"]["box"]["tone"] = {{"wobble", 1}};
+         },
+         "unknown tone setting \"wobble\""},
+        {"unreadable chord", [](json& s) { s["sections"][1]["chords"][0] = "IX"; },
+         "cannot read chord \"IX\""},
+        {"unknown voice", [](json& s) { s["sections"][1]["voices"]["tuba"] = 1; }, "unknown voice \"tuba\""},
+        {"no opening before the grid", [](json& s) { s["sections"].erase(0); },
+         "open with \"seconds\": \"sync\""},
+        {"record outside its folder", [](json& s) { s["sync"] = "../music-box"; }, "must name a record"},
+        {"missing record", [](json& s) { s["sync"] = "nothing"; }, "cannot open"},
+    };
+    testsupport::TempFolder dir("synth");
+    fs::copy(kSource / "content" / "music" / "data", dir.path() / "data");
+    const json original = readJson(kSource / "content" / "music" / "musicbox.json");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json score = original;
+        c.change(score);
+        std::ofstream(dir.path() / "broken.json") << score.dump();
+        SynthRun run = runSynth(
+            {"render", "--out", (dir.path() / "out").string(), (dir.path() / "broken.json").string()});
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(dir.path() / "out" / "broken.ogg"));
+    }
+}
+
+}  // namespace
+}  // namespace musictest
