@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process benchmarks of the game, run by `./tessiva bench idle|launch|memory`:
-#   idle     CPU of a still level in a real window (under Xvfb) over 20 s, as % of one core
+#   idle     CPU of a still level (and, for reference, an animating one) in a real window (under
+#            Xvfb) over 20 s, as % of one core
 #   launch   headless start to exit against a trivial offscreen SDL program, and the first frame
 #            in a window against a trivial SDL window, timed in turn A B A B
 #   memory   peak resident memory of a 7 x 7 level played headless for 60 s of virtual time
@@ -21,6 +22,8 @@ trap cleanup EXIT
 
 # The shipped 7 x 7 level the benchmarks play, opened at once through the development switches.
 LEVEL=(--simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch DEBUG_PATH=5 --switch DEBUG_LEVEL=23)
+# A level on which nothing moves once it is revealed.
+STILL_LEVEL=(--simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch DEBUG_PATH=1 --switch DEBUG_LEVEL=10)
 IDLE_SECONDS=20
 SETTLE_SECONDS=6  # the slide, the reveal and the opening of the slices are over by then
 
@@ -64,11 +67,12 @@ cpu_ticks() {
   echo $(("${12}" + "${13}"))
 }
 
-idle() {
-  start_xvfb
-  local docs pid before after ticks
-  docs="$(documents idle)"
-  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$GAME" --documents "$docs" "${LEVEL[@]}" >"$WORK/game.log" 2>&1 &
+# CPU of one level in a window over IDLE_SECONDS once it has settled; $1 names it, the rest opens it.
+level_cpu() {
+  local name="$1" docs pid before after ticks
+  shift
+  docs="$(documents "idle-$name")"
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$GAME" --documents "$docs" "$@" >"$WORK/game.log" 2>&1 &
   pid=$!
   sleep "$SETTLE_SECONDS"
   kill -0 "$pid" 2>/dev/null || { echo "the game ended early:" >&2; cat "$WORK/game.log" >&2; exit 1; }
@@ -78,8 +82,15 @@ idle() {
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   ticks="$(getconf CLK_TCK)"
-  awk -v t=$((after - before)) -v hz="$ticks" -v s="$IDLE_SECONDS" \
-    'BEGIN { printf "still level 5-23 in a window: %.1f %% of a core over %d s (goal: at most 3 %%)\n", 100 * t / hz / s, s }'
+  awk -v t=$((after - before)) -v hz="$ticks" -v s="$IDLE_SECONDS" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+}
+
+idle() {
+  start_xvfb
+  # Level 1-10 has neither hue drift nor turning dots: once revealed nothing on it moves.
+  echo "still level 1-10 in a window: $(level_cpu still "${STILL_LEVEL[@]}") % of a core over $IDLE_SECONDS s (goal: at most 3 %)"
+  # Level 5-23 animates every frame; its figure shows what a moving level costs.
+  echo "animating level 5-23 in a window: $(level_cpu animating "${LEVEL[@]}") % of a core over $IDLE_SECONDS s (for reference)"
 }
 
 launch() {
