@@ -1,0 +1,731 @@
+#include "game/classes/level/Menu.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Touch.hpp"
+#include "engine/scene/Composer.hpp"
+#include "engine/tween/Easing.hpp"
+#include "game/classes/Level.hpp"
+#include "game/libs/data/gamedata.hpp"
+#include "game/libs/data/settings.hpp"
+#include "game/libs/data/userdata.hpp"
+#include "game/libs/device.hpp"
+#include "game/libs/fonts.hpp"
+#include "game/libs/globals.hpp"
+#include "game/libs/music.hpp"
+#include "game/scenes/level.hpp"
+#include "services/analytics.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr double kPressedAlpha = 0.75;
+constexpr double kFadedHintAlpha = 0.2;
+constexpr double kBounceScale = 0.5;
+constexpr double kControlHeight = 50;
+constexpr double kHeaderPadding = 40;
+constexpr double kFooterPadding = 70;
+constexpr double kHeaderY = 27;
+constexpr double kFooterCentreFromBottom = 25;
+constexpr double kCalloutDrop = 20;
+constexpr const char* kHintsShownKey = "hintInstructionsShown";
+
+const utils::Icon kUndoIcon{"assets/img/level/undo.png", 27, 23};
+const utils::Icon kPauseIcon{"assets/img/level/pause.png", 22, 22};
+const utils::Icon kRestartIcon{"assets/img/level/restart-small.png", 27, 23};
+const utils::Icon kRevealIcon{"assets/img/level/eye.png", 31, 23};
+const utils::Icon kHintsIcon{"assets/img/level/hint.png", 15, 25};
+
+double number(const nlohmann::json& record, const char* key) {
+    return record.contains(key) && record[key].is_number() ? record[key].get<double>() : 0;
+}
+
+template <class Handle, class Cancel>
+void dropAll(std::vector<Handle>& handles, Cancel cancel) {
+    for (auto& handle : handles) cancel(handle);
+    handles.clear();
+}
+
+}  // namespace
+
+std::shared_ptr<Menu> Menu::create(Properties properties) {
+    std::shared_ptr<Menu> menu(new Menu());
+    auto parent = properties.parent;
+    if (parent) parent->insert(menu);
+    menu->build(std::move(properties));
+    return menu;
+}
+
+Menu::~Menu() {
+    cancelTimers();
+    cancelTransitions();
+}
+
+void Menu::build(Properties properties) {
+    name = "menu";
+    props_ = std::move(properties);
+    pathname_ = gamedata::getPathName(props_.pathid);
+    if (pathname_.empty()) pathname_ = globals::pathName(props_.pathid);
+    if (pathname_ == "holiday") restAlpha_ = pageAlpha_ = 1;
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    arrangementLayer_ = display::newGroup(self);
+    headerLayer_ = display::newGroup(self);
+    footerLayer_ = display::newGroup(self);
+    closeLayer_ = display::newGroup(self);
+    closeLayer_->alpha = 0;
+    buildHeader();
+    buildFooter();
+}
+
+Menu::Control Menu::makeControl(const display::GroupPtr& layer, const utils::Icon& icon, double x, double y,
+                                double padding, const colors::RGB& accent) {
+    Control c;
+    c.group = display::newGroup(layer);
+    c.group->x = c.group->originalX = x;
+    c.group->y = c.group->originalY = y;
+    c.group->alpha = 0;
+    c.icon = display::newImage(c.group, icon.path, icon.w, icon.h);
+    c.icon->setFillColor(accent.r, accent.g, accent.b);
+    c.icon->alpha = restAlpha_;
+    c.hitArea = std::make_shared<utils::HitArea>();
+    c.hitArea->width = icon.w + padding;
+    c.hitArea->height = kControlHeight;
+    c.hitArea->isVisible = false;
+    c.hitArea->isHitTestable = true;
+    c.hitArea->manager = weak_from_this();
+    c.group->insert(c.hitArea);
+    return c;
+}
+
+void Menu::buildHeader() {
+    const double width = display::contentWidth();
+    const auto accent = getAccentRGB(1);
+    undo_ = makeControl(headerLayer_, kUndoIcon, 29, kHeaderY, kHeaderPadding, accent);
+    pause_ = makeControl(headerLayer_, kPauseIcon, width / 2, kHeaderY, kHeaderPadding, accent);
+    restart_ = makeControl(headerLayer_, kRestartIcon, width - 29, kHeaderY, kHeaderPadding, accent);
+    undo_.listener = listenerFor(Kind::Undo);
+    pause_.listener = listenerFor(Kind::Pause);
+    restart_.listener = listenerFor(Kind::Restart);
+}
+
+void Menu::buildFooter() {
+    const double width = display::contentWidth();
+    const double centre = display::contentHeight() - kFooterCentreFromBottom;
+    const auto accent = getAccentRGB(getRowCount());
+    const double eyeLift = device::get().isiPad ? 4 : 6;
+    reveal_ = makeControl(footerLayer_, kRevealIcon, width / 2, centre - eyeLift, kFooterPadding, accent);
+    hints_ = makeControl(footerLayer_, kHintsIcon, width - 27, centre - 9, kFooterPadding, accent);
+    hints_.label = display::newText(hints_.group, "", 0, kHintsIcon.h / 2,
+                                    fonts::families().sanfrancisco.at("semibold"), 11);
+    hints_.label->anchorY = 0;
+    hints_.label->setFillColor(accent.r, accent.g, accent.b);
+    hints_.label->alpha = restAlpha_;
+    reveal_.listener = listenerFor(Kind::Reveal);
+    hints_.listener = listenerFor(Kind::Hints);
+    updateHintsLabel();
+}
+
+void Menu::destroy() {
+    destroyed_ = true;
+    cancelTimers();
+    cancelTransitions();
+    transition::cancel(undoBounce_);
+    transition::cancel(restartBounce_);
+    for (auto* slot : {&undoCallout_, &warning_, &processing_}) clearCallout(*slot);
+    for (auto* c : {&undo_, &pause_, &restart_, &reveal_, &hints_}) {
+        disableControl(*c);
+        c->hook = nullptr;
+    }
+}
+
+// --- Showing and hiding ---
+
+void Menu::show() {
+    cancelTransitions();
+    showHeaderNav();
+    showReveal();
+    revealHints();
+}
+
+void Menu::hide() {
+    cancelTransitions();
+    hideHeaderNav();
+    hideReveal();
+    hideHints();
+}
+
+void Menu::enableControl(Control& c) {
+    // Off, then on: a control never answers one touch twice.
+    c.hitArea->clearTouchListener();
+    c.hitArea->setTouchListener(c.listener);
+}
+
+void Menu::disableControl(Control& c) {
+    if (c.hitArea) c.hitArea->clearTouchListener();
+}
+
+void Menu::showControl(Control& c) {
+    if (globals::ONBOARDED) enableControl(c);
+    addTween(c.group, {.alpha = 1, .time = 500, .easing = easing::outQuint});
+}
+
+void Menu::hideControl(Control& c) {
+    disableControl(c);
+    addTween(c.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+}
+
+void Menu::enableHeaderNav() {
+    enableUndo();
+    enablePause();
+    enableRestartShortcut();
+}
+
+void Menu::disableHeaderNav() {
+    disableUndo();
+    disablePause();
+    disableRestartShortcut();
+}
+
+void Menu::showHeaderNav() {
+    showUndo();
+    showPause();
+    showRestartShortcut();
+}
+
+void Menu::hideHeaderNav() {
+    hideUndo();
+    hidePause();
+    hideRestartShortcut();
+}
+
+void Menu::enableUndo() {
+    enableControl(undo_);
+}
+void Menu::disableUndo() {
+    disableControl(undo_);
+}
+void Menu::showUndo() {
+    showControl(undo_);
+}
+void Menu::hideUndo() {
+    hideControl(undo_);
+}
+void Menu::enablePause() {
+    enableControl(pause_);
+}
+void Menu::disablePause() {
+    disableControl(pause_);
+}
+void Menu::showPause() {
+    showControl(pause_);
+}
+void Menu::hidePause() {
+    hideControl(pause_);
+}
+void Menu::enableRestartShortcut() {
+    enableControl(restart_);
+}
+void Menu::disableRestartShortcut() {
+    disableControl(restart_);
+}
+void Menu::showRestartShortcut() {
+    showControl(restart_);
+}
+void Menu::hideRestartShortcut() {
+    hideControl(restart_);
+}
+void Menu::enableReveal() {
+    enableControl(reveal_);
+}
+void Menu::disableReveal() {
+    disableControl(reveal_);
+}
+void Menu::showReveal() {
+    showControl(reveal_);
+}
+void Menu::hideReveal() {
+    hideControl(reveal_);
+}
+
+void Menu::bounce(Control& c, transition::TweenHandle& handle, double delay) {
+    transition::cancel(handle);
+    auto icon = c.icon;
+    handle = transition::to(
+        icon, {.xScale = kBounceScale,
+               .yScale = kBounceScale,
+               .time = 250,
+               .delay = delay,
+               .easing = easing::inQuint,
+               .onComplete = [weak = display::weakOf(this), icon, &handle] {
+                   if (!weak.lock()) return;
+                   handle = transition::to(
+                       icon, {.xScale = 1, .yScale = 1, .time = 1500, .easing = easing::outElastic});
+               }});
+}
+
+void Menu::bounceUndo() {
+    bounce(undo_, undoBounce_, 0);
+}
+void Menu::bounceRestartShortcut() {
+    bounce(restart_, restartBounce_, 100);
+}
+
+// --- The hint control ---
+
+bool Menu::canHintsBeShown() {
+    const bool early =
+        (pathname_ == "holiday" || pathname_ == "enlighten") && props_.levelid < globals::MIN_HINT_LEVEL_ID;
+    return !early || settings::isTrue(kHintsShownKey);
+}
+
+void Menu::revealHints() {
+    if (!globals::ONBOARDED || !canHintsBeShown()) return;
+    if (!settings::isTrue(kHintsShownKey)) {
+        // Stored before the tutorial exists, so that it runs once whatever happens next.
+        settings::set(kHintsShownKey, true);
+        disableHeaderNav();
+        disableReveal();
+        if (auto* scene = getScene()) scene->showHintInstructions();
+    }
+    auto* level = getLevel();
+    if (level && level->isHintsAllowed() && !level->hasUserMoved())
+        showHints();
+    else
+        fadeHints();
+}
+
+void Menu::showHints() {
+    enableHints();
+    addTween(hints_.group, {.alpha = 1, .time = 500, .easing = easing::outQuint});
+}
+
+void Menu::fadeHints() {
+    // Still answers a press: the level then says why no hint comes.
+    enableHints();
+    addTween(hints_.group, {.alpha = kFadedHintAlpha, .time = 250, .easing = easing::outQuint});
+}
+
+void Menu::hideHints() {
+    disableHints();
+    addTween(hints_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+}
+
+void Menu::makeHintsInvisible() {
+    disableHints();
+    hints_.group->isVisible = false;
+}
+
+void Menu::makeHintsVisible() {
+    hints_.group->isVisible = true;
+    if (globals::ONBOARDED && canHintsBeShown()) enableHints();
+}
+
+void Menu::enableHints() {
+    enableControl(hints_);
+}
+void Menu::disableHints() {
+    disableControl(hints_);
+}
+
+void Menu::updateHintsLabel() {
+    // Hints never run out.
+    hints_.label->setText("\u221e");
+}
+
+// --- Hooks and listeners ---
+
+void Menu::setRestartShortcutCallback(Action action) {
+    restart_.hook = std::move(action);
+}
+void Menu::setPauseCallback(Action action) {
+    pause_.hook = std::move(action);
+}
+void Menu::setUndoCallback(Action action) {
+    undo_.hook = std::move(action);
+}
+
+void Menu::setFooterNavCallback(Action action) {
+    // One hook for both footer controls: whichever is pressed first uses it.
+    reveal_.hook = action;
+    hints_.hook = std::move(action);
+}
+
+display::TouchListener Menu::getRestartShortcutListener() {
+    return restart_.listener;
+}
+display::TouchListener Menu::getPauseListener() {
+    return pause_.listener;
+}
+display::TouchListener Menu::getUndoListener() {
+    return undo_.listener;
+}
+
+display::TouchListener Menu::getFooterNavListener(const std::string& which) {
+    return which == "hints" ? hints_.listener : reveal_.listener;
+}
+
+// --- The press pattern ---
+
+display::TouchListener Menu::listenerFor(Kind kind) {
+    return [weak = display::weakOf(this), kind](const display::TouchEvent& event) {
+        auto self = weak.lock();
+        return self ? self->handleTouch(kind, event) : false;
+    };
+}
+
+Menu::Control& Menu::control(Kind kind) {
+    switch (kind) {
+        case Kind::Undo:
+            return undo_;
+        case Kind::Pause:
+            return pause_;
+        case Kind::Restart:
+            return restart_;
+        case Kind::Reveal:
+            return reveal_;
+        case Kind::Hints:
+            break;
+    }
+    return hints_;
+}
+
+void Menu::setIconAlpha(Control& c, double alpha) {
+    c.icon->alpha = alpha;
+    if (c.label) c.label->alpha = alpha;
+}
+
+bool Menu::handleTouch(Kind kind, const display::TouchEvent& event) {
+    Control& c = control(kind);
+    // A tutorial's target area may forward the touch: it then keeps the focus itself.
+    display::ObjectPtr holder =
+        event.target ? event.target->shared_from_this() : display::ObjectPtr(c.hitArea);
+    switch (event.phase) {
+        case display::TouchPhase::Began:
+            input::setFocus(holder, event.id);
+            if (kind == Kind::Undo || kind == Kind::Restart) c.icon->xScale = c.icon->yScale = 1;
+            setIconAlpha(c, kPressedAlpha);
+            pressed(kind);
+            break;
+        case display::TouchPhase::Moved:
+            if (input::focus(event.id) != holder) break;
+            if (std::abs(event.y - event.yStart) > globals::HEADER_SLICE_HEIGHT) {
+                input::setFocus(nullptr, event.id);
+                setIconAlpha(c, restAlpha_);
+                abandoned(kind);
+            }
+            break;
+        case display::TouchPhase::Ended:
+        case display::TouchPhase::Cancelled:
+            if (input::focus(event.id) != holder) break;
+            input::setFocus(nullptr, event.id);
+            setIconAlpha(c, restAlpha_);
+            released(kind);
+            break;
+    }
+    return true;
+}
+
+void Menu::pressed(Kind kind) {
+    if (kind == Kind::Reveal) {
+        cancelTransitions();
+        hideHeaderNav();
+        makeHintsInvisible();
+        designEvent("Level:Reveal");
+    } else if (kind == Kind::Hints) {
+        cancelTransitions();
+        designEvent("Level:Hints");
+    }
+}
+
+void Menu::abandoned(Kind kind) {
+    if (kind != Kind::Reveal && kind != Kind::Hints) return;
+    cancelTransitions();
+    if (kind == Kind::Reveal) {
+        showHeaderNav();
+        makeHintsVisible();
+    }
+}
+
+void Menu::released(Kind kind) {
+    Control& c = control(kind);
+    if (kind == Kind::Reveal || kind == Kind::Hints) cancelTransitions();
+    if (kind == Kind::Reveal) {
+        showHeaderNav();
+        makeHintsVisible();
+    }
+    if (auto hook = std::exchange(c.hook, nullptr)) {
+        // The footer shares its hook between its two controls.
+        if (kind == Kind::Reveal) hints_.hook = nullptr;
+        if (kind == Kind::Hints) reveal_.hook = nullptr;
+        hook();
+    }
+    if (destroyed_) return;
+    switch (kind) {
+        case Kind::Undo:
+            undo();
+            break;
+        case Kind::Pause:
+            pause();
+            break;
+        case Kind::Restart:
+            restartShortcut();
+            break;
+        case Kind::Hints:
+            if (auto* level = getLevel()) level->hint();
+            break;
+        case Kind::Reveal:
+            break;
+    }
+}
+
+// --- Actions ---
+
+void Menu::storeMoveProgress() {
+    if (auto* level = getLevel())
+        userdata::setLevelProgress(pathname_, props_.levelid, level->getMoveProgress());
+}
+
+void Menu::restartShortcut() {
+    storeMoveProgress();
+    if (auto* level = getLevel()) level->restart();
+    designEvent("Level:RestartShortcut");
+}
+
+void Menu::undo() {
+    auto* level = getLevel();
+    const bool undone = level && level->undo();
+    designEvent(undone ? "Level:Undo" : "Level:UndoDisabled");
+}
+
+void Menu::pause() {
+    designEvent("Level:Pause");
+    setMode("paused");
+}
+
+void Menu::incomplete() {
+    designEvent("Level:Incomplete");
+}
+
+void Menu::complete(bool isLastLevel) {
+    setLastLevel(isLastLevel);
+    designEvent("Level:Complete");
+    setMode("complete");
+}
+
+double Menu::prepForExit() {
+    showOverlay();
+    if (auto* scene = getScene()) scene->destroyLevel();
+    const int rows = getRowCount();
+    return rows * rows * 10 + 500;
+}
+
+void Menu::goAfterExit(std::function<void(LevelScene&)> destination) {
+    const double wait = prepForExit();
+    addTimer(wait + 1000, [weak = display::weakOf(this), destination = std::move(destination)] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (auto* scene = self->getScene()) destination(*scene);
+    });
+}
+
+void Menu::exit() {
+    storeMoveProgress();
+    if (globals::BACKGROUND) globals::BACKGROUND->setFillColor(1, 1, 1);
+    designEvent("Level:Exit");
+    goAfterExit([](LevelScene& scene) { scene.gotoPaths(); });
+}
+
+void Menu::nextLevel() {
+    const bool completed = userdata::isPathCompleted(pathname_);
+    if (!completed && !lastLevel_) {
+        goAfterExit([](LevelScene& scene) { scene.nextLevel(); });
+        return;
+    }
+    const int current = static_cast<int>(settings::getNumber("lastPathUsed", props_.pathid));
+    int target = current;
+    bool home = false;
+    if (completed) {
+        target = current + 1;
+        if (props_.pathid == globals::LAST_PATH_ID) {
+            target = 1;
+            home = true;
+        }
+    }
+    if (target != current) {
+        settings::set("lastPathUsed", target);
+        music::fadeToNextPath(target);
+    }
+    goAfterExit([home](LevelScene& scene) { home ? scene.gotoHome() : scene.gotoPaths(); });
+}
+
+// --- The touch shield ---
+
+void Menu::showOverlay() {
+    if (!overlay_) {
+        const double width = display::contentWidth(), height = display::contentHeight();
+        overlay_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()), width / 2,
+                                    height / 2, width, height);
+        overlay_->name = "menu shield";
+        overlay_->isVisible = false;
+        overlay_->isHitTestable = true;
+        overlay_->setTouchListener([](const display::TouchEvent&) { return true; });
+    }
+    overlay_->toFront();
+}
+
+void Menu::hideOverlay() {
+    if (!overlay_) return;
+    overlay_->removeSelf();
+    overlay_.reset();
+}
+
+// --- Callouts ---
+
+void Menu::clearCallout(CalloutSlot& slot) {
+    timer::cancel(slot.timer);
+    transition::cancel(slot.fade);
+    if (slot.callout) {
+        slot.callout->destroy();
+        slot.callout->removeSelf();
+        slot.callout.reset();
+    }
+}
+
+void Menu::showCallout(CalloutSlot& slot, Callout::Options options, double hideAfter, bool removesShield) {
+    clearCallout(slot);
+    options.parent = std::static_pointer_cast<display::Group>(shared_from_this());
+    options.type = "default";
+    options.direction = "down";
+    options.position = {display::contentWidth() / 2, display::contentHeight() / 2};
+    options.callback = [weak = display::weakOf(this), &slot, removesShield] {
+        if (auto self = weak.lock()) self->hideCallout(slot, removesShield);
+    };
+    slot.callout = Callout::create(std::move(options));
+    slot.callout->toFront();
+    slot.timer = timer::performWithDelay(hideAfter, [weak = display::weakOf(this), &slot, removesShield] {
+        if (auto self = weak.lock()) self->hideCallout(slot, removesShield);
+    });
+}
+
+void Menu::hideCallout(CalloutSlot& slot, bool removesShield) {
+    timer::cancel(slot.timer);
+    // The tap and the timer race; whichever comes second finds nothing left to hide.
+    if (!slot.callout || transition::isActive(slot.fade)) return;
+    auto callout = slot.callout;
+    callout->disable();
+    callout->hide();
+    callout->cancelTransitions();
+    slot.fade = transition::to(callout, {.y = callout->y + kCalloutDrop,
+                                         .alpha = 0,
+                                         .time = 250,
+                                         .easing = easing::inCubic,
+                                         .onComplete = [weak = display::weakOf(this), &slot, callout] {
+                                             callout->removeSelf();
+                                             auto self = weak.lock();
+                                             if (self && slot.callout == callout) slot.callout.reset();
+                                         }});
+    if (removesShield) hideOverlay();
+}
+
+void Menu::showUndoCallout() {
+    showCallout(undoCallout_,
+                {.text = {"you may only undo your most recent move"},
+                 .font = fonts::families().raleway.at("bold"),
+                 .fontsize = 12},
+                2000, true);
+}
+
+void Menu::hideUndoCallout() {
+    hideCallout(undoCallout_, true);
+}
+
+void Menu::showHintsWarning() {
+    showCallout(warning_,
+                {.text = {"Hints are available only until", "you make your first move.",
+                          "To use a hint, restart the level."},
+                 .font = fonts::families().raleway.at("bold"),
+                 .fontsize = 12,
+                 .nobutton = true,
+                 .spacedline = true},
+                3500, true);
+}
+
+void Menu::hideHintsWarning() {
+    hideCallout(warning_, true);
+}
+
+void Menu::showHintsProcessing(const std::string& text) {
+    showCallout(processing_,
+                {.text = {text},
+                 .font = fonts::families().raleway.at("bold"),
+                 .fontsize = 11,
+                 .nobutton = true,
+                 .delay = 250},
+                1000, false);
+}
+
+void Menu::hideHintsProcessing() {
+    hideCallout(processing_, false);
+}
+
+void Menu::changeHue(const std::vector<colors::RGB>&) {
+    // The menu's palette copy follows the level's drift once it is drawn.
+}
+
+// --- Queries ---
+
+LevelScene* Menu::getScene() const {
+    return dynamic_cast<LevelScene*>(composer::sceneOf(this));
+}
+
+Level* Menu::getLevel() const {
+    auto* scene = getScene();
+    return scene ? scene->getLevel().get() : nullptr;
+}
+
+int Menu::getRowCount() const {
+    const auto& data = props_.leveldata;
+    return data && data->contains("h") && (*data)["h"].is_array() ? static_cast<int>((*data)["h"].size()) : 0;
+}
+
+colors::RGB Menu::getAccentRGB(int row) const {
+    const nlohmann::json* hue = nullptr;
+    if (props_.leveldata && props_.leveldata->contains("h") && (*props_.leveldata)["h"].is_array())
+        for (const auto& entry : (*props_.leveldata)["h"])
+            if (entry.is_object() && entry.value("id", 0) == row) hue = &entry;
+    if (!hue || !hue->contains("hsl") || !(*hue)["hsl"].is_object()) return {1, 1, 1};
+    const auto& hsl = (*hue)["hsl"];
+    const double l = number(hsl, "l"), s = number(hsl, "s"), h = number(hsl, "h");
+    if (pathname_ != "holiday") return l > 50 ? colors::RGB{0, 0, 0} : colors::RGB{1, 1, 1};
+    const double accent = l > 40 ? std::max(l - 20, 0.0) : std::min(l + 15, 100.0);
+    const bool pastel = hue->contains("p") && (*hue)["p"].is_boolean() && (*hue)["p"].get<bool>();
+    return colors::hslToRGB(colors::clampHue(h), std::min(s + 25, 100.0), accent, pastel);
+}
+
+// --- Owned timers and tweens ---
+
+void Menu::designEvent(const std::string& id) const {
+    analytics::addDesignEvent(id, pathname_, std::to_string(props_.levelid));
+}
+
+void Menu::addTimer(double ms, std::function<void()> fn) {
+    std::erase_if(timers_, [](const timer::TimerHandle& h) { return !timer::isActive(h); });
+    timers_.push_back(timer::performWithDelay(ms, std::move(fn)));
+}
+
+void Menu::addTween(const display::ObjectPtr& object, transition::Params params) {
+    std::erase_if(transitions_, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
+    transitions_.push_back(transition::to(object, std::move(params)));
+}
+
+void Menu::cancelTimers() {
+    dropAll(timers_, [](timer::TimerHandle& h) { timer::cancel(h); });
+}
+
+void Menu::cancelTransitions() {
+    dropAll(transitions_, [](transition::TweenHandle& h) { transition::cancel(h); });
+}
+
+}  // namespace game
