@@ -47,7 +47,7 @@ class Menu : public LevelMenu {
     // Header and footer together.
     void show() override;
     void hide() override;
-    void enableHeaderNav();
+    void enableHeaderNav() override;
     void disableHeaderNav() override;
     void showHeaderNav();
     void hideHeaderNav();
@@ -63,7 +63,7 @@ class Menu : public LevelMenu {
     void disableRestartShortcut();
     void showRestartShortcut();
     void hideRestartShortcut();
-    void enableReveal();
+    void enableReveal() override;
     void disableReveal() override;
     void showReveal();
     void hideReveal();
@@ -85,15 +85,15 @@ class Menu : public LevelMenu {
 
     // One-shot hooks a tutorial sets: run, then cleared, on the control's next completed press.
     void setRestartShortcutCallback(Action action);
-    void setPauseCallback(Action action);
-    void setUndoCallback(Action action);
-    void setFooterNavCallback(Action action);  // shared by reveal and hints
+    void setPauseCallback(Action action) override;
+    void setUndoCallback(Action action) override;
+    void setFooterNavCallback(Action action) override;  // shared by reveal and hints
     // The controls' touch handlers, for a tutorial's own target areas.
     display::TouchListener getRestartShortcutListener();
-    display::TouchListener getPauseListener();
-    display::TouchListener getUndoListener();
+    display::TouchListener getPauseListener() override;
+    display::TouchListener getUndoListener() override;
     // "hints" for the hint control; anything else for the reveal control.
-    display::TouchListener getFooterNavListener(const std::string& which);
+    display::TouchListener getFooterNavListener(const std::string& which) override;
 
     // Actions.
     void restartShortcut();
