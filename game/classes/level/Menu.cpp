@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/input/Touch.hpp"
 #include "engine/scene/Composer.hpp"
@@ -134,6 +135,7 @@ void Menu::destroy() {
     transition::cancel(undoBounce_);
     transition::cancel(restartBounce_);
     for (auto* slot : {&undoCallout_, &warning_, &processing_}) clearCallout(*slot);
+    destroyContent();
     for (auto* c : {&undo_, &pause_, &restart_, &reveal_, &hints_}) {
         disableControl(*c);
         c->hook = nullptr;
@@ -672,6 +674,221 @@ void Menu::hideHintsProcessing() {
 
 void Menu::changeHue(const std::vector<colors::RGB>&) {
     // The menu's palette copy follows the level's drift once it is drawn.
+}
+
+// --- The page content ---
+
+int Menu::getDisplayedLevelNumber() const {
+    int n = props_.levelid;
+    for (int pathid = globals::FIRST_DEFAULT_PATH_ID; pathid < props_.pathid; ++pathid)
+        n += globals::levelCount(pathid);
+    return n;
+}
+
+double Menu::getContentHeight() const {
+    return display::contentHeight() - globals::HEADER_SLICE_HEIGHT -
+           globals::FOOTER_SLICE_HEIGHT * (getRowCount() - 2) - globals::FOOTER_SLICE_HEIGHT_MUSIC_OFFSET();
+}
+
+const fonts::Theme& Menu::chapterTheme() const {
+    const auto& themes = fonts::THEMES();
+    auto it = themes.find(pathname_);
+    return it != themes.end() ? it->second : themes.begin()->second;
+}
+
+const fonts::Theme& Menu::captionTheme() const {
+    if (!globals::isInternational()) return chapterTheme();
+    const auto& themes = fonts::INTERNATIONAL().THEMES;
+    auto it = themes.find("chapter");
+    return it != themes.end() ? it->second : chapterTheme();
+}
+
+display::TextPtr Menu::addStyledText(const display::GroupPtr& group, const std::string& copy, double x,
+                                     double y, const fonts::Theme& theme, const std::string& style,
+                                     const colors::RGB& accent) {
+    auto found = theme.menu.find(style);
+    fonts::TextStyle fallback;
+    fallback.size = 14;
+    const fonts::TextStyle& s = found != theme.menu.end() ? found->second : fallback;
+    auto text = display::newText(group, copy, x + s.xOffset, y + s.yOffset, theme.fontOf(s), s.size);
+    text->setFillColor(accent.r, accent.g, accent.b);
+    return text;
+}
+
+void Menu::addTitleItems(const colors::RGB& accent) {
+    const double half = display::contentWidth() / 2;
+    const double lift = device::get().isiPad ? 6 : 0;
+    auto title =
+        addStyledText(content_, "    " + pathname_ + "    ", half, -lift, chapterTheme(), "title", accent);
+    title->anchorY = 0;
+    items_.push_back(title);
+    auto number = addStyledText(content_, " " + std::to_string(getDisplayedLevelNumber()) + " ", half, -lift,
+                                chapterTheme(), "level", accent);
+    number->anchorY = 0;
+    items_.push_back(number);
+}
+
+void Menu::addMusicRow() {
+    const double width = display::contentWidth();
+    const double offset = globals::FOOTER_SLICE_HEIGHT_MUSIC_OFFSET();
+    const auto accent = getAccentRGB(3);
+    auto row = display::newGroup(content_);
+    row->x = width / 2;
+    row->y = getContentHeight() + offset / 2 + 3.5;
+    const auto& raleway = fonts::families().raleway;
+    auto track =
+        display::newText(row, "\"" + music::getCurrentTrackTitle() + "\"", 0, 0, raleway.at("regular"), 11);
+    auto album = display::newText(row, music::getCurrentAlbumTitle(), 0, 0, raleway.at("medium"), 8);
+    album->alpha = 0.65;
+    // The two lines together are centred on the row.
+    const double total = track->height + album->height;
+    track->anchorY = album->anchorY = 0;
+    track->y = -total / 2;
+    album->y = track->y + track->height;
+    for (const auto& label : {track, album}) label->setFillColor(accent.r, accent.g, accent.b);
+    music::setTrackLabel(track);
+    music::setAlbumLabel(album);
+
+    const auto& d = device::get();
+    const utils::Icon store = d.isAmazon   ? utils::Icon{"assets/img/level/amazon.png", 31, 25}
+                              : d.isGoogle ? utils::Icon{"assets/img/level/google.png", 25, 25}
+                                           : utils::Icon{"assets/img/level/itunes.png", 25, 25};
+    const utils::Icon stream{"assets/img/level/spotify.png", 24, 24};
+    const double margin = d.isiPad ? 20 : 10;
+    const double linkAlpha = globals::ONBOARDED ? 0.65 : 0.2;
+    for (auto [name, icon, x] : {std::tuple{"store", store, -width / 2 + margin + store.w / 2},
+                                 std::tuple{"stream", stream, width / 2 - margin - stream.w / 2}}) {
+        auto link = display::newGroup(row);
+        auto button = utils::createButton({.parent = link, .icon = icon, .buffer = 40, .x = x, .y = 0});
+        button.icon->setFillColor(accent.r, accent.g, accent.b);
+        link->alpha = linkAlpha;
+        pageControls_[name] = button.hitArea;
+    }
+    items_.push_back(row);
+}
+
+void Menu::addProgressItem(const std::string& caption, int percent, double x, double y,
+                           const colors::RGB& accent) {
+    auto group = display::newGroup(content_);
+    group->x = x;
+    group->y = y;
+    auto label = addStyledText(group, " " + globals::translate(caption) + ": ", 0, 0, captionTheme(),
+                               "captions_progress", accent);
+    label->anchorY = 1;
+    const bool lower = globals::isInternational() || props_.pathid >= globals::FIRST_DEFAULT_PATH_ID;
+    auto value = addStyledText(group, " " + std::to_string(percent) + "% ", 0, lower ? 4 : 0, chapterTheme(),
+                               "progress", accent);
+    value->anchorY = 0;
+    items_.push_back(group);
+}
+
+display::GroupPtr Menu::addIconItem(const std::string& name, const std::string& caption,
+                                    const utils::Icon& icon, double x, double y, double iconDrop,
+                                    double captionDrop, const colors::RGB& accent) {
+    auto group = display::newGroup(content_);
+    group->x = x;
+    group->y = y;
+    auto label = addStyledText(group, caption, 0, captionDrop, captionTheme(), "captions_lower", accent);
+    label->anchorY = 0;
+    auto image = display::newImage(group, icon.path, icon.w, icon.h);
+    image->y = -icon.h / 2 + iconDrop;
+    image->setFillColor(accent.r, accent.g, accent.b);
+    pageControls_[name] = utils::createHitArea(group, image, 40);
+    items_.push_back(group);
+    return group;
+}
+
+void Menu::addPausedItems(const colors::RGB& accent) {
+    const double half = display::contentWidth() / 2, height = getContentHeight();
+    const double dx = device::get().isiPad ? 100 : 76;
+    auto* level = getLevel();
+    addProgressItem("current", level ? level->getMoveProgress() : 0, half - dx, 0.78 * height, accent);
+    addProgressItem("best", userdata::getLevelProgress(pathname_, props_.levelid), half + dx, 0.78 * height,
+                    accent);
+    const auto found = captionTheme().menu.find("captions_lower");
+    const double iconOffset =
+        found != captionTheme().menu.end() && found->second.iconOffset ? *found->second.iconOffset : 0;
+    const std::string caption = globals::isInternational() ? globals::translate("continue") : " resume ";
+    const double y = (device::get().isTall ? 0.5 : 0.58) * height;
+    addIconItem("resume", caption, {"assets/img/home/play.png", 27, 35}, half, y, iconOffset, 0, accent);
+    setResumeButtonPosition(half, y);
+}
+
+void Menu::addCompleteItems(const colors::RGB& accent) {
+    const double half = display::contentWidth() / 2, height = getContentHeight();
+    const double dx = device::get().isiPad ? 110 : 90;
+    const bool english = !globals::isInternational();
+    const double y = (device::get().isTall ? 0.5 : 0.58) * height;
+    // English captions stand one space off each side.
+    auto caption = [english](const std::string& copy) {
+        return english ? " " + globals::translate(copy) + " " : globals::translate(copy);
+    };
+    addIconItem("next", caption(lastLevel_ ? "continue" : "next level"), {"assets/img/home/play.png", 27, 35},
+                half + 2, y, 4, english ? 0 : 5, accent);
+    addIconItem("share", caption("share"), {"assets/img/level/twitter.png", 31, 25}, half - dx, 0.76 * height,
+                0, 0, accent);
+    addIconItem("wallpaper", caption("wallpaper"), {"assets/img/level/wallpaper.png", 20, 28}, half + dx,
+                0.76 * height, 0, 0, accent);
+}
+
+void Menu::fadeInItems() {
+    double delay = 0;
+    for (const auto& item : items_) {
+        delay += 50;
+        item->alpha = 0;
+        addTween(item, {.alpha = pageAlpha_, .time = 1000, .delay = delay, .easing = easing::outCubic});
+    }
+}
+
+void Menu::createContent(const std::string& mode) {
+    destroyContent();
+    content_ = display::newGroup(std::static_pointer_cast<display::Group>(shared_from_this()));
+    content_->y = globals::HEADER_SLICE_HEIGHT;
+    const auto accent = getAccentRGB(2);
+    addTitleItems(accent);
+    addMusicRow();
+    if (mode == "complete")
+        addCompleteItems(accent);
+    else
+        addPausedItems(accent);
+    fadeInItems();
+    // The shield and the callouts stay above the page.
+    if (overlay_) overlay_->toFront();
+    for (auto* slot : {&undoCallout_, &warning_, &processing_})
+        if (slot->callout) slot->callout->toFront();
+}
+
+void Menu::destroyContent() {
+    if (!content_) return;
+    for (auto& [name, area] : pageControls_) area->clearTouchListener();
+    pageControls_.clear();
+    music::clearTrackLabel();
+    music::clearAlbumLabel();
+    content_->removeSelf();
+    content_.reset();
+    items_.clear();
+}
+
+void Menu::showContent() {
+    if (content_) addTween(content_, {.alpha = 1, .time = 1000, .easing = easing::outQuint});
+}
+
+void Menu::hideContent() {
+    if (content_) addTween(content_, {.alpha = 0, .time = 500, .easing = easing::outQuint});
+}
+
+void Menu::hideAndDestroyContent() {
+    if (!content_) return;
+    addTween(
+        content_,
+        {.alpha = 0, .time = 250, .easing = easing::outQuint, .onComplete = [weak = display::weakOf(this)] {
+             if (auto self = weak.lock()) self->destroyContent();
+         }});
+}
+
+std::shared_ptr<utils::HitArea> Menu::getPageControl(const std::string& name) const {
+    auto it = pageControls_.find(name);
+    return it != pageControls_.end() ? it->second : nullptr;
 }
 
 // --- Queries ---

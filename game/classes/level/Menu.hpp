@@ -12,6 +12,7 @@
 // Ownership: the menu owns its controls, the shield, the callouts and every timer and tween it
 // starts; destroy cancels them all and their callbacks hold the menu weakly.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "game/classes/level/Callout.hpp"
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelMenu.hpp"
+#include "game/libs/fonts.hpp"
 #include "game/libs/utils.hpp"
 
 namespace game {
@@ -122,6 +124,24 @@ class Menu : public LevelMenu {
 
     void changeHue(const std::vector<colors::RGB>& rows) override;
 
+    // The page's content for a mode ("paused" or "complete"): chapter title, level number, music
+    // row and the mode's items, faded in one after another. The page opening and closing build
+    // and remove it.
+    void createContent(const std::string& mode);
+    void destroyContent();
+    void showContent();
+    void hideContent();
+    void hideAndDestroyContent();
+    // The level number as the page shows it: chapters 3 to 5 count on from the chapters before.
+    int getDisplayedLevelNumber() const;
+    // Height of the page content, between the header band and the footer bands.
+    double getContentHeight() const;
+    const display::GroupPtr& getContent() const { return content_; }
+    // The page's items in the order they fade in, and its controls by name ("resume", "next",
+    // "share", "wallpaper", "store", "stream").
+    const std::vector<display::ObjectPtr>& getContentItems() const { return items_; }
+    std::shared_ptr<utils::HitArea> getPageControl(const std::string& name) const;
+
     // Queries.
     Level* getLevel() const;
     LevelScene* getScene() const;
@@ -200,6 +220,23 @@ class Menu : public LevelMenu {
     void hideCallout(CalloutSlot& slot, bool removesShield);
     void clearCallout(CalloutSlot& slot);
 
+    // Page items.
+    const fonts::Theme& chapterTheme() const;
+    const fonts::Theme& captionTheme() const;
+    display::TextPtr addStyledText(const display::GroupPtr& group, const std::string& copy, double x,
+                                   double y, const fonts::Theme& theme, const std::string& style,
+                                   const colors::RGB& accent);
+    void addTitleItems(const colors::RGB& accent);
+    void addMusicRow();
+    void addProgressItem(const std::string& caption, int percent, double x, double y,
+                         const colors::RGB& accent);
+    display::GroupPtr addIconItem(const std::string& name, const std::string& caption,
+                                  const utils::Icon& icon, double x, double y, double iconDrop,
+                                  double captionDrop, const colors::RGB& accent);
+    void addPausedItems(const colors::RGB& accent);
+    void addCompleteItems(const colors::RGB& accent);
+    void fadeInItems();
+
     void goAfterExit(std::function<void(LevelScene&)> destination);
     void storeMoveProgress();
     void designEvent(const std::string& id) const;
@@ -221,6 +258,9 @@ class Menu : public LevelMenu {
     display::GroupPtr arrangementLayer_, headerLayer_, footerLayer_, closeLayer_;
     Control undo_, pause_, restart_, reveal_, hints_;
     display::RectPtr overlay_;
+    display::GroupPtr content_;
+    std::vector<display::ObjectPtr> items_;
+    std::map<std::string, std::shared_ptr<utils::HitArea>> pageControls_;
     CalloutSlot undoCallout_, warning_, processing_;
     transition::TweenHandle undoBounce_, restartBounce_;
     std::vector<timer::TimerHandle> timers_;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/input/Touch.hpp"
@@ -10,6 +11,7 @@
 #include "engine/scene/Runtime.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
+#include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
 #include "tests/support/LevelWorld.hpp"
 #include "tests/support/Levels.hpp"
@@ -416,4 +418,84 @@ TEST(MenuNavigation, ExitKeepsTheProgressAndLeadsToTheChapterSelector) {
     EXPECT_EQ(userdata::getLevelProgress("embrace", 1), progress);
     w.world.advance(1700);
     EXPECT_EQ(HomeStandIn::mode, "paths");
+}
+
+namespace {
+
+// Every text under a group, depth first.
+std::vector<std::string> textsIn(const display::DisplayObject& object) {
+    std::vector<std::string> out;
+    if (auto* text = dynamic_cast<const display::Text*>(&object)) out.push_back(text->text());
+    if (auto* group = dynamic_cast<const display::Group*>(&object))
+        for (size_t i = 0; i < group->numChildren(); ++i)
+            for (auto& t : textsIn(*group->child(i))) out.push_back(t);
+    return out;
+}
+
+bool contains(const std::vector<std::string>& texts, const std::string& copy) {
+    return std::find(texts.begin(), texts.end(), copy) != texts.end();
+}
+
+}  // namespace
+
+TEST(MenuPage, CompletionContentNumbersTheLevelAndOffersTheNextOne) {
+    struct Case {
+        int pathid, levelid;
+        bool lastLevel;
+        std::string number, next;
+    };
+    for (const Case& c : {Case{4, 5, false, " 65 ", " next level "}, Case{1, 5, false, " 5 ", " next level "},
+                          Case{3, 30, true, " 60 ", " continue "}}) {
+        SCOPED_TRACE(c.number);
+        MenuWorld w;
+        w.world.addLevel(fourColours(c.pathid, c.levelid));
+        w.open(c.pathid, c.levelid);
+        auto* menu = w.menu();
+        menu->setLastLevel(c.lastLevel);
+        menu->createContent("complete");
+        ASSERT_NE(menu->getContent(), nullptr);
+        EXPECT_DOUBLE_EQ(menu->getContent()->y, 50);
+        const auto texts = textsIn(*menu->getContent());
+        EXPECT_TRUE(contains(texts, c.number));
+        EXPECT_TRUE(contains(texts, c.next)) << ::testing::PrintToString(texts);
+        EXPECT_TRUE(contains(texts, "    " + globals::pathName(c.pathid) + "    "));
+        for (const char* name : {"next", "share", "wallpaper", "store", "stream"})
+            EXPECT_NE(menu->getPageControl(name), nullptr) << name;
+        EXPECT_EQ(menu->getPageControl("resume"), nullptr);
+        // Items fade in one after another to the page alpha.
+        const auto& items = menu->getContentItems();
+        ASSERT_EQ(items.size(), 6u);
+        w.world.advance(600);
+        EXPECT_GT(items.front()->alpha, items.back()->alpha);
+        w.world.advance(1000);
+        const double pageAlpha = c.pathid == 1 ? 1 : 0.4;
+        for (const auto& item : items) EXPECT_NEAR(item->alpha, pageAlpha, 1e-9);
+        menu->destroyContent();
+        EXPECT_EQ(menu->getContent(), nullptr);
+        EXPECT_EQ(menu->getPageControl("next"), nullptr);
+    }
+}
+
+TEST(MenuPage, PausedContentShowsProgressAndKeepsTheResumePosition) {
+    MenuWorld w;
+    w.open(3, 1);
+    userdata::setLevelProgress("embrace", 1, 42);
+    w.world.playNextSolutionSwap();
+    auto* menu = w.menu();
+    const int current = w.world.level()->getMoveProgress();
+    menu->createContent("paused");
+    const auto texts = textsIn(*menu->getContent());
+    EXPECT_TRUE(contains(texts, " " + std::to_string(current) + "% "));
+    EXPECT_TRUE(contains(texts, " 42% "));
+    EXPECT_TRUE(contains(texts, " resume "));
+    ASSERT_NE(menu->getPageControl("resume"), nullptr);
+    // 3 colours on a 320 x 480 screen: 480 - 50 - 7 * 1 - (320 / 7 - 7).
+    ASSERT_EQ(w.world.level()->getHueCount(), 3);
+    const double height = 480 - 50 - 7 - (320.0 / 7 - 7);
+    EXPECT_NEAR(menu->getContentHeight(), height, 1e-9);
+    EXPECT_NEAR(menu->getResumeButtonPosition().x, 160, 1e-9);
+    EXPECT_NEAR(menu->getResumeButtonPosition().y, (device::get().isTall ? 0.5 : 0.58) * height, 1e-9);
+    menu->hideAndDestroyContent();
+    w.world.advance(300);
+    EXPECT_EQ(menu->getContent(), nullptr);
 }
