@@ -87,14 +87,17 @@ void openFirstScene() {
     composer::gotoScene(firstSceneName(), {.effect = "fade", .time = 1000});
 }
 
-// Every scene change becomes an analytics event; the scene manager is watched once a frame.
+// Every scene change becomes an analytics event; the scene manager is watched once a frame. A
+// scene changes only in a frame that runs for some other reason, so the watch alone keeps none coming.
 void followScenes() {
-    runtime::addEnterFrame([last = std::string()](double) mutable {
-        const std::string& now = composer::getSceneName();
-        if (now == last) return;
-        last = now;
-        if (!now.empty()) analytics::addDesignEvent("Scene:" + now, "Scene");
-    });
+    runtime::addEnterFrame(
+        [last = std::string()](double) mutable {
+            const std::string& now = composer::getSceneName();
+            if (now == last) return;
+            last = now;
+            if (!now.empty()) analytics::addDesignEvent("Scene:" + now, "Scene");
+        },
+        [] { return runtime::kNever; });
 }
 
 void startAnalytics() {

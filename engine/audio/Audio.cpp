@@ -235,6 +235,13 @@ bool isFading(int channel) {
     return valid(channel) && state().channels[channel].fade.has_value();
 }
 
+double nextWorkTime() {
+    const State& s = state();
+    bool fading = std::any_of(s.channels.begin(), s.channels.end(), [](const Channel& c) { return c.fade; });
+    if (fading || !s.pending.empty()) return runtime::now();
+    return s.backend->nextEndTime();
+}
+
 void update() {
     takeFinished();
     stepFades();

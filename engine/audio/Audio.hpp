@@ -78,5 +78,8 @@ bool isFading(int channel);
 
 // Once a frame: takes the plays that ended, steps fades, then delivers the notices.
 void update();
+// When update next has work, on the engine clock: now while a fade runs or notices wait, else
+// when the backend expects the next play to end (infinity: never, or it wakes the loop itself).
+double nextWorkTime();
 
 }  // namespace audio

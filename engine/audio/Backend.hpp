@@ -4,6 +4,7 @@
 // end notices live in the module, so every backend behaves the same.
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "engine/audio/Sound.hpp"
@@ -29,6 +30,9 @@ class Backend {
     virtual void setVolume(int channel, double volume) = 0;
     // The plays that ran to their end since the last call, in the order they ended.
     virtual std::vector<uint64_t> finished() = 0;
+    // When, on the engine clock, the next play will run out, for a loop that sleeps between
+    // frames; infinity when none will or when the backend wakes the loop itself as a play ends.
+    virtual double nextEndTime() const { return std::numeric_limits<double>::infinity(); }
 };
 
 }  // namespace audio

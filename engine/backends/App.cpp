@@ -12,6 +12,7 @@
 #include "engine/backends/headless/HeadlessAudio.hpp"
 #include "engine/backends/headless/Script.hpp"
 #include "engine/backends/headless/Session.hpp"
+#include "engine/backends/sdl/DeferredAudio.hpp"
 #include "engine/backends/sdl/DesktopNative.hpp"
 #include "engine/backends/sdl/SdlAudio.hpp"
 #include "engine/backends/sdl/Window.hpp"
@@ -142,10 +143,15 @@ int runWindow(const Options& options, const Hooks& hooks) {
     }
     runtime::setClock(std::make_unique<runtime::RealClock>());
     engine::resetWorld();
-    if (auto mixer = sdl::SdlAudio::create())
-        audio::setBackend(std::move(mixer));
-    else  // no sound device: keep the music's timing all the same
-        audio::setBackend(std::make_unique<headless::HeadlessAudio>());
+    // The sound device opens once the first frame is up, on a worker, so neither the first frame
+    // nor any later one waits for it; what the game plays before is kept until it is open.
+    auto sound = std::make_unique<sdl::DeferredAudio>(
+        [] { return std::unique_ptr<audio::Backend>(sdl::SdlAudio::create()); },
+        // No sound device: keep the music's timing all the same.
+        [] { return std::make_unique<headless::HeadlessAudio>(); }, sdl::wakeEventLoop);
+    // The audio module owns it from here until the backends are dropped after the run.
+    window.afterFirstFrame([deferred = sound.get()] { deferred->startOpening(); });
+    audio::setBackend(std::move(sound));
     native::setBackend(std::make_unique<sdl::DesktopNative>(window.window(), sdl::picturesFolder()));
     startGame(hooks);
     int code = window.run();

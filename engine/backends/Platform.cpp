@@ -7,11 +7,14 @@
 namespace app {
 namespace {
 
+// The pump keeps frames coming only while audio or dialogs have something to deliver.
 void addPump() {
-    runtime::addEnterFrame([](double) {
-        audio::update();
-        native::update();
-    });
+    runtime::addEnterFrame(
+        [](double) {
+            audio::update();
+            native::update();
+        },
+        [] { return native::hasPendingAnswers() ? runtime::now() : audio::nextWorkTime(); });
 }
 
 }  // namespace

@@ -25,13 +25,37 @@ RendererHandle handleOf(SDL_Renderer* renderer) {
     return RendererHandle(reinterpret_cast<std::uintptr_t>(renderer));
 }
 
+// One quad as the walk found it: where it lands, how it is drawn, and whether it hides what lies
+// wholly behind it.
+struct Item {
+    SDL_Vertex corners[4];
+    SDL_Texture* texture;
+    int clip;        // index into the frame's clip boxes
+    SDL_Rect box;    // device pixels it may touch, within its clip
+    bool opaque;     // drawn without blending: every pixel it touches ends up its own colour
+    bool occludes;   // opaque and upright, so it covers its box exactly
+    bool plainFill;  // an opaque upright rectangle the software renderer fills directly
+    SDL_Rect exact;  // an upright quad's whole-pixel rectangle
+    bool hidden = false;
+};
+
 // Everything kept for one renderer between frames, so a frame allocates nothing once warm.
 struct RendererState {
-    explicit RendererState(SDL_Renderer* renderer) : cache(handleOf(renderer)) {}
+    explicit RendererState(SDL_Renderer* renderer) : cache(handleOf(renderer)) {
+        SDL_RendererInfo info{};
+        software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
     TextureCache cache;
+    // The software renderer blends every untextured quad of a geometry call, even an opaque one,
+    // so opaque rectangles go to it as plain fills instead.
+    bool software = false;
+    std::vector<Item> items;
+    std::vector<SDL_Rect> clips;
+    std::vector<SDL_Rect> occluders;
+    std::vector<SDL_Rect> pieces;
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
-    std::vector<SDL_Rect> clips;
+    RenderStats stats;
 };
 
 std::unordered_map<SDL_Renderer*, std::unique_ptr<RendererState>>& states() {
@@ -43,11 +67,14 @@ RendererState& stateFor(SDL_Renderer* renderer) {
     auto& slot = states()[renderer];
     if (!slot) {
         slot = std::make_unique<RendererState>(renderer);
+        slot->items.reserve(1024);
         slot->vertices.reserve(4096);
         slot->indices.reserve(6144);
     }
     return *slot;
 }
+
+bool skipHidden = true;
 
 Uint8 toByte(double value) {
     return static_cast<Uint8>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
@@ -67,21 +94,56 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-// Walks a tree and turns it into batches of triangles: consecutive quads that share a texture
-// and a clip go to the renderer in one call.
+bool isEmpty(const SDL_Rect& r) {
+    return r.w <= 0 || r.h <= 0;
+}
+
+// Whether the union of the boxes covers the whole area. The area is cut into the pieces no box
+// has covered yet; past a bound on pieces it answers no, which only costs a skipped skip.
+bool covered(const SDL_Rect& area, const std::vector<SDL_Rect>& boxes, std::vector<SDL_Rect>& pieces) {
+    constexpr size_t kMostPieces = 64;
+    pieces.assign(1, area);
+    for (const SDL_Rect& box : boxes) {
+        for (size_t i = pieces.size(); i-- > 0;) {
+            SDL_Rect piece = pieces[i];
+            SDL_Rect common = intersect(piece, box);
+            if (isEmpty(common)) continue;
+            pieces[i] = pieces.back();
+            pieces.pop_back();
+            // What is left of the piece: bands above and below, then the sides beside the common part.
+            const SDL_Rect rest[4] = {
+                {piece.x, piece.y, piece.w, common.y - piece.y},
+                {piece.x, common.y + common.h, piece.w, piece.y + piece.h - common.y - common.h},
+                {piece.x, common.y, common.x - piece.x, common.h},
+                {common.x + common.w, common.y, piece.x + piece.w - common.x - common.w, common.h}};
+            for (const SDL_Rect& r : rest)
+                if (!isEmpty(r)) pieces.push_back(r);
+            if (pieces.size() > kMostPieces) return false;
+        }
+        if (pieces.empty()) return true;
+    }
+    return pieces.empty();
+}
+
+// Walks a tree into a list of quads, skips those wholly hidden behind opaque upright quads in
+// front of them, then sends the rest in batches: consecutive quads that share a texture, a clip
+// and a blend mode go to the renderer in one call. Opaque quads are drawn without blending, which
+// gives the same pixels for less work.
 class Painter {
   public:
     Painter(SDL_Renderer* renderer, RendererState& state, double textScale)
         : renderer_(renderer), state_(state), textScale_(textScale) {
+        state_.items.clear();
+        state_.clips.clear();
         state_.vertices.clear();
         state_.indices.clear();
-        state_.clips.clear();
+        state_.stats = {};
     }
 
-    // Limits drawing to a device rectangle until the painter is done.
+    // Limits drawing to a device rectangle.
     void setBaseClip(const SDL_Rect& clip) {
         state_.clips.push_back(clip);
-        SDL_RenderSetClipRect(renderer_, &clip);
+        clip_ = static_cast<int>(state_.clips.size()) - 1;
     }
 
     void draw(const DisplayObject& object, const Affine& outer, double outerAlpha) {
@@ -95,92 +157,118 @@ class Painter {
             drawRect(*rect, map, alpha);
         } else if (auto* image = dynamic_cast<const Image*>(&object)) {
             if (const Texture* picture = state_.cache.image(*image))
-                quad(map, localBox(*image), colorOf(image->fillColor(), alpha), textureOf(*picture));
+                quad(map, localBox(*image), colorOf(image->fillColor(), alpha), *picture);
         } else if (auto* text = dynamic_cast<const Text*>(&object)) {
             if (const Texture* picture = state_.cache.text(*text, textScale_))
-                quad(map, localBox(*text), colorOf(text->fillColor(), alpha), textureOf(*picture));
+                quad(map, localBox(*text), colorOf(text->fillColor(), alpha), *picture);
         }
     }
 
-    // Sends what is batched to the renderer.
-    void flush() {
-        if (state_.indices.empty()) return;
-        SDL_RenderGeometry(renderer_, texture_, state_.vertices.data(),
-                           static_cast<int>(state_.vertices.size()), state_.indices.data(),
-                           static_cast<int>(state_.indices.size()));
-        state_.vertices.clear();
-        state_.indices.clear();
+    // Skips what is hidden and draws the rest; the clip is left at the base clip.
+    void finish() {
+        if (skipHidden) markHidden();
+        int clip = -1;
+        SDL_Texture* texture = nullptr;
+        bool opaque = false;
+        for (const Item& item : state_.items) {
+            if (item.hidden) continue;
+            if (item.clip != clip) {
+                send(texture, opaque);
+                SDL_RenderSetClipRect(renderer_, &state_.clips[item.clip]);
+                clip = item.clip;
+            }
+            if (item.plainFill) {
+                send(texture, opaque);
+                fill(item);
+                continue;
+            }
+            if (item.texture != texture || item.opaque != opaque) {
+                send(texture, opaque);
+                texture = item.texture, opaque = item.opaque;
+            }
+            int first = static_cast<int>(state_.vertices.size());
+            state_.vertices.insert(state_.vertices.end(), item.corners, item.corners + 4);
+            const int order[6] = {0, 1, 2, 0, 2, 3};
+            for (int i : order) state_.indices.push_back(first + i);
+            ++state_.stats.quads;
+        }
+        send(texture, opaque);
+        if (!state_.clips.empty()) SDL_RenderSetClipRect(renderer_, &state_.clips.front());
     }
 
   private:
     void drawGroup(const Group& group, const Affine& map, double alpha) {
-        bool clipped = false;
+        int outer = clip_;
         if (group.clip) {
             Bounds box = mappedBounds(map, boxOf(*group.clip));
             int x0 = static_cast<int>(std::lround(box.xMin)), y0 = static_cast<int>(std::lround(box.yMin));
             SDL_Rect own{x0, y0, static_cast<int>(std::lround(box.xMax)) - x0,
                          static_cast<int>(std::lround(box.yMax)) - y0};
-            SDL_Rect next = intersect(state_.clips.back(), own);
-            if (next.w <= 0 || next.h <= 0) return;
-            flush();
+            SDL_Rect next = intersect(state_.clips[clip_], own);
+            if (isEmpty(next)) return;
             state_.clips.push_back(next);
-            SDL_RenderSetClipRect(renderer_, &next);
-            clipped = true;
+            clip_ = static_cast<int>(state_.clips.size()) - 1;
         }
         for (const auto& child : group.children()) draw(*child, map, alpha);
-        if (clipped) {
-            flush();
-            state_.clips.pop_back();
-            SDL_RenderSetClipRect(renderer_, &state_.clips.back());
-        }
+        clip_ = outer;
     }
 
     void drawRect(const Rect& rect, const Affine& map, double alpha) {
         LocalBox box = localBox(rect);
-        if (rect.fillColor().a > 0) quad(map, box, colorOf(rect.fillColor(), alpha), nullptr);
+        if (rect.fillColor().a > 0) quad(map, box, colorOf(rect.fillColor(), alpha), {});
         double w = rect.strokeWidth;
         if (!(w > 0) || !(rect.strokeColor().a > 0)) return;
         SDL_Color color = colorOf(rect.strokeColor(), alpha);
         const auto [x0, y0, x1, y1] = ordered(box);
         if (2 * w >= x1 - x0 || 2 * w >= y1 - y0) {
-            quad(map, {x0, y0, x1, y1}, color, nullptr);  // the outline covers it all
+            quad(map, {x0, y0, x1, y1}, color, {});  // the outline covers it all
             return;
         }
         // Four bands inside the edge that never overlap, so a translucent outline stays even.
-        quad(map, {x0, y0, x1, y0 + w}, color, nullptr);
-        quad(map, {x0, y1 - w, x1, y1}, color, nullptr);
-        quad(map, {x0, y0 + w, x0 + w, y1 - w}, color, nullptr);
-        quad(map, {x1 - w, y0 + w, x1, y1 - w}, color, nullptr);
+        quad(map, {x0, y0, x1, y0 + w}, color, {});
+        quad(map, {x0, y1 - w, x1, y1}, color, {});
+        quad(map, {x0, y0 + w, x0 + w, y1 - w}, color, {});
+        quad(map, {x1 - w, y0 + w, x1, y1 - w}, color, {});
     }
 
-    void quad(const Affine& map, const LocalBox& box, SDL_Color color, SDL_Texture* texture) {
+    void quad(const Affine& map, const LocalBox& box, SDL_Color color, const Texture& picture) {
         if (color.a == 0) return;
         const double xs[4] = {box.x0, box.x1, box.x1, box.x0};
         const double ys[4] = {box.y0, box.y0, box.y1, box.y1};
         const float us[4] = {0, 1, 1, 0};
         const float vs[4] = {0, 0, 1, 1};
-        SDL_Vertex corners[4];
+        Item item;
         float xMin = 0, xMax = 0, yMin = 0, yMax = 0;
         for (int i = 0; i < 4; ++i) {
             double px, py;
             map.apply(xs[i], ys[i], px, py);
-            corners[i] = {{static_cast<float>(px), static_cast<float>(py)}, color, {us[i], vs[i]}};
-            if (i == 0 || corners[i].position.x < xMin) xMin = corners[i].position.x;
-            if (i == 0 || corners[i].position.x > xMax) xMax = corners[i].position.x;
-            if (i == 0 || corners[i].position.y < yMin) yMin = corners[i].position.y;
-            if (i == 0 || corners[i].position.y > yMax) yMax = corners[i].position.y;
+            item.corners[i] = {{static_cast<float>(px), static_cast<float>(py)}, color, {us[i], vs[i]}};
+            if (i == 0 || item.corners[i].position.x < xMin) xMin = item.corners[i].position.x;
+            if (i == 0 || item.corners[i].position.x > xMax) xMax = item.corners[i].position.x;
+            if (i == 0 || item.corners[i].position.y < yMin) yMin = item.corners[i].position.y;
+            if (i == 0 || item.corners[i].position.y > yMax) yMax = item.corners[i].position.y;
         }
-        if (map.b == 0 && map.c == 0) snap(corners, xMin, yMin, xMax, yMax);
-        const SDL_Rect& clip = state_.clips.back();
-        if (xMax <= clip.x || yMax <= clip.y || xMin >= clip.x + clip.w || yMin >= clip.y + clip.h) return;
-        if (texture != texture_) {
-            flush();
-            texture_ = texture;
+        const bool upright = map.b == 0 && map.c == 0;
+        if (upright) snap(item.corners, xMin, yMin, xMax, yMax);
+        const SDL_Rect& clip = state_.clips[clip_];
+        if (xMax <= clip.x || yMax <= clip.y || xMin >= clip.x + clip.w || yMin >= clip.y + clip.h) {
+            ++state_.stats.outside;
+            return;
         }
-        int first = static_cast<int>(state_.vertices.size());
-        state_.vertices.insert(state_.vertices.end(), corners, corners + 4);
-        const int order[6] = {0, 1, 2, 0, 2, 3};
-        for (int i : order) state_.indices.push_back(first + i);
+        // A slanted edge may touch a pixel beyond its box when rasterised; one pixel of margin.
+        const int margin = upright ? 0 : 1;
+        int x0 = static_cast<int>(std::floor(xMin)) - margin,
+            y0 = static_cast<int>(std::floor(yMin)) - margin;
+        int x1 = static_cast<int>(std::ceil(xMax)) + margin, y1 = static_cast<int>(std::ceil(yMax)) + margin;
+        item.box = intersect({x0, y0, x1 - x0, y1 - y0}, clip);
+        item.texture = textureOf(picture);
+        item.clip = clip_;
+        item.opaque = color.a == 255 && (!item.texture || picture.opaque);
+        item.occludes = item.opaque && upright;
+        item.plainFill = item.occludes && !item.texture && state_.software;
+        item.exact = {static_cast<int>(xMin), static_cast<int>(yMin), static_cast<int>(xMax - xMin),
+                      static_cast<int>(yMax - yMin)};
+        state_.items.push_back(item);
     }
 
     // Upright quads get whole-pixel edges: neighbours then meet without seams or overlaps, and
@@ -197,10 +285,49 @@ class Painter {
         xMin = x0, yMin = y0, xMax = x1, yMax = y1;
     }
 
+    // From the top down: a quad whose every pixel lies under opaque upright quads drawn after it
+    // can never show.
+    void markHidden() {
+        state_.occluders.clear();
+        for (size_t i = state_.items.size(); i-- > 0;) {
+            Item& item = state_.items[i];
+            if (covered(item.box, state_.occluders, state_.pieces)) {
+                item.hidden = true;
+                ++state_.stats.hidden;
+            } else if (item.occludes) {
+                state_.occluders.push_back(item.box);
+            }
+        }
+    }
+
+    void fill(const Item& item) {
+        const SDL_Color& c = item.corners[0].color;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &item.exact);
+        ++state_.stats.quads;
+        ++state_.stats.batches;
+    }
+
+    void send(SDL_Texture* texture, bool opaque) {
+        if (state_.indices.empty()) return;
+        SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (texture)
+            SDL_SetTextureBlendMode(texture, mode);
+        else
+            SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_RenderGeometry(renderer_, texture, state_.vertices.data(),
+                           static_cast<int>(state_.vertices.size()), state_.indices.data(),
+                           static_cast<int>(state_.indices.size()));
+        ++state_.stats.batches;
+        state_.vertices.clear();
+        state_.indices.clear();
+    }
+
     SDL_Renderer* renderer_;
     RendererState& state_;
     double textScale_;
-    SDL_Texture* texture_ = nullptr;
+    int clip_ = 0;
 };
 
 // Colours in a surface drawn from transparent black are premultiplied by alpha; a PNG wants them
@@ -245,11 +372,22 @@ void render(RendererHandle handle, const Viewport& viewport) {
     // letterbox's spare space, as on the phone.
     if (box.width > 0 && box.height > 0) {
         Painter painter(renderer, state, box.scale);
-        painter.setBaseClip({0, 0, box.width, box.height});
+        SDL_Rect whole{0, 0, box.width, box.height};
+        SDL_RenderSetClipRect(renderer, &whole);
+        painter.setBaseClip(whole);
         painter.draw(*stage(), Affine{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY}, 1.0);
-        painter.flush();
+        painter.finish();
     }
     SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+RenderStats lastRenderStats(RendererHandle renderer) {
+    auto it = states().find(sdlRenderer(renderer));
+    return it == states().end() ? RenderStats{} : it->second->stats;
+}
+
+void setSkipHidden(bool skip) {
+    skipHidden = skip;
 }
 
 void releaseRenderer(RendererHandle renderer) {
@@ -282,9 +420,11 @@ bool save(const ObjectPtr& object, const std::filesystem::path& file) {
             Affine device{scale, 0, 0, scale, -bounds.xMin * scale, -bounds.yMin * scale};
             Affine outer = object->parent() ? device * contentTransform(*object->parent()) : device;
             Painter painter(renderer, state, scale);
-            painter.setBaseClip({0, 0, width, height});
+            SDL_Rect whole{0, 0, width, height};
+            SDL_RenderSetClipRect(renderer, &whole);
+            painter.setBaseClip(whole);
             painter.draw(*object, outer, 1.0);
-            painter.flush();
+            painter.finish();
             SDL_RenderFlush(renderer);
         }
         states().erase(renderer);

@@ -20,6 +20,16 @@ Letterbox letterbox(RendererHandle renderer, const Viewport& viewport);
 // this renderer until releaseRenderer.
 void render(RendererHandle renderer, const Viewport& viewport);
 
+// What one drawing of a renderer did: quads sent, quads skipped as wholly hidden behind opaque
+// upright quads in front of them, quads skipped as wholly outside the output, and draw calls.
+struct RenderStats {
+    int quads = 0, hidden = 0, outside = 0, batches = 0;
+};
+RenderStats lastRenderStats(RendererHandle renderer);
+
+// Hidden quads are skipped unless this is turned off (the frame looks the same either way).
+void setSkipHidden(bool skip);
+
 // Frees everything cached for a renderer; call it before the renderer is destroyed.
 void releaseRenderer(RendererHandle renderer);
 

@@ -47,7 +47,28 @@ void destroy(Texture& picture) {
     picture = {};
 }
 
-Texture upload(RendererHandle renderer, SDL_Surface* surface) {
+// Whether a picture has no pixel that lets anything behind it show.
+bool isOpaque(SDL_Surface* surface) {
+    if (!SDL_ISPIXELFORMAT_ALPHA(surface->format->format) && !surface->format->palette)
+        return SDL_HasColorKey(surface) == SDL_FALSE;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    bool opaque = true;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h && opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[4 * x + 3] != 255) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return opaque;
+}
+
+Texture upload(RendererHandle renderer, SDL_Surface* surface, bool checkOpaque) {
     Texture out;
     if (!surface) return out;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(reinterpret_cast<SDL_Renderer*>(renderer), surface);
@@ -55,6 +76,7 @@ Texture upload(RendererHandle renderer, SDL_Surface* surface) {
         out.texture = TextureHandle(reinterpret_cast<std::uintptr_t>(texture));
         out.width = surface->w;
         out.height = surface->h;
+        out.opaque = checkOpaque && isOpaque(surface);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     }
@@ -119,7 +141,7 @@ Texture TextureCache::load(const std::string& path, int variant) {
     for (int v = variant; v >= 0; --v) {
         auto candidate = v == 0 ? file : withSuffix(file, suffixes[v]);
         if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-        Texture picture = upload(renderer_, IMG_Load(candidate.c_str()));
+        Texture picture = upload(renderer_, IMG_Load(candidate.c_str()), true);
         if (sdlTexture(picture.texture)) return picture;
         logging::print("display: cannot load image " + candidate.string() + ": " + IMG_GetError());
         return {};
@@ -150,7 +172,7 @@ Texture TextureCache::draw(const Text& text, int pixels) {
     // White, so the fill colour can tint it like any picture.
     SDL_Surface* surface = TTF_RenderUTF8_Blended(face, text.text().c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) logging::print(std::string("display: cannot draw text: ") + TTF_GetError());
-    return upload(renderer_, surface);
+    return upload(renderer_, surface, false);  // antialiased edges
 }
 
 }  // namespace display

@@ -16,6 +16,7 @@ enum class TextureHandle : std::uintptr_t {};
 struct Texture {
     TextureHandle texture{};
     int width = 0, height = 0;  // pixels
+    bool opaque = false;        // no pixel lets anything behind show: at full alpha it needs no blending
 };
 
 class TextureCache {

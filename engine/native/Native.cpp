@@ -144,6 +144,10 @@ int exitCode() {
     return state().exitCode;
 }
 
+bool hasPendingAnswers() {
+    return !state().answers.empty();
+}
+
 void update() {
     std::vector<Answer> due;
     due.swap(state().answers);

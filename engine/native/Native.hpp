@@ -49,5 +49,7 @@ int exitCode();
 
 // Once a frame: delivers the answers of alerts the player has closed.
 void update();
+// Whether answers wait for the next update.
+bool hasPendingAnswers();
 
 }  // namespace native

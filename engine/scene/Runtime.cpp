@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/display/Digest.hpp"
 #include "engine/display/Display.hpp"
 #include "engine/input/Touch.hpp"
 #include "engine/scene/Composer.hpp"
@@ -17,6 +18,7 @@ namespace {
 struct Listener {
     ListenerHandle handle;  // 0 once removed
     EnterFrameListener fn;
+    NextWork nextWork;  // null: work every frame
 };
 
 struct State {
@@ -32,6 +34,9 @@ struct State {
     std::vector<Listener> added;
     bool running = false;
     ListenerHandle nextHandle = 1;
+
+    uint64_t drawnDigest = 0;
+    bool pictureLost = true;  // nothing drawn yet
 };
 
 State& state() {
@@ -135,10 +140,14 @@ void advance(double ms) {
 }
 
 ListenerHandle addEnterFrame(EnterFrameListener listener) {
+    return addEnterFrame(std::move(listener), nullptr);
+}
+
+ListenerHandle addEnterFrame(EnterFrameListener listener, NextWork nextWork) {
     auto& s = state();
     const ListenerHandle handle = s.nextHandle++;
     if (!listener) return handle;
-    (s.running ? s.added : s.listeners).push_back({handle, std::move(listener)});
+    (s.running ? s.added : s.listeners).push_back({handle, std::move(listener), std::move(nextWork)});
     return handle;
 }
 
@@ -164,12 +173,43 @@ size_t enterFrameCount() {
     return static_cast<size_t>(live) + s.added.size();
 }
 
+bool redrawNeeded() {
+    auto& s = state();
+    return s.pictureLost || display::pictureDigest() != s.drawnDigest;
+}
+
+void drawn() {
+    auto& s = state();
+    s.drawnDigest = display::pictureDigest();
+    s.pictureLost = false;
+}
+
+void invalidate() {
+    state().pictureLost = true;
+}
+
+double nextWorkTime() {
+    auto& s = state();
+    const double now = s.clock->now();
+    if (transition::count() > 0) return now;
+    double next = timer::nextDue();
+    for (const auto* list : {&s.listeners, &s.added}) {
+        for (const Listener& l : *list) {
+            if (l.handle == 0) continue;
+            if (!l.nextWork) return now;
+            next = std::min(next, l.nextWork());
+        }
+    }
+    return next;
+}
+
 // Back to an empty frame list and, on the virtual clock, to time 0.
 static void resetClock() {
     auto& s = state();
     clearEnterFrame();
     if (s.virtualClock) setClock(std::make_unique<VirtualClock>());
     s.frameCount = 0;
+    s.pictureLost = true;
 }
 
 }  // namespace runtime

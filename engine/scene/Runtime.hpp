@@ -6,6 +6,7 @@
 // virtual clock in tests and scripts, where time moves only in whole 60 fps frames.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace runtime {
@@ -65,12 +66,36 @@ void advance(double ms);
 using EnterFrameListener = std::function<void(double time)>;
 using ListenerHandle = uint64_t;
 
-// Adds a listener run at the end of every frame, after timers and tweens.
+// A clock time at which something has work: no time at all, when nothing will.
+inline constexpr double kNever = std::numeric_limits<double>::infinity();
+// When a listener next has work to do, on the clock (now or earlier: the very next frame).
+using NextWork = std::function<double()>;
+
+// Adds a listener run at the end of every frame, after timers and tweens. While it is installed
+// frames keep coming at 60 fps.
 ListenerHandle addEnterFrame(EnterFrameListener listener);
+// Adds a listener that runs in every frame like the others, but keeps frames coming only for the
+// work nextWork reports; one that returns kNever only watches the frames that run anyway.
+ListenerHandle addEnterFrame(EnterFrameListener listener, NextWork nextWork);
 // Removes it; safe from inside any listener, also itself. Unknown handles are ignored.
 void removeEnterFrame(ListenerHandle handle);
 // How many listeners are installed.
 size_t enterFrameCount();
+
+// Drawing on demand. The picture is read from the display tree (display::pictureDigest), so any
+// change of a drawn property, of the tree, of a text or of the launch settings is noticed
+// however it was made.
+// Whether the picture differs from the one last drawn, or the window lost it (invalidate).
+bool redrawNeeded();
+// The backend has drawn the stage as it stands.
+void drawn();
+// The window's picture is gone (exposed, resized): the next check asks for a redraw.
+void invalidate();
+
+// When the next frame has work, on the clock: now or earlier while a tween runs or a per-frame
+// listener keeps frames coming; else the earliest due timer or listener wake-up; kNever when
+// nothing is waiting. A loop may sleep until then, or until input arrives.
+double nextWorkTime();
 
 }  // namespace runtime
 

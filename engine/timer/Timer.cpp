@@ -1,6 +1,7 @@
 #include "engine/timer/Timer.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/scene/Runtime.hpp"
@@ -157,6 +158,17 @@ bool isActive(TimerHandle handle) {
 
 size_t count() {
     return state().slots.live();
+}
+
+double nextDue() {
+    auto& s = state();
+    // Cancelled timers leave stale entries on top; they go now, as update would drop them.
+    while (!s.queue.empty() && !isLive(s.queue.front())) {
+        std::pop_heap(s.queue.begin(), s.queue.end(), later);
+        s.queue.pop_back();
+        if (s.stale > 0) --s.stale;
+    }
+    return s.queue.empty() ? std::numeric_limits<double>::infinity() : s.queue.front().due;
 }
 
 void update(double now) {

@@ -33,6 +33,8 @@ bool resume(TimerHandle handle);
 bool isActive(TimerHandle handle);
 // How many timers are pending.
 size_t count();
+// The clock time the earliest running timer is due; infinity when none is (paused ones wait).
+double nextDue();
 
 // Fires the timers due at time now. Called by the frame.
 void update(double now);

@@ -74,6 +74,16 @@ std::vector<uint64_t> HeadlessAudio::finished() {
     return ids;
 }
 
+double HeadlessAudio::nextEndTime() const {
+    double next = audio::Backend::nextEndTime();
+    for (int channel = 1; channel <= audio::kChannelCount; ++channel) {
+        const Play& play = plays_[channel];
+        if (play.id == 0 || play.paused || play.length < 0) continue;
+        next = std::min(next, play.startedAt + play.length - play.playedBefore);
+    }
+    return next;
+}
+
 double HeadlessAudio::appliedVolume(int channel) const {
     return valid(channel) ? volumes_[channel] : 0;
 }

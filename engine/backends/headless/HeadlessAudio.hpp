@@ -21,6 +21,7 @@ class HeadlessAudio : public audio::Backend {
     void rewind(int channel) override;
     void setVolume(int channel, double volume) override;
     std::vector<uint64_t> finished() override;
+    double nextEndTime() const override;
 
     // The volume last applied to a channel, as a device would hear it.
     double appliedVolume(int channel) const;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/backends/sdl/Window.hpp"
 #include "engine/system/Log.hpp"
 
 namespace sdl {
@@ -196,8 +197,11 @@ std::vector<uint64_t> SdlAudio::finished() {
 
 void SdlAudio::push(uint64_t playId) {
     if (playId == 0) return;
-    std::lock_guard<std::mutex> lock(endedLock_);
-    ended_.push_back(playId);
+    {
+        std::lock_guard<std::mutex> lock(endedLock_);
+        ended_.push_back(playId);
+    }
+    wakeEventLoop();  // a window asleep between frames delivers the notice now
 }
 
 void SdlAudio::musicEnded() {

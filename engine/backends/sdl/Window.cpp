@@ -1,7 +1,12 @@
 #include "engine/backends/sdl/Window.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 
 #include "engine/backends/SdlHandles.hpp"
 #include "engine/display/Display.hpp"
@@ -26,7 +31,44 @@ bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
 
+// The earliest moment the program's own code runs: static initialisation, just after the
+// libraries are loaded. The first-frame mark counts from here.
+const auto processStart = std::chrono::steady_clock::now();
+
+// With TESSIVA_FIRST_FRAME_MARK=1, one line on stderr once the first frame is presented, for
+// launch benchmarks.
+void markFirstFrame() {
+    const char* mark = std::getenv("TESSIVA_FIRST_FRAME_MARK");
+    if (!mark || std::strcmp(mark, "1") != 0) return;
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+    std::fprintf(stderr, "first frame %.1f\n", ms);
+    std::fflush(stderr);
+}
+
+// The event a wake-up pushes: it carries nothing, a wait only has to end.
+Uint32 wakeEventType() {
+    static const Uint32 type = SDL_RegisterEvents(1);
+    return type;
+}
+
 }  // namespace
+
+Wait waitFor(double untilTickMs, double untilWorkMs) {
+    untilTickMs = std::max(0.0, untilTickMs);
+    // Work due by the next tick: sleep to the tick, so animations keep their 60 fps beat.
+    if (untilWorkMs <= untilTickMs) return {static_cast<int>(untilTickMs), false};
+    if (untilWorkMs == std::numeric_limits<double>::infinity()) return {-1, true};
+    // Rounded up, so a timer is due when the wait ends rather than a moment after it.
+    constexpr double kLongest = std::numeric_limits<int>::max();
+    return {static_cast<int>(std::min(kLongest, std::ceil(untilWorkMs))), true};
+}
+
+void wakeEventLoop() {
+    SDL_Event event{};
+    event.type = wakeEventType();
+    if (event.type != static_cast<Uint32>(-1)) SDL_PushEvent(&event);
+}
 
 double fitScale(int pixelWidth, int pixelHeight, int desktopWidth, int desktopHeight) {
     if (pixelWidth <= 0 || pixelHeight <= 0 || desktopWidth <= 0 || desktopHeight <= 0) return 1;
@@ -73,23 +115,44 @@ Window::~Window() {
 
 int Window::run() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const double frameTicks = frequency / 60.0;
     double next = static_cast<double>(SDL_GetPerformanceCounter());
+    wakeEventType();  // registered here, on the loop's thread, before any other thread asks
+    runtime::invalidate();
     while (!quit_ && !native::exitRequested()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         runtime::frame();
-        display::render(handleOf(renderer_), {});
-        SDL_RenderPresent(renderer_);
-        // Hold 60 fps even where the display does not pace presents; never bank lost time.
-        next += frameTicks;
-        double now = static_cast<double>(SDL_GetPerformanceCounter());
-        if (next > now)
-            SDL_Delay(static_cast<Uint32>((next - now) * 1000.0 / frequency));
-        else
-            next = now;
+        if (runtime::redrawNeeded()) present();
+        if (quit_ || native::exitRequested()) break;
+        wait(next, frequency);
     }
     return native::exitRequested() ? native::exitCode() : 0;
+}
+
+void Window::present() {
+    display::render(handleOf(renderer_), {});
+    SDL_RenderPresent(renderer_);
+    runtime::drawn();
+    if (shown_) return;
+    shown_ = true;
+    markFirstFrame();
+    if (auto work = std::move(afterFirstFrame_)) work();
+}
+
+// Holds 60 fps while something moves, even where the display does not pace presents, and
+// never banks lost time; with nothing to do it sleeps until input or the engine's next work.
+void Window::wait(double& next, double frequency) {
+    next += frequency / 60.0;
+    double now = static_cast<double>(SDL_GetPerformanceCounter());
+    if (next < now) next = now;
+    Wait plan = waitFor((next - now) * 1000.0 / frequency, runtime::nextWorkTime() - runtime::now());
+    if (!plan.wakeOnEvent) {
+        if (plan.ms > 0) SDL_Delay(static_cast<Uint32>(plan.ms));
+        return;
+    }
+    // The event stays queued for the next frame; that frame runs as soon as it comes.
+    SDL_WaitEventTimeout(nullptr, plan.ms);
+    next = static_cast<double>(SDL_GetPerformanceCounter());
 }
 
 void Window::handle(const SDL_Event& event) {
@@ -133,7 +196,15 @@ void Window::handle(const SDL_Event& event) {
             if (event.key.repeat || !isBackKey(event.key.keysym.sym)) break;
             input::queueKey("back", event.type == SDL_KEYDOWN ? input::KeyPhase::Down : input::KeyPhase::Up);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            runtime::invalidate();
+            break;
         case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                runtime::invalidate();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
                 event.window.event == SDL_WINDOWEVENT_MINIMIZED)
                 foreground(false);

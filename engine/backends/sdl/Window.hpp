@@ -1,9 +1,12 @@
 #pragma once
-// The game in a desktop window: the device's screen scaled down to fit the desktop, the stage
-// drawn letterboxed every frame at 60 fps on the real clock, mouse and fingers as touches,
-// Escape and Backspace as the back key, and the app's suspend and resume events.
+// The game in a desktop window: the device's screen scaled down to fit the desktop, frames at
+// 60 fps on the real clock while anything moves, the stage drawn letterboxed only when its
+// picture changed, mouse and fingers as touches, Escape and Backspace as the back key, and the
+// app's suspend and resume events. With nothing to do the window sleeps until input, a due timer
+// or a wake-up (wakeEventLoop) comes.
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
 #include "engine/display/DisplayObject.hpp"
@@ -26,9 +29,13 @@ class Window {
 
     // Runs frames until the window closes or the game asks to exit; returns the exit code.
     int run();
+    // Runs once, right after the first frame is on the screen (work the first frame can do without).
+    void afterFirstFrame(std::function<void()> work) { afterFirstFrame_ = std::move(work); }
 
   private:
     void handle(const SDL_Event& event);
+    void present();
+    void wait(double& nextTick, double frequency);
     void pointer(display::TouchPhase phase, double windowX, double windowY, int id);
     void foreground(bool active);
     int fingerId(SDL_FingerID finger);
@@ -37,6 +44,8 @@ class Window {
     SDL_Renderer* renderer_ = nullptr;
     std::string error_;
     bool quit_ = false;
+    bool shown_ = false;
+    std::function<void()> afterFirstFrame_;
     bool active_ = true;
     bool mouseDown_ = false;
     SDL_FingerID fingers_[8] = {};
@@ -45,5 +54,16 @@ class Window {
 
 // A window-size scale that fits a screen of pixels into the usable desktop, never above 1.
 double fitScale(int pixelWidth, int pixelHeight, int desktopWidth, int desktopHeight);
+
+// How the loop waits after a frame, given the time to the next 60 fps tick and the time until
+// the engine next has work (both ms; infinity: no work waiting).
+struct Wait {
+    int ms = 0;                // -1: until an event comes
+    bool wakeOnEvent = false;  // an event ends the wait early (and the next frame runs at once)
+};
+Wait waitFor(double untilTickMs, double untilWorkMs);
+
+// Ends the window's wait from any thread (the audio thread when a sound ends, for one).
+void wakeEventLoop();
 
 }  // namespace sdl

@@ -92,6 +92,8 @@ class Block : public display::Group {
     // Cell and position (board coordinates).
     int getRow() const { return state_->row; }
     int getColumn() const { return state_->column; }
+    void setRow(int row) { state_->row = row; }
+    void setColumn(int column) { state_->column = column; }
     void setPosition(double px, double py);
     std::pair<double, double> getPosition() const { return {x, y}; }
     void snapToPosition(double px, double py);
@@ -104,6 +106,8 @@ class Block : public display::Group {
     void snapToTargetPosition();
     void storePosition();
     void moveToStoredPosition();
+    // The home storePosition remembered, if any (an arrangement glides its blocks back to it).
+    const std::optional<std::pair<double, double>>& getStoredPosition() const { return stored_; }
     // Glides to (px, py) in 300 ms; then puts itself down unless told to stay lifted.
     void moveToPosition(double px, double py, double delay = 0, bool stayLifted = false);
     // Lifts, glides and puts itself down (the first block of an undone swap).
@@ -186,6 +190,7 @@ class Block : public display::Group {
     // Layers, for the level and for tests.
     const display::RectPtr& getShadow() const { return shadow_; }
     const display::RectPtr& getVeil() const { return veil_; }
+    const display::RectPtr& getDimLayer() const { return dimLayer_; }
     const display::GroupPtr& getDotHolder() const { return dotHolder_; }
     const display::GroupPtr& getDotGroup() const { return dotGroup_; }
     size_t getDotCount() const { return dots_.size(); }

@@ -18,6 +18,9 @@ struct Store {
     bool loaded = false;
     // The file exists but could not be read (or kept aside): it is never written over this run.
     bool readOnly = false;
+    // The map is what the file holds, so setting a value it already has writes nothing (every
+    // launch sets the language again, for one).
+    bool matchesFile = false;
     nlohmann::json map = nlohmann::json::object();
 };
 
@@ -86,6 +89,7 @@ std::optional<nlohmann::json> parse(std::string_view text, std::string* problem)
 void load() {
     Store& s = raw();
     s.loaded = true;
+    s.matchesFile = false;
     files::StoredJson stored =
         files::loadJson(files::pathFor(kDataFile, files::Directory::Documents), kLimits);
     switch (stored.status) {
@@ -101,12 +105,14 @@ void load() {
     if (!stored.value.is_object()) return setAside(s, stored, "it is not a JSON object");
     s.map = std::move(stored.value);
     s.readOnly = false;
+    s.matchesFile = true;
 }
 
 bool save() {
     Store& s = store();
     if (s.readOnly) return false;
-    return loadsavetable::saveTable(s.map, kDataFile);
+    s.matchesFile = loadsavetable::saveTable(s.map, kDataFile);
+    return s.matchesFile;
 }
 
 bool isReadOnly() {
@@ -114,7 +120,11 @@ bool isReadOnly() {
 }
 
 bool set(const Key& key, const nlohmann::json& value) {
-    auto& map = store().map;
+    Store& s = store();
+    auto found = s.map.find(key.text());
+    const bool unchanged = value.is_null() ? found == s.map.end() : found != s.map.end() && *found == value;
+    if (unchanged && s.matchesFile && !s.readOnly) return true;
+    auto& map = s.map;
     if (value.is_null()) {
         map.erase(key.text());
     } else {

@@ -1,10 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <thread>
+
 #include "engine/backends/sdl/Window.hpp"
 #include "engine/display/Display.hpp"
 #include "engine/display/Renderer.hpp"
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
+#include "engine/scene/Runtime.hpp"
 #include "engine/system/SystemEvents.hpp"
 #include "tests/support/World.hpp"
 
@@ -126,6 +134,69 @@ TEST_F(WindowLoop, EndsWhenTheGameAsksToExit) {
     });
     push(key(SDL_KEYDOWN, SDLK_AC_BACK));
     EXPECT_EQ(window.run(), 3);
+}
+
+// The first present runs the deferred work once and, when asked, marks the moment on stderr; a
+// wake-up from another thread ends a wait that nothing else would end.
+TEST_F(WindowLoop, TheFirstFrameRunsTheWorkLeftForItAndAWakeUpEndsTheWait) {
+    sdl::Window window(640, 960, "test", true);
+    ASSERT_TRUE(window.isOpen()) << window.error();
+    int runs = 0;
+    window.afterFirstFrame([&] { ++runs; });
+    int frames = 0;
+    std::atomic<bool> woken{false};
+    bool wokenBeforeSecondFrame = false;
+    auto counting = runtime::addEnterFrame(
+        [&](double) {
+            // Nothing is due after the first frame: only the wake-up lets a second one run.
+            if (++frames < 2) return;
+            wokenBeforeSecondFrame = woken;
+            native::requestExit(0);
+        },
+        [] { return runtime::kNever; });
+    ::setenv("TESSIVA_FIRST_FRAME_MARK", "1", 1);
+    std::thread waker([&] {
+        SDL_Delay(200);
+        woken = true;
+        sdl::wakeEventLoop();
+    });
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(window.run(), 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    waker.join();
+    ::unsetenv("TESSIVA_FIRST_FRAME_MARK");
+    runtime::removeEnterFrame(counting);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(frames, 2);
+    EXPECT_TRUE(wokenBeforeSecondFrame);
+    EXPECT_EQ(err.rfind("first frame ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+}
+
+TEST(WindowWait, SleepsToTheNextTickWhileAnythingMovesAndOtherwiseUntilWorkOrInput) {
+    const double never = runtime::kNever;
+    struct Case {
+        const char* what;
+        double untilTick, untilWork;
+        int ms;
+        bool wakeOnEvent;
+    };
+    const Case cases[] = {
+        {"a tween runs", 12.4, 0, 12, false},
+        {"work overdue", 12.4, -30, 12, false},
+        {"behind the beat", -3, 0, 0, false},
+        {"a timer due before the tick", 16, 10, 16, false},
+        {"a timer due after it", 16, 50, 50, true},
+        {"rounded up to be due on waking", 16, 49.2, 50, true},
+        {"nothing waiting", 16, never, -1, true},
+        {"a timer hours away", 16, 1e12, std::numeric_limits<int>::max(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sdl::Wait wait = sdl::waitFor(c.untilTick, c.untilWork);
+        EXPECT_EQ(wait.ms, c.ms);
+        EXPECT_EQ(wait.wakeOnEvent, c.wakeOnEvent);
+    }
 }
 
 TEST(WindowFit, ScalesTheDeviceDownToTheDesktopButNeverUp) {

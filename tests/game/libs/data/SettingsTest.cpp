@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,39 @@ TEST(Settings, LoadKeepsTheMapWhenTheFileIsGone) {
     settings::load();
     EXPECT_FALSE(settings::isTrue("introShown"));
     EXPECT_EQ(settings::getNumber("lastPathUsed"), 4);
+}
+
+// Every launch sets some values again (the language, for one); a value the file already holds
+// is not written again, but whatever the file may lack is.
+TEST(Settings, SettingAValueTheFileAlreadyHoldsWritesNothing) {
+    TempDocuments docs;
+    auto inode = [&] {
+        struct stat info {};
+        return ::stat(docs.file("settings.json").c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+    };
+    ASSERT_TRUE(settings::set("language", "en"));
+    const ino_t written = inode();
+    ASSERT_NE(written, ino_t{0});
+    EXPECT_TRUE(settings::set("language", "en"));
+    EXPECT_TRUE(settings::set("absent", nullptr));
+    EXPECT_EQ(inode(), written);  // every save replaces the file, so an unchanged inode means none
+    settings::unload();           // as at the next launch
+    EXPECT_TRUE(settings::set("language", "en"));
+    EXPECT_EQ(inode(), written);
+    EXPECT_TRUE(settings::set("language", "de"));
+    EXPECT_NE(inode(), written);
+
+    std::filesystem::remove(docs.file("settings.json"));
+    settings::load();  // the file is gone; memory keeps the values
+    EXPECT_TRUE(settings::set("language", "de"));
+    EXPECT_EQ(onDisk(docs)["language"], "de");
+
+    std::filesystem::remove(docs.file("settings.json"));
+    std::filesystem::create_directory(docs.file("settings.json"));
+    EXPECT_FALSE(settings::set("language", "fr"));  // could not be written
+    std::filesystem::remove(docs.file("settings.json"));
+    EXPECT_TRUE(settings::set("language", "fr"));  // same value, but the file never got it
+    EXPECT_EQ(onDisk(docs)["language"], "fr");
 }
 
 TEST(Settings, UnwritableFileKeepsTheChangeInMemory) {

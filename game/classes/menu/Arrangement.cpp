@@ -1,0 +1,558 @@
+#include "game/classes/menu/Arrangement.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/native/Native.hpp"
+#include "engine/scene/Composer.hpp"
+#include "engine/system/Log.hpp"
+#include "engine/tween/Easing.hpp"
+#include "game/libs/data/gamedata.hpp"
+#include "game/libs/fonts.hpp"
+#include "game/libs/globals.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr double kRowStagger = 25;     // ms between rows of a layout change
+constexpr double kFadeStagger = 3;     // ms between blocks of a staggered fade-in
+constexpr double kBaseScale = 1.5;     // the base reaches well past the content area
+constexpr double kTweetSquare = 1024;  // the share picture's frame
+constexpr double kTweetGrid = 916;     // the palette inside it
+constexpr double kTweetInset = (kTweetSquare - kTweetGrid) / 2;
+constexpr double kTweetLargest = 200;  // the share group never stands larger than this
+constexpr double kCaptionFade = 750;
+
+template <class Handle, class Active>
+void dropFinished(std::vector<Handle>& handles, Active active) {
+    std::erase_if(handles, [&](const Handle& h) { return !active(h); });
+}
+
+const fonts::TextStyle* arrangementStyle(const fonts::Themes& themes, const std::string& pathname,
+                                         const fonts::Theme** theme) {
+    auto found = themes.find(pathname);
+    if (found == themes.end()) return nullptr;
+    auto style = found->second.menu.find("arrangement");
+    if (style == found->second.menu.end()) return nullptr;
+    *theme = &found->second;
+    return &style->second;
+}
+
+void destroyBlocksIn(const display::Group& group) {
+    for (const auto& child : group.children()) {
+        if (auto block = std::dynamic_pointer_cast<Block>(child)) block->destroy();
+        if (auto inner = std::dynamic_pointer_cast<display::Group>(child)) destroyBlocksIn(*inner);
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Arrangement> Arrangement::create(const display::GroupPtr& parent, Properties properties) {
+    std::shared_ptr<Arrangement> arrangement(new Arrangement());
+    arrangement->build(parent, std::move(properties));
+    return arrangement;
+}
+
+Arrangement::~Arrangement() {
+    // Tweens and timers hold us weakly, but their handles would outlive us: drop them now.
+    cancelTimers();
+    cancelTransitions();
+    transition::cancel(showTween_);
+}
+
+void Arrangement::build(const display::GroupPtr& parent, Properties p) {
+    name = "arrangement";
+    id_ = p.id;
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    if (parent) parent->insert(0, self);
+    data_ = std::make_shared<Data>(this, std::make_shared<Data::Record>(std::move(p.data)));
+    pathid_ = data_->getPathID();
+    levelid_ = data_->getID();
+    pathname_ = gamedata::getPathName(pathid_, globals::DATA_DIRECTORY());
+    n_ = static_cast<int>(data_->getHues().size());
+    s_ = n_ > 0 ? std::ceil(display::contentWidth() / n_) : 0;
+    m_ = n_ >= 5 ? 4 : 2;
+    captionAlpha_ = pathname_ == "holiday" ? 1 : 0.5;
+
+    baseGroup_ = display::newGroup(self);
+    baseGroup_->name = "base";
+    blocksGroup_ = display::newGroup(self);
+    blocksGroup_->name = "blocks";
+    blocksGroup_->y = display::contentHeight() / 2 - n_ * s_ / 2;
+    blocksGroup_->toFront();
+    registerBlocks();
+}
+
+BlockPtr Arrangement::makeBlock(const display::GroupPtr& group, int id, int hueid, int index) {
+    auto block = Block::create(group, {.data = {{"id", id}, {"hueid", hueid}},
+                                       .leveldata = data_,
+                                       .size = s_,
+                                       .huecount = n_,
+                                       .index = index});
+    block->setMgr(std::dynamic_pointer_cast<BlockManager>(shared_from_this()));
+    return block;
+}
+
+// Top margin, the level's blocks, bottom margin: the margins are placed at once, the level's
+// blocks wait for position().
+void Arrangement::registerBlocks() {
+    const int margin = m_ * n_;
+    int index = 0;
+    for (int k = 0; k < margin; ++k) {
+        auto block = makeBlock(blocksGroup_, -margin + k, 1, ++index);
+        positionBlock(*block, 1 - m_ + k / n_, k % n_ + 1);
+        blocks_.push_back(std::move(block));
+    }
+    const auto& records = data_->getBlocks();
+    for (const auto& record : records)
+        blocks_.push_back(makeBlock(blocksGroup_, jsonInt(record, "id"), jsonInt(record, "hueid"), ++index));
+    const int count = static_cast<int>(records.size());
+    for (int k = 0; k < margin; ++k) {
+        auto block = makeBlock(blocksGroup_, count + 1 + k, n_, ++index);
+        positionBlock(*block, n_ + 1 + k / n_, k % n_ + 1);
+        blocks_.push_back(std::move(block));
+    }
+}
+
+// ---- lifecycle ----
+
+void Arrangement::addTimer(double ms, void (Arrangement::*step)()) {
+    addTimer(ms, [step](Arrangement& self) { (self.*step)(); });
+}
+
+void Arrangement::addTimer(double ms, std::function<void(Arrangement&)> step) {
+    dropFinished(timers_, timer::isActive);
+    timers_.push_back(timer::performWithDelay(ms, [weak = display::weakOf(this), step = std::move(step)] {
+        if (auto self = weak.lock()) step(*self);
+    }));
+}
+
+void Arrangement::addTween(const display::ObjectPtr& object, transition::Params params) {
+    dropFinished(transitions_, transition::isActive);
+    transitions_.push_back(transition::to(object, std::move(params)));
+}
+
+void Arrangement::cancelTimers() {
+    for (auto& handle : timers_) timer::cancel(handle);
+    timers_.clear();
+}
+
+void Arrangement::cancelTransitions() {
+    for (auto& handle : transitions_) transition::cancel(handle);
+    transitions_.clear();
+}
+
+void Arrangement::destroy() {
+    cancelTimers();
+    cancelTransitions();
+    transition::cancel(showTween_);
+    for (auto& block : blocks_) {
+        block->destroy();
+        block->removeSelf();
+    }
+    blocks_.clear();
+    removeSaveGroup(wallpaper_);
+    removeSaveGroup(share_);
+    if (caption_) caption_->removeSelf();
+    caption_.reset();
+    removeBase();
+    data_.reset();
+}
+
+// ---- blocks and cells ----
+
+Block* Arrangement::getBlockByID(int id) const {
+    for (const auto& block : blocks_)
+        if (block->getID() == id) return block.get();
+    return nullptr;
+}
+
+Block* Arrangement::findBlockAtPosition(int row, int column) const {
+    for (const auto& block : blocks_)
+        if (block->getRow() == row && block->getColumn() == column) return block.get();
+    return nullptr;
+}
+
+std::vector<Block*> Arrangement::getBlocksInRow(int row) const {
+    std::vector<Block*> found;
+    for (int column = 1; column <= n_; ++column)
+        if (auto* block = findBlockAtPosition(row, column)) found.push_back(block);
+    return found;
+}
+
+std::pair<double, double> Arrangement::getPositionAtCoordinate(int row, int column) const {
+    return {(column - 1) * s_ + s_ / 2, (row - 1) * s_ + s_ / 2};
+}
+
+std::pair<double, double> Arrangement::getStagePositionAtCoordinate(int row, int column) const {
+    if (auto* block = findBlockAtPosition(row, column)) return block->getStagePosition();
+    auto [cx, cy] = getPositionAtCoordinate(row, column);
+    return {cx, cy + blocksGroup_->y};
+}
+
+void Arrangement::positionBlock(Block& block, int row, int column) {
+    auto [cx, cy] = getPositionAtCoordinate(row, column);
+    block.setPosition(cx, cy);
+    block.storePosition();
+    block.setRow(row);
+    block.setColumn(column);
+}
+
+void Arrangement::position() {
+    if (!data_) return;
+    const auto* solved = data_->getMoveByID(1);
+    if (!solved || !solved->contains("r") || !(*solved)["r"].is_array()) return;
+    const int rows = static_cast<int>((*solved)["r"].size());
+    for (int r = 1; r <= rows; ++r) {
+        const auto* record = data_->getMoveRowByID(1, r);
+        if (!record || !record->contains("b") || !(*record)["b"].is_array()) continue;
+        int column = 0;
+        for (const auto& id : (*record)["b"]) {
+            ++column;
+            if (auto* block = id.is_number_integer() ? getBlockByID(id.get<int>()) : nullptr)
+                positionBlock(*block, r, column);
+        }
+    }
+}
+
+// ---- showing and fading ----
+
+void Arrangement::show() {
+    transition::cancel(showTween_);
+    showTween_ = transition::to(shared_from_this(), {.alpha = 1, .time = 750, .easing = easing::inCubic});
+}
+
+void Arrangement::hide() {
+    transition::cancel(showTween_);
+    showTween_ = transition::to(shared_from_this(), {.alpha = 0, .time = 250, .easing = easing::outCubic});
+}
+
+void Arrangement::showBlocksImmediately() {
+    for (auto& block : blocks_) block->show();
+}
+
+void Arrangement::hideBlocksImmediately() {
+    for (auto& block : blocks_) block->hide();
+}
+
+void Arrangement::forceFade(bool allAtOnce) {
+    for (size_t k = 0; k < blocks_.size(); ++k)
+        blocks_[k]->forceFadeIn(allAtOnce ? 0 : static_cast<double>(k) * kFadeStagger);
+}
+
+void Arrangement::fadeOut() {
+    for (auto& block : blocks_) {
+        block->undim();
+        block->fadeOut();
+    }
+}
+
+void Arrangement::dimBlocksInRow(int row) {
+    for (auto* block : getBlocksInRow(row)) block->dim();
+}
+
+void Arrangement::undimBlocksInRow(int row) {
+    for (auto* block : getBlocksInRow(row)) block->undim();
+}
+
+// ---- base ----
+
+void Arrangement::setBaseReference(Block* block) {
+    baseReference_ = block ? std::static_pointer_cast<Block>(block->shared_from_this()) : nullptr;
+}
+
+Block* Arrangement::getBaseReference() const {
+    if (auto reference = baseReference_.lock()) return reference.get();
+    return findBlockAtPosition(2, 1);
+}
+
+void Arrangement::updateBase(std::optional<colors::RGB> colour) {
+    if (!base_) {
+        const double width = display::contentWidth(), height = display::contentHeight();
+        base_ = display::newRect(baseGroup_, width / 2, height / 2, width * kBaseScale, height * kBaseScale);
+        base_->name = "base";
+        // Nothing behind the arrangement hears a touch that lands on its background.
+        base_->setTouchListener([](const display::TouchEvent&) { return true; });
+    }
+    if (!colour) {
+        auto* reference = getBaseReference();
+        if (!reference) return;
+        colour = colors::hslToRGB(colors::clampHue(reference->getCurrentHue()), reference->getSaturation(),
+                                  reference->getLightness(), reference->isPastel());
+    }
+    base_->setFillColor(colour->r, colour->g, colour->b);
+}
+
+void Arrangement::fadeOutBase() {
+    if (base_) addTween(base_, {.alpha = 0, .time = 750, .easing = easing::outCubic});
+}
+
+void Arrangement::removeBase() {
+    if (!base_) return;
+    transition::cancel(base_);
+    base_->removeSelf();
+    base_.reset();
+}
+
+void Arrangement::changeHue(const std::vector<colors::RGB>& colours) {
+    if (colours.empty()) return;
+    const int last = static_cast<int>(colours.size());
+    for (auto& block : blocks_) {
+        const int row = std::clamp(block->getRow(), 1, last);
+        block->applyHueAlteration(colours[row - 1]);
+    }
+    if (base_) {
+        const auto& colour = colours[std::min(2, last) - 1];
+        base_->setFillColor(colour.r, colour.g, colour.b);
+    }
+}
+
+// ---- layouts ----
+
+double Arrangement::fromScreen(double screenY) const {
+    return screenY - blocksGroup_->y;
+}
+
+void Arrangement::moveRow(int row, double y, double delay) {
+    for (auto* block : getBlocksInRow(row)) {
+        const double x = getPositionAtCoordinate(row, block->getColumn()).first;
+        block->moveToPosition(x, y, delay, true);
+    }
+}
+
+void Arrangement::stretchRow(int row, double from, double to) {
+    for (auto* block : getBlocksInRow(row)) {
+        block->drop();
+        block->scale((to - from) / s_);
+        block->moveToPosition(getPositionAtCoordinate(row, block->getColumn()).first, (from + to) / 2, 0,
+                              true);
+    }
+}
+
+void Arrangement::expand(const std::string& kind, bool base) {
+    if (base || kind == "menu") {
+        setBaseReference(findBlockAtPosition(2, 1));
+        updateBase();
+    }
+    if (kind == "menu") expandToMenu(composer::getSceneName() == "level");
+    if (kind == "path") expandToPath();
+}
+
+// Row 1 becomes the header slice, the margin rows leave the top of the screen; row 2 stays over
+// the base; rows 3 on pile up at the bottom, each a stripe of FOOTER_SLICE_HEIGHT.
+void Arrangement::expandToMenu(bool musicStripe) {
+    for (auto& block : blocks_) block->cancelTransitions();
+    const double header = std::min(globals::HEADER_SLICE_HEIGHT, s_);
+    for (int r = 1 - m_; r <= 1; ++r) {
+        for (auto* block : getBlocksInRow(r)) block->drop();
+        moveRow(r, fromScreen(r == 1 ? header - s_ / 2 : -s_ / 2), (2 - r) * kRowStagger);
+    }
+    const double stripe = globals::FOOTER_SLICE_HEIGHT;
+    for (int r = 3; r <= n_ + m_; ++r) {
+        double rise = stripe * (n_ - r + 1);
+        if (r == 3 && musicStripe) rise += globals::FOOTER_SLICE_HEIGHT_MUSIC_OFFSET();
+        for (auto* block : getBlocksInRow(r)) block->raise();
+        moveRow(r, fromScreen(display::contentHeight() - rise + s_ / 2), (r - 3) * kRowStagger);
+    }
+}
+
+// Row 1 becomes the header slice, row 3 a wide band moved down, rows 5 to n bottom slices; rows
+// 2 and 4 stretch over the gaps between them.
+void Arrangement::expandToPath() {
+    for (auto& block : blocks_) block->cancelTransitions();
+    const double padding = globals::PATH_CENTER_ROW_PADDING;
+    const double slice = globals::HEADER_SLICE_HEIGHT;
+    const double band = getPositionAtCoordinate(3, 1).second + globals::PATH_CENTER_ROW_Y_OFFSET;
+    for (auto* block : getBlocksInRow(3)) {
+        block->raise();
+        block->scale((s_ + 2 * padding) / s_);
+    }
+    moveRow(3, band, 0);
+    for (int r = 1 - m_; r <= 0; ++r) moveRow(r, fromScreen(-s_ / 2), 0);
+    if (s_ >= slice)
+        moveRow(1, fromScreen(slice - s_ / 2), 0);
+    else
+        fillSlice(1, 0, 0);
+    stretchRow(2, fromScreen(slice), band - s_ / 2 - padding);
+    auto sliceTop = [&](int r) { return display::contentHeight() - slice * (n_ - r + 1); };
+    for (int r = 5; r <= n_ + m_; ++r) {
+        if (s_ < slice && r <= n_)
+            fillSlice(r, sliceTop(r), (r - 5) * kRowStagger);
+        else
+            moveRow(r, fromScreen(sliceTop(r) + s_ / 2), (r - 5) * kRowStagger);
+    }
+    stretchRow(4, band + s_ / 2 + padding, fromScreen(sliceTop(5)));
+}
+
+// Blocks smaller than a slice (seven hues on a narrow screen) are stretched over the slice whose
+// top edge is at that screen y, so that nothing behind shows between the slices.
+void Arrangement::fillSlice(int row, double screenTop, double delay) {
+    const double slice = globals::HEADER_SLICE_HEIGHT;
+    for (auto* block : getBlocksInRow(row)) block->scale(slice / s_);
+    moveRow(row, fromScreen(screenTop + slice / 2), delay);
+}
+
+void Arrangement::contract() {
+    for (auto& block : blocks_) {
+        block->cancelTransitions();
+        block->undim();
+        block->unscale();
+        if (const auto& home = block->getStoredPosition()) block->moveToPosition(home->first, home->second);
+    }
+}
+
+// ---- saving ----
+
+display::GroupPtr Arrangement::buildGrid(const display::GroupPtr& parent) {
+    auto grid = display::newGroup(parent);
+    for (int r = 1; r <= n_; ++r) {
+        for (int c = 1; c <= n_; ++c) {
+            auto block = makeBlock(grid, (r - 1) * n_ + c, r, 0);
+            positionBlock(*block, r, c);
+            block->show();
+        }
+    }
+    return grid;
+}
+
+void Arrangement::removeSaveGroup(display::GroupPtr& group) {
+    if (!group) return;
+    destroyBlocksIn(*group);
+    group->removeSelf();
+    group.reset();
+}
+
+void Arrangement::showCaption(const std::string& text, const std::string& font, double size, double xOffset,
+                              double yOffset, const colors::RGB& colour) {
+    if (caption_) caption_->removeSelf();
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    caption_ = display::newText(self, text, display::contentWidth() / 2 + xOffset,
+                                globals::HEADER_SLICE_HEIGHT / 2 + yOffset, font, size);
+    caption_->name = "caption";
+    caption_->setFillColor(colour.r, colour.g, colour.b);
+    caption_->alpha = 0;
+    addTween(caption_, {.alpha = captionAlpha_, .time = kCaptionFade, .easing = easing::outQuint});
+}
+
+void Arrangement::fadeCaptionOut(double rise) {
+    if (!caption_) return;
+    std::weak_ptr<display::Text> weak = caption_;
+    addTween(caption_, {.y = caption_->y - rise,
+                        .alpha = 0,
+                        .time = kCaptionFade,
+                        .easing = easing::outQuint,
+                        .onComplete = [weak] {
+                            if (auto caption = weak.lock()) caption->removeSelf();
+                        }});
+    caption_.reset();
+}
+
+// Header hue above the board's centre, footer hue below it, to the screen's edges; the palette
+// centred like the board. Narrowed to the content width so it is a phone's picture.
+void Arrangement::buildWallpaper() {
+    if (wallpaper_) return;
+    wallpaper_ = display::newGroup(nullptr);
+    wallpaper_->name = "wallpaper";
+    insert(0, wallpaper_);
+    const auto screen = display::screenBounds();
+    const double middle = display::contentHeight() / 2;
+    double left = screen.xMin, right = screen.xMax;
+    const double width = display::contentWidth();
+    const bool narrow = std::max(right - left, n_ * s_) > width;
+    if (narrow) left = 0, right = width;
+    auto half = [&](double top, double bottom, const nlohmann::json* hue) {
+        auto rect =
+            display::newRect(wallpaper_, (left + right) / 2, (top + bottom) / 2, right - left, bottom - top);
+        const auto rgb = hue && hue->contains("rgb") ? (*hue)["rgb"] : nlohmann::json::object();
+        rect->setFillColor(rgb.value("r", 0.0), rgb.value("g", 0.0), rgb.value("b", 0.0));
+    };
+    half(screen.yMin, middle, data_->getHeaderHue());
+    half(middle, screen.yMax, data_->getFooterHue());
+    auto grid = buildGrid(wallpaper_);
+    grid->y = blocksGroup_->y;
+    if (narrow) wallpaper_->clip = display::Bounds{0, screen.yMin, width, screen.yMax};
+}
+
+void Arrangement::saveWallpaper(const colors::RGB& colour) {
+    if (!data_) return;
+    cancelTransitions();
+    buildWallpaper();
+    const fonts::Theme* theme = nullptr;
+    if (const auto* style = arrangementStyle(fonts::getThemes(), pathname_, &theme))
+        showCaption(globals::translate("saving wallpaper", true), theme->fontOf(*style), style->size,
+                    style->xOffset, style->yOffset, colour);
+    contract();
+    wallpaperSaved_ = false;
+    addTimer(2000, &Arrangement::captureWallpaper);
+}
+
+void Arrangement::captureWallpaper() {
+    wallpaperSaved_ = wallpaper_ && native::saveToPhotoLibrary(wallpaper_);
+    // Only a picture that reached the library is announced as saved.
+    if (!wallpaperSaved_)
+        logging::print("arrangement: the wallpaper could not be saved");
+    else if (caption_)
+        caption_->setText(globals::translate("wallpaper saved", true));
+    addTimer(250, &Arrangement::finishWallpaper);
+}
+
+void Arrangement::finishWallpaper() {
+    removeSaveGroup(wallpaper_);
+    fadeCaptionOut(0);
+    expandToMenu(true);
+    if (auto* mgr = getMgr()) mgr->hideWallpaper();
+}
+
+std::string Arrangement::tweetImageName(int chapter, int level) {
+    return "tessiva3-tweet-" + std::to_string(chapter) + "-" + std::to_string(level) + ".png";
+}
+
+// The palette in a white frame: 916 of a 1024 square, scaled down to stand no larger than the
+// content width or 200.
+void Arrangement::buildShareImage() {
+    if (share_) return;
+    share_ = display::newGroup(nullptr);
+    share_->name = "share";
+    insert(0, share_);
+    display::newRect(share_, kTweetSquare / 2, kTweetSquare / 2, kTweetSquare, kTweetSquare)
+        ->setFillColor(1, 1, 1);
+    auto grid = buildGrid(share_);
+    grid->xScale = grid->yScale = n_ > 0 ? kTweetGrid / (n_ * s_) : 1;
+    grid->x = grid->y = kTweetInset;
+    share_->clip = display::Bounds{0, 0, kTweetSquare, kTweetSquare};
+    const double largest = std::min(display::contentWidth(), kTweetLargest);
+    if (kTweetSquare > largest) share_->xScale = share_->yScale = largest / kTweetSquare;
+}
+
+void Arrangement::prepareTweetImage(const colors::RGB& colour, int chapter, int level) {
+    if (!data_) return;
+    cancelTransitions();
+    buildShareImage();
+    const auto& themes = fonts::THEMES();
+    const fonts::Theme* theme = nullptr;
+    if (const auto* style = arrangementStyle(themes, pathname_, &theme))
+        showCaption(" preparing tweet ", theme->fontOf(*style), style->size, style->xOffset, style->yOffset,
+                    colour);
+    contract();
+    addTimer(1000, [chapter, level](Arrangement& self) { self.captureShareImage(chapter, level); });
+}
+
+void Arrangement::captureShareImage(int chapter, int level) {
+    const std::string fileName = tweetImageName(chapter, level);
+    const bool saved = share_ && display::save(share_, files::pathFor(fileName, files::Directory::Caches));
+    if (!saved) logging::print("arrangement: the share image could not be saved");
+    addTimer(500, [fileName, saved](Arrangement& self) {
+        self.removeSaveGroup(self.share_);
+        self.fadeCaptionOut(globals::HEADER_SLICE_HEIGHT);
+        auto* mgr = self.getMgr();
+        if (!mgr) return;
+        // A picture that is not there is never handed on to be shared.
+        if (saved)
+            mgr->tweet(fileName, files::Directory::Caches);
+        else
+            mgr->hideTweet();
+    });
+}
+
+}  // namespace game

@@ -1,0 +1,209 @@
+#pragma once
+// A level's solved palette drawn edge to edge as blocks, which the menus reshape into their
+// layouts: the full board (with margin rows of the first and last hue above and below it), the
+// menu layout (a header slice, a body in the second hue over a base, thin footer stripes) and the
+// path layout (a header slice, a wide centre band, bottom slices). It also saves the palette as a
+// wallpaper to the photo library and as a share image into the caches folder.
+//   auto arrangement = Arrangement::create(group, {.data = *gamedata::getLevelData(3, 12), .id = 3});
+//   arrangement->setMgr(menu);
+//   arrangement->position();
+//   arrangement->forceFade();
+//   arrangement->expand("menu");
+//
+// The blocks are ordinary Blocks with the arrangement as their manager: it only moves, stretches,
+// fades and colours them. Reshaping never makes a block; the wallpaper and share grids exist only
+// while a save is under way.
+//
+// Ownership: the arrangement owns its Data, its blocks, the base, the save groups and every timer
+// and tween it starts (cancelled by cancelTimers, cancelTransitions and destroy); callbacks hold
+// it weakly, so no step of a save runs on a destroyed arrangement.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display/Display.hpp"
+#include "engine/files/Files.hpp"
+#include "engine/timer/Timer.hpp"
+#include "engine/tween/Transition.hpp"
+#include "game/classes/level/Block.hpp"
+#include "game/classes/level/Data.hpp"
+#include "game/libs/colors.hpp"
+
+namespace game {
+
+// What an arrangement tells the menu that owns it. Both calls come only from saves it was asked for.
+class ArrangementManager {
+  public:
+    virtual ~ArrangementManager() = default;
+    // The wallpaper save has ended and the menu layout is back (see Arrangement::isWallpaperSaved).
+    virtual void hideWallpaper() {}
+    // The share image is ready in that folder under that name.
+    virtual void tweet(const std::string& fileName, files::Directory directory) {
+        (void)fileName, (void)directory;
+    }
+    // The share image could not be written: the page goes back without sharing.
+    virtual void hideTweet() {}
+};
+
+class Arrangement : public display::Group, public BlockManager {
+  public:
+    // Every member has an initializer so that designated initializers may leave any out.
+    struct Properties {
+        nlohmann::json data{};    // the level file's record
+        std::optional<int> id{};  // the caller's identifier (a showcase index)
+    };
+
+    // Builds the arrangement behind the parent's other children, in the full layout, its blocks
+    // invisible; the level's own blocks wait for position().
+    static std::shared_ptr<Arrangement> create(const display::GroupPtr& parent, Properties properties);
+    ~Arrangement() override;
+
+    // Lifecycle.
+    void destroy();
+    void cancelTimers();
+    void cancelTransitions();
+
+    // Identity and sizes.
+    int getID() const { return id_.value_or(0); }
+    int getPathID() const override { return pathid_; }
+    int getLevelID() const { return levelid_; }
+    std::string getPathName() const override { return pathname_; }
+    // Number of hues, which is also the number of columns.
+    int getRowCount() const { return n_; }
+    // Side of a block: the content width over the columns, rounded up.
+    double getBlockSize() const { return s_; }
+    // Margin rows above and below the board: 2, or 4 from five hues on.
+    int getMarginRowCount() const { return m_; }
+    const std::shared_ptr<Data>& getData() const { return data_; }
+    ArrangementManager* getMgr() const { return mgr_.lock().get(); }
+    // The manager must be owned by a shared_ptr (it is held weakly).
+    void setMgr(const std::shared_ptr<ArrangementManager>& manager) { mgr_ = manager; }
+    display::Group* getParent() const { return parent(); }
+    // The base rectangle, or null before the first updateBase and after removeBase.
+    const display::RectPtr& getBase() const { return base_; }
+    // The group the blocks stand in (moved down so that rows 1 to n are centred).
+    const display::GroupPtr& getBlocksGroup() const { return blocksGroup_; }
+
+    // Blocks and cells. Rows above 1 and below n are the margin rows.
+    const std::vector<BlockPtr>& getBlockRegistration() const { return blocks_; }
+    Block* getBlockByID(int id) const;
+    // The first registered block standing at that cell, or null.
+    Block* findBlockAtPosition(int row, int column) const;
+    // The blocks found at columns 1 to n of the row, in column order.
+    std::vector<Block*> getBlocksInRow(int row) const;
+    // Cell centre in the blocks group.
+    std::pair<double, double> getPositionAtCoordinate(int row, int column) const;
+    // Stage position of the block found at the cell (of the empty cell when none is).
+    std::pair<double, double> getStagePositionAtCoordinate(int row, int column) const;
+    // Sets the block at the cell's centre, remembered as its home.
+    void positionBlock(Block& block, int row, int column);
+    // Places the level's blocks as in the solved arrangement.
+    void position();
+
+    // Showing and fading.
+    // Fades the whole arrangement in (750 ms) or out (250 ms), replacing a running show or hide.
+    void show();
+    void hide();
+    void showBlocksImmediately();
+    void hideBlocksImmediately();
+    // Every block fades in, one after another 3 ms apart unless all at once.
+    void forceFade(bool allAtOnce = false);
+    // Every block loses its highlight and fades out together over 500 ms.
+    void fadeOut();
+    void dimBlocksInRow(int row);
+    void undimBlocksInRow(int row);
+
+    // The base: a rectangle behind the blocks, one and a half times the content size.
+    void setBaseReference(Block* block);
+    // The block set as reference, else the one at row 2, column 1.
+    Block* getBaseReference() const;
+    // Creates the base if needed; colours it, from the reference block when no colour is given.
+    void updateBase(std::optional<colors::RGB> colour = std::nullopt);
+    void fadeOutBase();
+    void removeBase();
+
+    // One colour per row from the top: rows above the list take the first, rows past it the
+    // last; the base takes the second.
+    void changeHue(const std::vector<colors::RGB>& colours);
+
+    // Layouts. kind "menu" (always with a base) or "path" (with a base when asked).
+    void expand(const std::string& kind, bool base = false);
+    void expandToMenu(bool musicStripe);
+    void expandToPath();
+    // Back to the full layout.
+    void contract();
+
+    // Saves the palette to the photo library, with captions in the colour; calls back
+    // hideWallpaper when done.
+    void saveWallpaper(const colors::RGB& colour);
+    // Whether the last wallpaper save reached the photo library.
+    bool isWallpaperSaved() const { return wallpaperSaved_; }
+    // Saves the share image into the caches folder and hands it to the manager's tweet.
+    void prepareTweetImage(const colors::RGB& colour, int chapter = 1, int level = 1);
+    // The share image's file name for a chapter and level.
+    static std::string tweetImageName(int chapter, int level);
+
+    // The save groups and the caption while they exist (tests).
+    const display::GroupPtr& getWallpaperGroup() const { return wallpaper_; }
+    const display::GroupPtr& getShareGroup() const { return share_; }
+    const display::TextPtr& getCaption() const { return caption_; }
+
+  private:
+    Arrangement() = default;
+    void build(const display::GroupPtr& parent, Properties properties);
+    void registerBlocks();
+    BlockPtr makeBlock(const display::GroupPtr& group, int id, int hueid, int index);
+    // Screen y of a point, in the blocks group's coordinates.
+    double fromScreen(double screenY) const;
+    // Moves every block of the row to y (blocks group), keeping the column, staying where it lands.
+    void moveRow(int row, double y, double delay);
+    // Stretches the row over the path slice whose top edge is at that screen y.
+    void fillSlice(int row, double screenTop, double delay);
+    // Sends the row back and stretches it over the gap between two y of the blocks group.
+    void stretchRow(int row, double from, double to);
+    // A grid of n x n fresh blocks, row r of hue r, visible at once.
+    display::GroupPtr buildGrid(const display::GroupPtr& parent);
+    void showCaption(const std::string& text, const std::string& font, double size, double xOffset,
+                     double yOffset, const colors::RGB& colour);
+    void fadeCaptionOut(double rise);
+    void buildWallpaper();
+    void captureWallpaper();
+    void finishWallpaper();
+    void buildShareImage();
+    void captureShareImage(int chapter, int level);
+    void removeSaveGroup(display::GroupPtr& group);
+
+    void addTimer(double ms, void (Arrangement::*step)());
+    void addTimer(double ms, std::function<void(Arrangement&)> step);
+    void addTween(const display::ObjectPtr& object, transition::Params params);
+
+    std::optional<int> id_;
+    std::shared_ptr<Data> data_;
+    int pathid_ = 0;
+    int levelid_ = 0;
+    std::string pathname_;
+    int n_ = 0;
+    double s_ = 0;
+    int m_ = 2;
+    double captionAlpha_ = 0.5;
+    std::weak_ptr<ArrangementManager> mgr_;
+
+    display::GroupPtr baseGroup_, blocksGroup_;
+    display::RectPtr base_;
+    std::weak_ptr<Block> baseReference_;
+    std::vector<BlockPtr> blocks_;
+    display::GroupPtr wallpaper_, share_;
+    display::TextPtr caption_;
+    bool wallpaperSaved_ = false;
+
+    transition::TweenHandle showTween_;
+    std::vector<transition::TweenHandle> transitions_;
+    std::vector<timer::TimerHandle> timers_;
+};
+
+using ArrangementPtr = std::shared_ptr<Arrangement>;
+
+}  // namespace game
