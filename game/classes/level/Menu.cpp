@@ -76,6 +76,7 @@ void Menu::build(Properties properties) {
     footerLayer_ = display::newGroup(self);
     closeLayer_ = display::newGroup(self);
     closeLayer_->alpha = 0;
+    buildArrangement();
     buildHeader();
     buildFooter();
 }
@@ -98,6 +99,15 @@ Menu::Control Menu::makeControl(const display::GroupPtr& layer, const utils::Ico
     c.hitArea->manager = weak_from_this();
     c.group->insert(c.hitArea);
     return c;
+}
+
+void Menu::buildArrangement() {
+    // A copy of its own, so that reshaping it never touches the level's record.
+    auto record = gamedata::getLevelData(props_.pathid, props_.levelid);
+    if (!record) return;
+    arrangement_ = Arrangement::create(arrangementLayer_, {.data = std::move(*record)});
+    arrangement_->setMgr(std::static_pointer_cast<Menu>(shared_from_this()));
+    arrangement_->position();
 }
 
 void Menu::buildHeader() {
@@ -130,6 +140,11 @@ void Menu::buildFooter() {
 
 void Menu::destroy() {
     destroyed_ = true;
+    if (arrangement_) {
+        arrangement_->destroy();
+        arrangement_->removeSelf();
+        arrangement_.reset();
+    }
     cancelTimers();
     cancelTransitions();
     transition::cancel(undoBounce_);
@@ -432,6 +447,7 @@ bool Menu::handleTouch(Kind kind, const display::TouchEvent& event) {
 void Menu::pressed(Kind kind) {
     if (kind == Kind::Reveal) {
         cancelTransitions();
+        if (arrangement_) arrangement_->forceFade(false);
         hideHeaderNav();
         makeHintsInvisible();
         designEvent("Level:Reveal");
@@ -444,19 +460,19 @@ void Menu::pressed(Kind kind) {
 void Menu::abandoned(Kind kind) {
     if (kind != Kind::Reveal && kind != Kind::Hints) return;
     cancelTransitions();
-    if (kind == Kind::Reveal) {
-        showHeaderNav();
-        makeHintsVisible();
-    }
+    if (kind == Kind::Reveal) hidePalette();
+}
+
+void Menu::hidePalette() {
+    if (arrangement_) arrangement_->hideBlocksImmediately();
+    showHeaderNav();
+    makeHintsVisible();
 }
 
 void Menu::released(Kind kind) {
     Control& c = control(kind);
     if (kind == Kind::Reveal || kind == Kind::Hints) cancelTransitions();
-    if (kind == Kind::Reveal) {
-        showHeaderNav();
-        makeHintsVisible();
-    }
+    if (kind == Kind::Reveal) hidePalette();
     if (auto hook = std::exchange(c.hook, nullptr)) {
         // The footer shares its hook between its two controls.
         if (kind == Kind::Reveal) hints_.hook = nullptr;
@@ -518,9 +534,18 @@ void Menu::complete(bool isLastLevel) {
 
 double Menu::prepForExit() {
     showOverlay();
+    hideContent();
     if (auto* scene = getScene()) scene->destroyLevel();
-    const int rows = getRowCount();
-    return rows * rows * 10 + 500;
+    const int rows = arrangement_ ? arrangement_->getRowCount() : getRowCount();
+    const double wait = rows * rows * 10 + 500;
+    if (arrangement_) {
+        arrangement_->fadeOut();
+        addTimer(wait, [weak = display::weakOf(this)] {
+            auto self = weak.lock();
+            if (self && self->arrangement_) self->arrangement_->fadeOutBase();
+        });
+    }
+    return wait;
 }
 
 void Menu::goAfterExit(std::function<void(LevelScene&)> destination) {
@@ -672,8 +697,8 @@ void Menu::hideHintsProcessing() {
     hideCallout(processing_, false);
 }
 
-void Menu::changeHue(const std::vector<colors::RGB>&) {
-    // The menu's palette copy follows the level's drift once it is drawn.
+void Menu::changeHue(const std::vector<colors::RGB>& rows) {
+    if (arrangement_) arrangement_->changeHue(rows);
 }
 
 // --- The page content ---

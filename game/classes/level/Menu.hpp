@@ -23,6 +23,7 @@
 #include "game/classes/level/Callout.hpp"
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelMenu.hpp"
+#include "game/classes/menu/Arrangement.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/utils.hpp"
 
@@ -31,7 +32,7 @@ namespace game {
 class Level;
 class LevelScene;
 
-class Menu : public LevelMenu {
+class Menu : public LevelMenu, public ArrangementManager {
   public:
     struct Properties {
         display::GroupPtr parent{};  // the scene's view
@@ -143,6 +144,8 @@ class Menu : public LevelMenu {
     std::shared_ptr<utils::HitArea> getPageControl(const std::string& name) const;
 
     // Queries.
+    // The menu's own copy of the solved palette (null when the level file cannot be read again).
+    const ArrangementPtr& getArrangement() const { return arrangement_; }
     Level* getLevel() const;
     LevelScene* getScene() const;
     const std::string& getPathName() const { return pathname_; }
@@ -189,6 +192,7 @@ class Menu : public LevelMenu {
   private:
     Menu() = default;
     void build(Properties properties);
+    void buildArrangement();
     void buildHeader();
     void buildFooter();
     Control makeControl(const display::GroupPtr& layer, const utils::Icon& icon, double x, double y,
@@ -201,6 +205,8 @@ class Menu : public LevelMenu {
     void pressed(Kind kind);
     void abandoned(Kind kind);
     void released(Kind kind);
+    // The end of a reveal press: the palette goes at once and the controls come back.
+    void hidePalette();
     void setIconAlpha(Control& c, double alpha);
     display::TouchListener listenerFor(Kind kind);
 
@@ -255,6 +261,7 @@ class Menu : public LevelMenu {
     double restAlpha_ = 0.35;
     double pageAlpha_ = 0.4;
 
+    ArrangementPtr arrangement_;
     display::GroupPtr arrangementLayer_, headerLayer_, footerLayer_, closeLayer_;
     Control undo_, pause_, restart_, reveal_, hints_;
     display::RectPtr overlay_;

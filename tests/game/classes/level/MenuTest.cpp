@@ -221,14 +221,27 @@ TEST(MenuControls, HoldingTheEyeHidesTheHeaderAndTheHintControlUntilReleased) {
     settings::set("hintInstructionsShown", true);
     w.open(3, 1);
     auto* menu = w.menu();
+    const auto& palette = menu->getArrangement();
+    ASSERT_NE(palette, nullptr);
+    ASSERT_EQ(palette->getRowCount(), 3);
+    auto paletteAlpha = [&] {
+        double least = 1;
+        for (const auto& block : palette->getBlockRegistration())
+            least = std::min(least, block->getBase()->alpha);
+        return least;
+    };
+    EXPECT_DOUBLE_EQ(paletteAlpha(), 0);
     w.press(menu->getRevealControl());
     w.world.advance(300);
     EXPECT_EQ(w.eventCount("Level:Reveal"), 1);
+    w.world.advance(300);
+    EXPECT_NEAR(paletteAlpha(), 1, 1e-9);
     EXPECT_DOUBLE_EQ(menu->getUndoControl().group->alpha, 0);
     EXPECT_FALSE(reacts(menu->getPauseControl()));
     EXPECT_FALSE(menu->getHintsControl().group->isVisible);
     EXPECT_FALSE(reacts(menu->getHintsControl()));
     w.release(menu->getRevealControl());
+    EXPECT_DOUBLE_EQ(paletteAlpha(), 0);
     w.world.advance(600);
     EXPECT_DOUBLE_EQ(menu->getUndoControl().group->alpha, 1);
     EXPECT_TRUE(reacts(menu->getPauseControl()));
