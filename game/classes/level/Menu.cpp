@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/input/Touch.hpp"
+#include "engine/native/Native.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/Level.hpp"
@@ -15,6 +16,7 @@
 #include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/music.hpp"
+#include "game/libs/music_catalogue.hpp"
 #include "game/scenes/level.hpp"
 #include "services/analytics.hpp"
 
@@ -79,6 +81,7 @@ void Menu::build(Properties properties) {
     buildArrangement();
     buildHeader();
     buildFooter();
+    buildClose();
 }
 
 Menu::Control Menu::makeControl(const display::GroupPtr& layer, const utils::Icon& icon, double x, double y,
@@ -520,6 +523,7 @@ void Menu::undo() {
 void Menu::pause() {
     designEvent("Level:Pause");
     setMode("paused");
+    open();
 }
 
 void Menu::incomplete() {
@@ -530,10 +534,12 @@ void Menu::complete(bool isLastLevel) {
     setLastLevel(isLastLevel);
     designEvent("Level:Complete");
     setMode("complete");
+    open();
 }
 
 double Menu::prepForExit() {
     showOverlay();
+    hideClose();
     hideContent();
     if (auto* scene = getScene()) scene->destroyLevel();
     const int rows = arrangement_ ? arrangement_->getRowCount() : getRowCount();
@@ -701,6 +707,177 @@ void Menu::changeHue(const std::vector<colors::RGB>& rows) {
     if (arrangement_) arrangement_->changeHue(rows);
 }
 
+// --- Opening and closing the page ---
+
+void Menu::open() {
+    showOverlay();
+    cancelTransitions();
+    if (auto* level = getLevel()) level->cancelTimers();
+    hide();
+    if (arrangement_) arrangement_->forceFade(false);
+    addTimer(600, [weak = display::weakOf(this)] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->arrangement_) self->arrangement_->expand("menu");
+        self->addTimer(750, [weak] {
+            auto self = weak.lock();
+            if (!self) return;
+            self->enable();
+            self->createContent(self->mode_);
+            self->showClose();
+            self->hideOverlay();
+        });
+    });
+}
+
+void Menu::close() {
+    showOverlay();
+    cancelTransitions();
+    disable();
+    hideClose();
+    hideAndDestroyContent();
+    if (arrangement_) arrangement_->contract();
+    addTimer(1000, [weak = display::weakOf(this)] {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->arrangement_) {
+            self->arrangement_->removeBase();
+            self->arrangement_->fadeOut();
+        }
+        self->show();
+        self->hideOverlay();
+    });
+}
+
+void Menu::buildClose() {
+    const double lift = getRowCount() > 6 ? 3 : 0;
+    close_ = makeControl(closeLayer_, {"assets/img/close.png", 17, 17}, display::contentWidth() / 2,
+                         25 - lift, 40, getAccentRGB(1));
+    close_.hitArea->height = 17 + 40;
+    close_.icon->alpha = kPressedAlpha;
+    close_.group->alpha = 1;
+    close_.listener = [weak = display::weakOf(this)](const display::TouchEvent& event) {
+        auto self = weak.lock();
+        return self ? self->pageTouch("close", event) : false;
+    };
+}
+
+void Menu::showClose() {
+    closeLayer_->alpha = 0;
+    addTween(closeLayer_, {.alpha = pageAlpha_,
+                           .time = 1000,
+                           .easing = easing::outQuint,
+                           .onComplete = [weak = display::weakOf(this)] {
+                               auto self = weak.lock();
+                               if (self && globals::ONBOARDED) self->enableClose();
+                           }});
+}
+
+void Menu::hideClose() {
+    disableClose();
+    addTween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+}
+
+void Menu::enableClose() {
+    enableControl(close_);
+}
+void Menu::disableClose() {
+    disableControl(close_);
+}
+
+void Menu::activatePageControls() {
+    for (auto& [name, area] : pageControls_) {
+        // Before onboarding the tutorial leads the way: only the completion page's own controls react.
+        const bool always = name == "next" || name == "share" || name == "wallpaper";
+        if (!always && !globals::ONBOARDED) continue;
+        area->setTouchListener([weak = display::weakOf(this), name = name](const display::TouchEvent& event) {
+            auto self = weak.lock();
+            return self ? self->pageTouch(name, event) : false;
+        });
+    }
+}
+
+bool Menu::pageTouch(const std::string& name, const display::TouchEvent& event) {
+    auto holder = event.target ? event.target->shared_from_this() : display::ObjectPtr();
+    const bool dims = name == "close";
+    switch (event.phase) {
+        case display::TouchPhase::Began:
+            input::setFocus(holder, event.id);
+            if (dims && arrangement_) arrangement_->dimBlocksInRow(1);
+            break;
+        case display::TouchPhase::Moved:
+            if (dims && input::focus(event.id) == holder &&
+                std::abs(event.y - event.yStart) > globals::HEADER_SLICE_HEIGHT) {
+                input::setFocus(nullptr, event.id);
+                if (arrangement_) arrangement_->undimBlocksInRow(1);
+            }
+            break;
+        case display::TouchPhase::Ended:
+        case display::TouchPhase::Cancelled:
+            if (input::focus(event.id) != holder) break;
+            input::setFocus(nullptr, event.id);
+            if (dims && arrangement_) arrangement_->undimBlocksInRow(1);
+            if (enabled_) runPageAction(name);
+            break;
+    }
+    return true;
+}
+
+void Menu::openLink(const std::string& link, const std::string& event) {
+    designEvent(event + music::getCurrentTrackTitle());
+    native::openURL(link);
+}
+
+void Menu::runPageAction(const std::string& name) {
+    if (name == "close") {
+        exit();
+    } else if (name == "resume") {
+        designEvent("Level:Resume");
+        close();
+    } else if (name == "next") {
+        nextLevel();
+    } else if (name == "wallpaper") {
+        designEvent("Wallpaper");
+        showWallpaper();
+    } else if (name == "store") {
+        const auto links = music::getCurrentAlbumLinks();
+        const auto& d = device::get();
+        std::string link = d.isApple    ? links.itunes
+                           : d.isAmazon ? links.amazon
+                           : d.isGoogle ? links.google
+                                        : "";
+        openLink(link.empty() ? music::ARTIST_LINK_DOWNLOAD() : link, "iTunesAlbum:");
+    } else if (name == "stream") {
+        const auto links = music::getCurrentAlbumLinks();
+        openLink(links.spotify.empty() ? music::ARTIST_LINK_STREAM() : links.spotify, "SpotifyAlbum:");
+    }
+}
+
+void Menu::showWallpaper() {
+    showOverlay();
+    hideClose();
+    hideContent();
+    setWallpaperStatus(true);
+    if (arrangement_)
+        arrangement_->saveWallpaper(getAccentRGB(1));
+    else
+        hideWallpaper();
+}
+
+void Menu::hideWallpaper() {
+    // Saved once per page: the control stays dimmed and no longer answers.
+    if (auto area = getPageControl("wallpaper")) area->clearTouchListener();
+    if (wallpaperItem_) {
+        transition::cancel(wallpaperItem_);
+        wallpaperItem_->alpha = 0.25;
+        auto caption = std::dynamic_pointer_cast<display::Text>(wallpaperItem_->child(0));
+        if (caption && !globals::isInternational()) caption->setText(" saved ");
+    }
+    showClose();
+    showContent();
+    hideOverlay();
+}
+
 // --- The page content ---
 
 int Menu::getDisplayedLevelNumber() const {
@@ -852,8 +1029,9 @@ void Menu::addCompleteItems(const colors::RGB& accent) {
                 half + 2, y, 4, english ? 0 : 5, accent);
     addIconItem("share", caption("share"), {"assets/img/level/twitter.png", 31, 25}, half - dx, 0.76 * height,
                 0, 0, accent);
-    addIconItem("wallpaper", caption("wallpaper"), {"assets/img/level/wallpaper.png", 20, 28}, half + dx,
-                0.76 * height, 0, 0, accent);
+    wallpaperItem_ =
+        addIconItem("wallpaper", caption("wallpaper"), {"assets/img/level/wallpaper.png", 20, 28}, half + dx,
+                    0.76 * height, 0, 0, accent);
 }
 
 void Menu::fadeInItems() {
@@ -876,6 +1054,7 @@ void Menu::createContent(const std::string& mode) {
         addCompleteItems(accent);
     else
         addPausedItems(accent);
+    activatePageControls();
     fadeInItems();
     // The shield and the callouts stay above the page.
     if (overlay_) overlay_->toFront();
@@ -884,6 +1063,7 @@ void Menu::createContent(const std::string& mode) {
 }
 
 void Menu::destroyContent() {
+    wallpaperItem_.reset();
     if (!content_) return;
     for (auto& [name, area] : pageControls_) area->clearTouchListener();
     pageControls_.clear();

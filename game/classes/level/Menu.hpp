@@ -125,6 +125,20 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     void changeHue(const std::vector<colors::RGB>& rows) override;
 
+    // The page over the level: open for the current mode, close back to play (paused page).
+    void open();
+    void close();
+    // The close control in the header band of the page: leaves for the chapter selector.
+    void showClose();
+    void hideClose();
+    void enableClose();
+    void disableClose();
+    // Saves the palette as a wallpaper through the arrangement, once per completion page.
+    void showWallpaper();
+    void hideWallpaper() override;
+    void setWallpaperStatus(bool saved) { wallpaperSaved_ = saved; }
+    bool getWallpaperStatus() const { return wallpaperSaved_; }
+
     // The page's content for a mode ("paused" or "complete"): chapter title, level number, music
     // row and the mode's items, faded in one after another. The page opening and closing build
     // and remove it.
@@ -183,6 +197,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     const Control& getRestartShortcutControl() const { return restart_; }
     const Control& getRevealControl() const { return reveal_; }
     const Control& getHintsControl() const { return hints_; }
+    const Control& getCloseControl() const { return close_; }
     const display::RectPtr& getOverlay() const { return overlay_; }
     const CalloutPtr& getUndoCallout() const { return undoCallout_.callout; }
     const CalloutPtr& getHintsWarning() const { return warning_.callout; }
@@ -242,6 +257,11 @@ class Menu : public LevelMenu, public ArrangementManager {
     void addPausedItems(const colors::RGB& accent);
     void addCompleteItems(const colors::RGB& accent);
     void fadeInItems();
+    void buildClose();
+    void activatePageControls();
+    bool pageTouch(const std::string& name, const display::TouchEvent& event);
+    void runPageAction(const std::string& name);
+    void openLink(const std::string& link, const std::string& event);
 
     void goAfterExit(std::function<void(LevelScene&)> destination);
     void storeMoveProgress();
@@ -257,13 +277,16 @@ class Menu : public LevelMenu, public ArrangementManager {
     bool enabled_ = false;
     bool lastLevel_ = false;
     bool destroyed_ = false;
+    bool wallpaperSaved_ = false;
     Point resumePosition_;
     double restAlpha_ = 0.35;
     double pageAlpha_ = 0.4;
 
     ArrangementPtr arrangement_;
     display::GroupPtr arrangementLayer_, headerLayer_, footerLayer_, closeLayer_;
-    Control undo_, pause_, restart_, reveal_, hints_;
+    Control undo_, pause_, restart_, reveal_, hints_, close_;
+    display::GroupPtr wallpaperItem_;
+    display::TextPtr wallpaperCaption_;
     display::RectPtr overlay_;
     display::GroupPtr content_;
     std::vector<display::ObjectPtr> items_;

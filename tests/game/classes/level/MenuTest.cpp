@@ -186,10 +186,12 @@ TEST(MenuControls, DraggingMoreThanAHeaderAwayAbandonsThePress) {
     };
     for (const Case& c :
          {Case{menu->getUndoControl(), &Menu::setUndoCallback, "Level:UndoDisabled"},
-          Case{menu->getPauseControl(), &Menu::setPauseCallback, "Level:Pause"},
+
           Case{menu->getRestartShortcutControl(), &Menu::setRestartShortcutCallback, "Level:RestartShortcut"},
           Case{menu->getRevealControl(), &Menu::setFooterNavCallback, nullptr},
-          Case{menu->getHintsControl(), &Menu::setFooterNavCallback, "Level:UseHint"}}) {
+          Case{menu->getHintsControl(), &Menu::setFooterNavCallback, "Level:UseHint"},
+          // Last: its release opens the page over the controls.
+          Case{menu->getPauseControl(), &Menu::setPauseCallback, "Level:Pause"}}) {
         int hooked = 0;
         (menu->*c.setHook)([&] { ++hooked; });
         w.press(c.control);
@@ -511,4 +513,56 @@ TEST(MenuPage, PausedContentShowsProgressAndKeepsTheResumePosition) {
     menu->hideAndDestroyContent();
     w.world.advance(300);
     EXPECT_EQ(menu->getContent(), nullptr);
+}
+
+TEST(MenuPage, PauseOpensThePageAndResumeBringsTheControlsBackASecondLater) {
+    MenuWorld w;
+    settings::set("hintInstructionsShown", true);
+    w.open(3, 1);
+    auto* menu = w.menu();
+    w.tap(menu->getPauseControl());
+    EXPECT_EQ(w.eventCount("Level:Pause"), 1);
+    EXPECT_NE(menu->getOverlay(), nullptr);
+    EXPECT_FALSE(reacts(menu->getUndoControl()));
+    // 600 ms for the palette, 750 more for the layout: then the page answers.
+    w.world.advance(1300);
+    EXPECT_FALSE(menu->isEnabled());
+    EXPECT_EQ(menu->getContent(), nullptr);
+    w.world.advance(100);
+    ASSERT_TRUE(menu->isEnabled());
+    ASSERT_NE(menu->getContent(), nullptr);
+    EXPECT_EQ(menu->getOverlay(), nullptr);
+    auto resume = menu->getPageControl("resume");
+    ASSERT_NE(resume, nullptr);
+    w.world.advance(1200);
+    double x = 0, y = 0;
+    resume->localToContent(0, 0, x, y);
+    w.world.tap(x, y);
+    EXPECT_EQ(w.eventCount("Level:Resume"), 1);
+    EXPECT_FALSE(menu->isEnabled());
+    EXPECT_NE(menu->getOverlay(), nullptr);
+    w.world.advance(950);
+    EXPECT_FALSE(reacts(menu->getUndoControl()));
+    w.world.advance(100);
+    EXPECT_TRUE(reacts(menu->getUndoControl()));
+    EXPECT_EQ(menu->getOverlay(), nullptr);
+    EXPECT_EQ(menu->getContent(), nullptr);
+    w.world.advance(600);
+    EXPECT_DOUBLE_EQ(menu->getHintsControl().group->alpha, 1);
+}
+
+TEST(MenuPage, TheCloseControlLeavesForTheChapterSelector) {
+    MenuWorld w;
+    w.open(3, 1);
+    auto* menu = w.menu();
+    menu->pause();
+    w.world.advance(1400 + 1000);
+    ASSERT_TRUE(reacts(menu->getCloseControl()));
+    auto [x, y] = MenuWorld::centreOf(menu->getCloseControl());
+    w.world.tap(x, y);
+    EXPECT_EQ(w.eventCount("Level:Exit"), 1);
+    EXPECT_EQ(w.world.level(), nullptr);
+    // 3 colours: 3 * 3 * 10 + 500 ms, then a second more.
+    w.world.advance(1600);
+    EXPECT_EQ(HomeStandIn::mode, "paths");
 }
