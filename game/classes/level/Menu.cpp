@@ -899,9 +899,9 @@ const fonts::Theme& Menu::chapterTheme() const {
 }
 
 const fonts::Theme& Menu::captionTheme() const {
-    if (!globals::isInternational()) return chapterTheme();
-    const auto& themes = fonts::INTERNATIONAL().THEMES;
-    auto it = themes.find("chapter");
+    // Captions are translated: other languages take the international set, which can draw them.
+    const auto& themes = fonts::getThemes();
+    auto it = themes.find(pathname_);
     return it != themes.end() ? it->second : chapterTheme();
 }
 

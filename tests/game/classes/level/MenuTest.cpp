@@ -566,3 +566,25 @@ TEST(MenuPage, TheCloseControlLeavesForTheChapterSelector) {
     w.world.advance(1600);
     EXPECT_EQ(HomeStandIn::mode, "paths");
 }
+
+TEST(MenuPage, TranslatedCaptionsUseTheInternationalFont) {
+    MenuWorld w;
+    w.open(3, 1);
+    globals::setLanguage("ja");
+    globals::setLanguageCache();
+    auto* menu = w.menu();
+    menu->createContent("paused");
+    const auto& items = menu->getContentItems();
+    ASSERT_EQ(items.size(), 6u);
+    // Items 4 to 6 hold a caption first; none may be set in a face without the language's script.
+    for (size_t k = 3; k < items.size(); ++k) {
+        auto group = std::dynamic_pointer_cast<display::Group>(items[k]);
+        ASSERT_NE(group, nullptr);
+        auto caption = std::dynamic_pointer_cast<display::Text>(group->child(0));
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->font(), fonts::getInternationalFont()) << caption->text();
+    }
+    menu->destroyContent();
+    globals::setLanguage("en");
+    globals::setLanguageCache();
+}
