@@ -9,6 +9,7 @@
 #include "engine/scene/Composer.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/Level.hpp"
+#include "game/libs/build_settings.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
@@ -836,6 +837,9 @@ void Menu::runPageAction(const std::string& name) {
         close();
     } else if (name == "next") {
         nextLevel();
+    } else if (name == "share") {
+        showTweet();
+        designEvent("Share:Twitter");
     } else if (name == "wallpaper") {
         designEvent("Wallpaper");
         showWallpaper();
@@ -851,6 +855,38 @@ void Menu::runPageAction(const std::string& name) {
         const auto links = music::getCurrentAlbumLinks();
         openLink(links.spotify.empty() ? music::ARTIST_LINK_STREAM() : links.spotify, "SpotifyAlbum:");
     }
+}
+
+void Menu::showTweet() {
+    showOverlay();
+    hideClose();
+    hideContent();
+    if (arrangement_)
+        arrangement_->prepareTweetImage(getAccentRGB(1), props_.pathid, props_.levelid);
+    else
+        hideTweet();
+}
+
+std::string Menu::getTweetText() const {
+    return "I solved " + pathname_ + " level " + std::to_string(getDisplayedLevelNumber()) + " in " +
+           build_settings::get("SOCIAL_HANDLE") + "! " + globals::APP_URL();
+}
+
+void Menu::tweet(const std::string& fileName, files::Directory directory) {
+    if (native::share(files::directory(directory) / fileName, getTweetText())) {
+        settings::set("tweeted", true);
+    } else {
+        native::showAlert("Twitter Installed?", "Twitter must be installed on your device to continue.",
+                          {"Ok, thanks!"}, nullptr);
+    }
+    hideTweet();
+}
+
+void Menu::hideTweet() {
+    if (arrangement_) arrangement_->expandToMenu(true);
+    showClose();
+    showContent();
+    hideOverlay();
 }
 
 void Menu::showWallpaper() {

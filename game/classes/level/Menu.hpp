@@ -136,6 +136,12 @@ class Menu : public LevelMenu, public ArrangementManager {
     // Saves the palette as a wallpaper through the arrangement, once per completion page.
     void showWallpaper();
     void hideWallpaper() override;
+    // Shares a picture of the solved palette: the arrangement draws it, then hands it to tweet.
+    void showTweet();
+    void tweet(const std::string& fileName, files::Directory directory) override;
+    void hideTweet() override;
+    // The share text for this level.
+    std::string getTweetText() const;
     void setWallpaperStatus(bool saved) { wallpaperSaved_ = saved; }
     bool getWallpaperStatus() const { return wallpaperSaved_; }
 

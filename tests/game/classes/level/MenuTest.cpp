@@ -7,8 +7,11 @@
 #include <cmath>
 
 #include "engine/input/Touch.hpp"
+#include "engine/native/Native.hpp"
+#include "engine/native/Recording.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/scene/Runtime.hpp"
+#include "game/libs/build_settings.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
@@ -587,4 +590,46 @@ TEST(MenuPage, TranslatedCaptionsUseTheInternationalFont) {
     menu->destroyContent();
     globals::setLanguage("en");
     globals::setLanguageCache();
+}
+
+TEST(MenuPage, CompletionSharesAndSavesTheWallpaperOnce) {
+    MenuWorld w;
+    w.open(3, 1);
+    auto* menu = w.menu();
+    auto* recording = dynamic_cast<native::Recording*>(&native::backend());
+    ASSERT_NE(recording, nullptr);
+    menu->complete(false);
+    EXPECT_EQ(w.eventCount("Level:Complete"), 1);
+    w.world.advance(1400 + 1100);
+    auto tapControl = [&](const std::string& name) {
+        auto area = menu->getPageControl(name);
+        ASSERT_NE(area, nullptr) << name;
+        double x = 0, y = 0;
+        area->localToContent(0, 0, x, y);
+        w.world.tap(x, y);
+    };
+
+    tapControl("share");
+    EXPECT_EQ(w.eventCount("Share:Twitter"), 1);
+    EXPECT_NE(menu->getOverlay(), nullptr);
+    ASSERT_TRUE(w.world.advanceUntil([&] { return !recording->shares().empty(); }));
+    EXPECT_EQ(
+        recording->shares().back().text,
+        "I solved embrace level 31 in " + build_settings::get("SOCIAL_HANDLE") + "! " + globals::APP_URL());
+    EXPECT_TRUE(settings::isTrue("tweeted"));
+    EXPECT_EQ(menu->getOverlay(), nullptr);
+    w.world.advance(1100);
+
+    tapControl("wallpaper");
+    EXPECT_EQ(w.eventCount("Wallpaper"), 1);
+    EXPECT_TRUE(menu->getWallpaperStatus());
+    ASSERT_TRUE(w.world.advanceUntil([&] { return !menu->getOverlay(); }, 20000));
+    auto area = menu->getPageControl("wallpaper");
+    EXPECT_FALSE(area->hasTouchListener());
+    auto item = std::dynamic_pointer_cast<display::Group>(area->parent()->shared_from_this());
+    EXPECT_DOUBLE_EQ(item->alpha, 0.25);
+    EXPECT_EQ(std::dynamic_pointer_cast<display::Text>(item->child(0))->text(), " saved ");
+    w.world.advance(1100);
+    tapControl("wallpaper");
+    EXPECT_EQ(w.eventCount("Wallpaper"), 1);
 }
