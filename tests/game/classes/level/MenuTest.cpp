@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
@@ -16,6 +17,8 @@
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
+#include "game/libs/music.hpp"
+#include "game/libs/music_catalogue.hpp"
 #include "tests/support/LevelWorld.hpp"
 #include "tests/support/Levels.hpp"
 
@@ -632,4 +635,48 @@ TEST(MenuPage, CompletionSharesAndSavesTheWallpaperOnce) {
     w.world.advance(1100);
     tapControl("wallpaper");
     EXPECT_EQ(w.eventCount("Wallpaper"), 1);
+}
+
+TEST(MenuPage, ControlsAnswerByOnboardingAndOnlyWhileThePageIsEnabled) {
+    for (bool onboarded : {true, false}) {
+        SCOPED_TRACE(onboarded ? "onboarded" : "before onboarding");
+        MenuWorld w;
+        std::ofstream(w.world.resources() / "build-settings.json") << nlohmann::json{
+            {"ARTIST_LINK_DOWNLOAD", "https://example.org/download"},
+            {"ARTIST_LINK_STREAM", "https://example.org/stream"}}.dump();
+        build_settings::reload();
+        w.open(3, 1);
+        globals::ONBOARDED = onboarded;
+        auto* menu = w.menu();
+        menu->setMode("paused");
+        menu->createContent("paused");
+        EXPECT_EQ(menu->getPageControl("resume")->hasTouchListener(), onboarded);
+        EXPECT_EQ(menu->getPageControl("store")->hasTouchListener(), onboarded);
+        menu->createContent("complete");
+        EXPECT_TRUE(menu->getPageControl("next")->hasTouchListener());
+        EXPECT_TRUE(menu->getPageControl("share")->hasTouchListener());
+        EXPECT_EQ(menu->getPageControl("stream")->hasTouchListener(), onboarded);
+        if (!onboarded) continue;
+        auto* recording = dynamic_cast<native::Recording*>(&native::backend());
+        ASSERT_NE(recording, nullptr);
+        auto tapControl = [&](const std::string& name) {
+            double x = 0, y = 0;
+            menu->getPageControl(name)->localToContent(0, 0, x, y);
+            w.world.tap(x, y);
+        };
+        w.world.advance(1200);
+        // Not enabled yet (the page is still opening): nothing happens.
+        tapControl("stream");
+        EXPECT_TRUE(recording->openedURLs().empty());
+        menu->enable();
+        tapControl("stream");
+        tapControl("store");
+        ASSERT_EQ(recording->openedURLs().size(), 2u);
+        EXPECT_EQ(recording->openedURLs()[0], music::ARTIST_LINK_STREAM());
+        EXPECT_EQ(recording->openedURLs()[1], music::ARTIST_LINK_DOWNLOAD());
+        EXPECT_EQ(w.eventCount("SpotifyAlbum:" + music::getCurrentTrackTitle()), 1);
+        EXPECT_EQ(w.eventCount("iTunesAlbum:" + music::getCurrentTrackTitle()), 1);
+        std::filesystem::remove(w.world.resources() / "build-settings.json");
+        build_settings::reload();
+    }
 }
