@@ -9,6 +9,7 @@
 #include "engine/scene/Runtime.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/SystemEvents.hpp"
+#include "game/classes/level/Menu.hpp"
 #include "game/config.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/collaborators.hpp"
@@ -166,6 +167,11 @@ std::string firstSceneName() {
 }
 
 void wire() {
+    game::wiring().menu = [](const display::GroupPtr& parent, int pathid, int levelid,
+                             const game::Data::RecordPtr& record) -> std::shared_ptr<game::LevelMenu> {
+        return game::Menu::create(
+            {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record});
+    };
     auto& slots = game::wiring().slots;
     slots.musicInit = [] { music::init(); };
     slots.musicFadeIn = [] { music::fadeIn(); };

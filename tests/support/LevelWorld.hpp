@@ -19,6 +19,12 @@ namespace testing_levels {
 class RecordingMenu : public game::LevelMenu {
   public:
     std::vector<std::string> calls;
+    display::TouchListener recorder(const std::string& control) {
+        return [this, control](const display::TouchEvent&) {
+            calls.push_back("touch:" + control);
+            return true;
+        };
+    }
     display::RectPtr shield;
 
     void showOverlay() override;
@@ -27,6 +33,15 @@ class RecordingMenu : public game::LevelMenu {
     void hide() override { calls.push_back("hide"); }
     void disableHeaderNav() override { calls.push_back("disableHeaderNav"); }
     void disableReveal() override { calls.push_back("disableReveal"); }
+    void enableHeaderNav() override { calls.push_back("enableHeaderNav"); }
+    void enableReveal() override { calls.push_back("enableReveal"); }
+    void setPauseCallback(std::function<void()> action) override { pauseHook = std::move(action); }
+    void setUndoCallback(std::function<void()> action) override { undoHook = std::move(action); }
+    void setFooterNavCallback(std::function<void()> action) override { footerHook = std::move(action); }
+    // The recorded controls answer a forwarded touch by counting it.
+    display::TouchListener getPauseListener() override { return recorder("pause"); }
+    display::TouchListener getUndoListener() override { return recorder("undo"); }
+    display::TouchListener getFooterNavListener(const std::string& which) override { return recorder(which); }
     void revealHints() override { calls.push_back("revealHints"); }
     void fadeHints() override { calls.push_back("fadeHints"); }
     bool canHintsBeShown() override { return true; }
@@ -42,6 +57,7 @@ class RecordingMenu : public game::LevelMenu {
     void destroy() override { calls.push_back("destroy"); }
 
     int count(const std::string& call) const;
+    std::function<void()> pauseHook, undoHook, footerHook;
     size_t hueRows = 0;
     int hueFrames = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What the level and its scene ask of the level menu (header and footer controls, touch shield,
 // callouts, completion page). The menu class implements it; a level without a menu plays on.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,9 +18,20 @@ class LevelMenu : public display::Group {
     // Bring the header and footer controls in or out.
     virtual void show() = 0;
     virtual void hide() = 0;
-    // Before onboarding: controls shown but inert.
+    // Before onboarding: controls shown but inert; the tutorials make them react at their end.
     virtual void disableHeaderNav() = 0;
     virtual void disableReveal() = 0;
+    virtual void enableHeaderNav() = 0;
+    virtual void enableReveal() = 0;
+    // The tutorials' one-shot hooks, run (then cleared) on the control's next completed press
+    // before its own action; the footer hook is shared by the reveal and hint controls.
+    virtual void setPauseCallback(std::function<void()> action) = 0;
+    virtual void setUndoCallback(std::function<void()> action) = 0;
+    virtual void setFooterNavCallback(std::function<void()> action) = 0;
+    // The controls' touch handlers, for a tutorial's own target areas ("hints" or the reveal).
+    virtual display::TouchListener getPauseListener() = 0;
+    virtual display::TouchListener getUndoListener() = 0;
+    virtual display::TouchListener getFooterNavListener(const std::string& which) = 0;
     // The hint control: shown when usable, faded when not; whether it may appear at all.
     virtual void revealHints() = 0;
     virtual void fadeHints() = 0;

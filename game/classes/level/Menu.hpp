@@ -1,0 +1,308 @@
+#pragma once
+// The level menu: the header (undo, pause, restart shortcut) and footer (reveal, hints) controls
+// over the board, the touch shield, the short callouts, and the ways out of a level.
+//   auto menu = Menu::create(sceneView, {.pathid = 2, .levelid = 7, .leveldata = record});
+//
+// Every control follows one press pattern: the press takes the touch focus and lights the icon,
+// a drag more than a header's height up or down abandons it, and a release runs the tutorial's
+// one-shot hook (if any) and then the control's action. Before onboarding the controls show but
+// do not react; the tutorials reach them through the listeners returned by the get...Listener
+// calls.
+//
+// Ownership: the menu owns its controls, the shield, the callouts and every timer and tween it
+// starts; destroy cancels them all and their callbacks hold the menu weakly.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display/Display.hpp"
+#include "engine/timer/Timer.hpp"
+#include "engine/tween/Transition.hpp"
+#include "game/classes/level/Callout.hpp"
+#include "game/classes/level/Data.hpp"
+#include "game/classes/level/LevelMenu.hpp"
+#include "game/classes/menu/Arrangement.hpp"
+#include "game/libs/fonts.hpp"
+#include "game/libs/utils.hpp"
+
+namespace game {
+
+class Level;
+class LevelScene;
+
+class Menu : public LevelMenu, public ArrangementManager {
+  public:
+    struct Properties {
+        display::GroupPtr parent{};  // the scene's view
+        int pathid = 1;
+        int levelid = 1;
+        Data::RecordPtr leveldata{};
+    };
+    using Action = std::function<void()>;
+
+    // Builds the menu into the parent, every control hidden and inert.
+    static std::shared_ptr<Menu> create(Properties properties);
+    ~Menu() override;
+    void destroy() override;
+
+    // Header and footer together.
+    void show() override;
+    void hide() override;
+    void enableHeaderNav() override;
+    void disableHeaderNav() override;
+    void showHeaderNav();
+    void hideHeaderNav();
+    void enableUndo();
+    void disableUndo();
+    void showUndo();
+    void hideUndo();
+    void enablePause();
+    void disablePause();
+    void showPause();
+    void hidePause();
+    void enableRestartShortcut();
+    void disableRestartShortcut();
+    void showRestartShortcut();
+    void hideRestartShortcut();
+    void enableReveal() override;
+    void disableReveal() override;
+    void showReveal();
+    void hideReveal();
+    // Draws the eye to the two icons after a failed placement.
+    void bounceUndo() override;
+    void bounceRestartShortcut() override;
+
+    // The hint control.
+    void revealHints() override;
+    bool canHintsBeShown() override;
+    void showHints();
+    void fadeHints() override;
+    void hideHints();
+    void makeHintsInvisible();
+    void makeHintsVisible();
+    void enableHints();
+    void disableHints();
+    void updateHintsLabel();
+
+    // One-shot hooks a tutorial sets: run, then cleared, on the control's next completed press.
+    void setRestartShortcutCallback(Action action);
+    void setPauseCallback(Action action) override;
+    void setUndoCallback(Action action) override;
+    void setFooterNavCallback(Action action) override;  // shared by reveal and hints
+    // The controls' touch handlers, for a tutorial's own target areas.
+    display::TouchListener getRestartShortcutListener();
+    display::TouchListener getPauseListener() override;
+    display::TouchListener getUndoListener() override;
+    // "hints" for the hint control; anything else for the reveal control.
+    display::TouchListener getFooterNavListener(const std::string& which) override;
+
+    // Actions.
+    void restartShortcut();
+    void undo();
+    void pause();
+    void incomplete() override;
+    void complete(bool isLastLevel) override;
+    // Leaves for the next level, the next chapter's selector or home.
+    void nextLevel();
+    // Leaves for the chapter selector, keeping the move progress.
+    void exit();
+    // Starts the way out (shield up, level gone); returns how long until the scene may change.
+    double prepForExit();
+
+    // The touch shield.
+    void showOverlay() override;
+    void hideOverlay() override;
+
+    // Callouts over the board.
+    void showUndoCallout() override;
+    void hideUndoCallout();
+    void showHintsWarning() override;
+    void hideHintsWarning();
+    void showHintsProcessing(const std::string& text) override;
+    void hideHintsProcessing();
+
+    void changeHue(const std::vector<colors::RGB>& rows) override;
+
+    // The page over the level: open for the current mode, close back to play (paused page).
+    void open();
+    void close();
+    // The close control in the header band of the page: leaves for the chapter selector.
+    void showClose();
+    void hideClose();
+    void enableClose();
+    void disableClose();
+    // Saves the palette as a wallpaper through the arrangement, once per completion page.
+    void showWallpaper();
+    void hideWallpaper() override;
+    // Shares a picture of the solved palette: the arrangement draws it, then hands it to tweet.
+    void showTweet();
+    void tweet(const std::string& fileName, files::Directory directory) override;
+    void hideTweet() override;
+    // The share text for this level.
+    std::string getTweetText() const;
+    void setWallpaperStatus(bool saved) { wallpaperSaved_ = saved; }
+    bool getWallpaperStatus() const { return wallpaperSaved_; }
+
+    // The page's content for a mode ("paused" or "complete"): chapter title, level number, music
+    // row and the mode's items, faded in one after another. The page opening and closing build
+    // and remove it.
+    void createContent(const std::string& mode);
+    void destroyContent();
+    void showContent();
+    void hideContent();
+    void hideAndDestroyContent();
+    // The level number as the page shows it: chapters 3 to 5 count on from the chapters before.
+    int getDisplayedLevelNumber() const;
+    // Height of the page content, between the header band and the footer bands.
+    double getContentHeight() const;
+    const display::GroupPtr& getContent() const { return content_; }
+    // The page's items in the order they fade in, and its controls by name ("resume", "next",
+    // "share", "wallpaper", "store", "stream").
+    const std::vector<display::ObjectPtr>& getContentItems() const { return items_; }
+    std::shared_ptr<utils::HitArea> getPageControl(const std::string& name) const;
+
+    // Queries.
+    // The menu's own copy of the solved palette (null when the level file cannot be read again).
+    const ArrangementPtr& getArrangement() const { return arrangement_; }
+    Level* getLevel() const;
+    LevelScene* getScene() const;
+    const std::string& getPathName() const { return pathname_; }
+    int getPathID() const { return props_.pathid; }
+    int getLevelID() const { return props_.levelid; }
+    const Data::RecordPtr& getLevelData() const { return props_.leveldata; }
+    // The colour of icons and texts over that row of the palette (rows from 1).
+    colors::RGB getAccentRGB(int row) const;
+    // Number of colours of the level.
+    int getRowCount() const;
+    struct Point {
+        double x = 0, y = 0;
+    };
+    Point getResumeButtonPosition() const { return resumePosition_; }
+    void setResumeButtonPosition(double x, double y) { resumePosition_ = {x, y}; }
+    bool isEnabled() const { return enabled_; }
+    void enable() { enabled_ = true; }
+    void disable() { enabled_ = false; }
+    void setMode(const std::string& mode) { mode_ = mode; }
+    const std::string& getMode() const { return mode_; }
+    void setLastLevel(bool last) { lastLevel_ = last; }
+    bool isLastLevel() const { return lastLevel_; }
+
+    // Parts, for the tutorials and tests.
+    struct Control {
+        display::GroupPtr group;
+        display::ImagePtr icon;
+        std::shared_ptr<utils::HitArea> hitArea;
+        display::TextPtr label;  // the hint count under the hint icon
+        display::TouchListener listener;
+        Action hook;
+    };
+    const Control& getUndoControl() const { return undo_; }
+    const Control& getPauseControl() const { return pause_; }
+    const Control& getRestartShortcutControl() const { return restart_; }
+    const Control& getRevealControl() const { return reveal_; }
+    const Control& getHintsControl() const { return hints_; }
+    const Control& getCloseControl() const { return close_; }
+    const display::RectPtr& getOverlay() const { return overlay_; }
+    const CalloutPtr& getUndoCallout() const { return undoCallout_.callout; }
+    const CalloutPtr& getHintsWarning() const { return warning_.callout; }
+    const CalloutPtr& getHintsProcessing() const { return processing_.callout; }
+    double getRestAlpha() const { return restAlpha_; }
+
+  private:
+    Menu() = default;
+    void build(Properties properties);
+    void buildArrangement();
+    void buildHeader();
+    void buildFooter();
+    Control makeControl(const display::GroupPtr& layer, const utils::Icon& icon, double x, double y,
+                        double padding, const colors::RGB& accent);
+
+    // The press pattern and what each control adds to it.
+    enum class Kind { Undo, Pause, Restart, Reveal, Hints };
+    Control& control(Kind kind);
+    bool handleTouch(Kind kind, const display::TouchEvent& event);
+    void pressed(Kind kind);
+    void abandoned(Kind kind);
+    void released(Kind kind);
+    // The end of a reveal press: the palette goes at once and the controls come back.
+    void hidePalette();
+    void setIconAlpha(Control& c, double alpha);
+    display::TouchListener listenerFor(Kind kind);
+
+    void enableControl(Control& c);
+    void disableControl(Control& c);
+    void showControl(Control& c);
+    void hideControl(Control& c);
+    void bounce(Control& c, transition::TweenHandle& handle, double delay);
+
+    // Callouts: one of each kind at most.
+    struct CalloutSlot {
+        CalloutPtr callout;
+        timer::TimerHandle timer;
+        transition::TweenHandle fade;
+    };
+    void showCallout(CalloutSlot& slot, Callout::Options options, double hideAfter, bool removesShield);
+    void hideCallout(CalloutSlot& slot, bool removesShield);
+    void clearCallout(CalloutSlot& slot);
+
+    // Page items.
+    const fonts::Theme& chapterTheme() const;
+    const fonts::Theme& captionTheme() const;
+    display::TextPtr addStyledText(const display::GroupPtr& group, const std::string& copy, double x,
+                                   double y, const fonts::Theme& theme, const std::string& style,
+                                   const colors::RGB& accent);
+    void addTitleItems(const colors::RGB& accent);
+    void addMusicRow();
+    void addProgressItem(const std::string& caption, int percent, double x, double y,
+                         const colors::RGB& accent);
+    display::GroupPtr addIconItem(const std::string& name, const std::string& caption,
+                                  const utils::Icon& icon, double x, double y, double iconDrop,
+                                  double captionDrop, const colors::RGB& accent);
+    void addPausedItems(const colors::RGB& accent);
+    void addCompleteItems(const colors::RGB& accent);
+    void fadeInItems();
+    void buildClose();
+    void activatePageControls();
+    bool pageTouch(const std::string& name, const display::TouchEvent& event);
+    void runPageAction(const std::string& name);
+    void openLink(const std::string& link, const std::string& event);
+
+    void goAfterExit(std::function<void(LevelScene&)> destination);
+    void storeMoveProgress();
+    void designEvent(const std::string& id) const;
+    void addTimer(double ms, std::function<void()> fn);
+    void addTween(const display::ObjectPtr& object, transition::Params params);
+    void cancelTimers();
+    void cancelTransitions();
+
+    Properties props_;
+    std::string pathname_;
+    std::string mode_;
+    bool enabled_ = false;
+    bool lastLevel_ = false;
+    bool destroyed_ = false;
+    bool wallpaperSaved_ = false;
+    Point resumePosition_;
+    double restAlpha_ = 0.35;
+    double pageAlpha_ = 0.4;
+
+    ArrangementPtr arrangement_;
+    display::GroupPtr arrangementLayer_, headerLayer_, footerLayer_, closeLayer_;
+    Control undo_, pause_, restart_, reveal_, hints_, close_;
+    display::GroupPtr wallpaperItem_;
+    display::TextPtr wallpaperCaption_;
+    display::RectPtr overlay_;
+    display::GroupPtr content_;
+    std::vector<display::ObjectPtr> items_;
+    std::map<std::string, std::shared_ptr<utils::HitArea>> pageControls_;
+    CalloutSlot undoCallout_, warning_, processing_;
+    transition::TweenHandle undoBounce_, restartBounce_;
+    std::vector<timer::TimerHandle> timers_;
+    std::vector<transition::TweenHandle> transitions_;
+};
+
+using MenuPtr = std::shared_ptr<Menu>;
+
+}  // namespace game
