@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/input/Touch.hpp"
 #include "engine/tween/Easing.hpp"
@@ -59,7 +60,8 @@ void Callout::build() {
     if (hasArrow()) buildArrow();
     place();
     textGroup_->toFront();
-    if (options_.parent) options_.parent->insert(shared_from_this());
+    // The parent owns the callout from here on; keeping it too would make a cycle that never frees.
+    if (auto parent = std::exchange(options_.parent, nullptr)) parent->insert(shared_from_this());
     show();
 }
 

@@ -434,6 +434,19 @@ TEST(Callout, DestroyLeavesNothingRunning) {
     w.world.advance(500);
 }
 
+TEST(Callout, GoesWithTheGroupItWasPutIn) {
+    // An owner that drops the whole group (a menu leaving the scene) frees the callout in it too.
+    CalloutWorld w;
+    auto group = display::newGroup(display::sceneLayer());
+    std::weak_ptr<Callout> callout =
+        w.make({.parent = group, .text = {"undo"}, .type = "up", .position = {160, 200}});
+    std::weak_ptr<display::Group> weakGroup = group;
+    group->removeSelf();
+    group.reset();
+    EXPECT_TRUE(weakGroup.expired());
+    EXPECT_TRUE(callout.expired());
+}
+
 TEST(Callout, GettersReportTheOptions) {
     CalloutWorld w;
     auto plain = w.make({.text = {"undo"}});
