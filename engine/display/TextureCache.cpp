@@ -1,13 +1,13 @@
 #include "engine/display/TextureCache.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <filesystem>
 
 #include "engine/display/Display.hpp"
 #include "engine/display/Fonts.hpp"
+#include "engine/display/ImageLibrary.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/system/Log.hpp"
 
@@ -141,9 +141,9 @@ Texture TextureCache::load(const std::string& path, int variant) {
     for (int v = variant; v >= 0; --v) {
         auto candidate = v == 0 ? file : withSuffix(file, suffixes[v]);
         if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-        Texture picture = upload(renderer_, IMG_Load(candidate.c_str()), true);
+        Texture picture = upload(renderer_, image_library::load(candidate.c_str()), true);
         if (sdlTexture(picture.texture)) return picture;
-        logging::print("display: cannot load image " + candidate.string() + ": " + IMG_GetError());
+        logging::print("display: cannot load image " + candidate.string() + ": " + SDL_GetError());
         return {};
     }
     logging::print("display: image not found: " + path);
