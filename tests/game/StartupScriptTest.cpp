@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/files/Files.hpp"
+#include "tests/support/Process.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {
@@ -98,3 +99,19 @@ TEST_F(StartupScript, AFailedExpectationFailsTheRun) {
 }
 
 }  // namespace
+
+// Sound and picture codecs are loaded when a sound device opens or a picture is read; a headless
+// launch to the first scene and a minute of play in it needs neither sound device nor picture.
+TEST_F(StartupScript, AHeadlessLaunchLoadsNoSoundOrPictureLibrary) {
+    auto documents = fresh("libraries");
+    std::ofstream(scratch.path() / "minute.txt") << "wait 60000\n";
+    auto run = testsupport::runProcess(TESSIVA_GAME_EXE,
+                                       {"--headless", "--script", (scratch.path() / "minute.txt").string(),
+                                        "--documents", documents.string()},
+                                       {{"LD_DEBUG", "files"}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The loader's own report names every library it maps, the font library among them.
+    EXPECT_NE(run.err.find("libSDL2_ttf"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("libSDL2_mixer"), std::string::npos);
+    EXPECT_EQ(run.err.find("libSDL2_image"), std::string::npos);
+}
