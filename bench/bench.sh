@@ -4,7 +4,8 @@
 #            Xvfb) over 20 s, as % of one core
 #   launch   headless start to exit against a trivial offscreen SDL program, and the first frame
 #            in a window against a trivial SDL window, timed in turn A B A B
-#   memory   peak resident memory of a 7 x 7 level played headless for 60 s of virtual time
+#   memory   peak resident memory of a 7 x 7 level played headless for 60 s of virtual time, and
+#            after 5 and after 30 level entries through the restart scene (no growth expected)
 # Usage: bench/bench.sh BUILD_DIR COMMAND
 set -euo pipefail
 
@@ -112,13 +113,31 @@ launch() {
   echo "(goal: A/B at most 1.4)"
 }
 
+# A script entering $1 levels one after another through the restart scene; levels 21 to 25 of
+# chapter 5 in turn, so 5 entries already see every level that 30 do.
+entries_script() {
+  local entry
+  for entry in $(seq 0 $(($1 - 1))); do
+    printf 'open-level 5 %d\nwait 1000\nexpect-scene level\n' $((21 + entry % 5))
+  done
+}
+
+peak_kib() { # the peak resident memory of a headless run of the script $1, in KiB
+  "$PROGRAMS/bench_peak_memory" "$GAME" --headless --script "$1" --documents "$(documents "memory-$2")" "${LEVEL[@]}" |
+    awk '$4 != 0 { print "exit " $4 > "/dev/stderr"; exit 1 } { print $2 }'
+}
+
 memory() {
-  local docs
-  docs="$(documents memory)"
+  local five thirty
   printf 'wait 60000\nexpect-scene level\n' >"$WORK/minute.script"
   echo "level 5-23 played headless for 60 s of virtual time (goal: about 19 MiB, unchanged or lower):"
-  "$PROGRAMS/bench_peak_memory" "$GAME" --headless --script "$WORK/minute.script" --documents "$docs" "${LEVEL[@]}" |
-    awk '{ printf "peak resident memory %.1f MiB (%s KiB), exit %s\n", $2 / 1024, $2, $4 }'
+  peak_kib "$WORK/minute.script" minute | awk '{ printf "peak resident memory %.1f MiB (%s KiB)\n", $1 / 1024, $1 }'
+  entries_script 5 >"$WORK/five.script"
+  entries_script 30 >"$WORK/thirty.script"
+  five="$(peak_kib "$WORK/five.script" five)"
+  thirty="$(peak_kib "$WORK/thirty.script" thirty)"
+  echo "level entries through the restart scene (goal: no growth from 5 to 30):"
+  awk -v a="$five" -v b="$thirty" 'BEGIN { printf "peak after 5 entries %.1f MiB, after 30 entries %.1f MiB, growth %+d KiB\n", a / 1024, b / 1024, b - a }'
 }
 
 case "$COMMAND" in

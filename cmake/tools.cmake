@@ -14,7 +14,7 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(SYNTH_CODEC REQUIRED IMPORTED_TARGET vorbis ogg)
 
 # The level pipeline: hues, then the editor's pass, the checks and the copy into data/.
-tessiva_tool(palettes LIBRARIES tessiva_game PkgConfig::SDL2)
+tessiva_tool(palettes LIBRARIES tessiva_game PkgConfig::SDL2 PkgConfig::SDL2_IMAGE)
 tessiva_tool(levelgen LIBRARIES tessiva_game)
 # Text in drawings turned into outlines of the game's faces.
 tessiva_tool(svgtext LIBRARIES tessiva_game PkgConfig::FREETYPE)

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     hooks.options.push_back(editor::editorOption());
     hooks.commands.push_back(music::expectMusicCommand());
     hooks.commands.push_back(game::tapBlockCommand());
+    hooks.commands.push_back(game::openLevelCommand());
     hooks.start = [] {
         if (contact_sheet::isAsked()) return contact_sheet::run();
         if (editor::startEditor()) return;

@@ -80,8 +80,10 @@ void saveArchive() {
     if (client().readOnly) return;
     nlohmann::json stored = nlohmann::json::array();
     for (const auto& event : client().archive) stored.push_back(event);
-    if (!files::writeFileAtomically(archivePath(),
-                                    stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) {
+    // Rewritten on every launch and event; a flush to the disk each time is most of a launch's
+    // file work, and the archive is only a queue of events waiting to be sent.
+    if (!files::replaceFileUnflushed(archivePath(),
+                                     stored.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))) {
         logging::print("analytics: could not write the archive");
     }
 }

@@ -1,13 +1,12 @@
 #include "engine/display/Fonts.hpp"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/display/TtfLibrary.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/system/Log.hpp"
 
@@ -35,9 +34,9 @@ Library& library() {
 }
 
 bool ready() {
-    if (TTF_WasInit()) return true;
-    if (TTF_Init() == 0) return true;
-    logging::print(std::string("display: cannot start the font renderer: ") + TTF_GetError());
+    if (ttf_library::wasInit()) return true;
+    if (ttf_library::init() == 0) return true;
+    logging::print(std::string("display: cannot start the font renderer: ") + SDL_GetError());
     return false;
 }
 
@@ -117,8 +116,8 @@ FaceHandle open(const std::string& name, int pixels) {
     auto key = std::make_pair(file.string(), pixels);
     auto it = lib.open.find(key);
     if (it == lib.open.end()) {
-        TTF_Font* font = TTF_OpenFont(key.first.c_str(), pixels);
-        if (!font) logging::print("display: cannot open font " + key.first + ": " + TTF_GetError());
+        TTF_Font* font = ttf_library::openFont(key.first.c_str(), pixels);
+        if (!font) logging::print("display: cannot open font " + key.first + ": " + SDL_GetError());
         it = lib.open.emplace(key, font).first;  // a failure is remembered too, so it is reported once
     }
     return FaceHandle(reinterpret_cast<std::uintptr_t>(it->second));
@@ -126,7 +125,7 @@ FaceHandle open(const std::string& name, int pixels) {
 
 bool measure(FaceHandle face, const std::string& text, int& width, int& height) {
     auto* font = reinterpret_cast<TTF_Font*>(face);
-    return font && TTF_SizeUTF8(font, text.c_str(), &width, &height) == 0;
+    return font && ttf_library::sizeUtf8(font, text.c_str(), &width, &height) == 0;
 }
 
 int pixelSize(double size, double scale) {
@@ -137,7 +136,7 @@ int pixelSize(double size, double scale) {
 void reset() {
     auto& lib = library();
     for (auto& [key, font] : lib.open) {
-        if (font) TTF_CloseFont(font);
+        if (font) ttf_library::closeFont(font);
     }
     lib.open.clear();
     lib.byName.clear();

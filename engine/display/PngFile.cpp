@@ -1,11 +1,13 @@
 #include "engine/display/PngFile.hpp"
 
-#include <SDL_image.h>
+#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "engine/display/ImageLibrary.hpp"
 
 namespace display {
 namespace {
@@ -36,7 +38,7 @@ bool encode(SDL_Surface* surface, std::string& bytes) {
         SDL_FreeRW(s);
         return 0;
     };
-    return IMG_SavePNG_RW(surface, stream, 1) == 0;
+    return image_library::savePng(surface, stream, 1) == 0;
 }
 
 std::string failed(const std::filesystem::path& file, const std::string& reason) {

@@ -1,13 +1,13 @@
 #include "engine/display/TextureCache.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
-#include <SDL_ttf.h>
 
 #include <filesystem>
 
 #include "engine/display/Display.hpp"
 #include "engine/display/Fonts.hpp"
+#include "engine/display/ImageLibrary.hpp"
+#include "engine/display/TtfLibrary.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/system/Log.hpp"
 
@@ -141,9 +141,9 @@ Texture TextureCache::load(const std::string& path, int variant) {
     for (int v = variant; v >= 0; --v) {
         auto candidate = v == 0 ? file : withSuffix(file, suffixes[v]);
         if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-        Texture picture = upload(renderer_, IMG_Load(candidate.c_str()), true);
+        Texture picture = upload(renderer_, image_library::load(candidate.c_str()), true);
         if (sdlTexture(picture.texture)) return picture;
-        logging::print("display: cannot load image " + candidate.string() + ": " + IMG_GetError());
+        logging::print("display: cannot load image " + candidate.string() + ": " + SDL_GetError());
         return {};
     }
     logging::print("display: image not found: " + path);
@@ -170,8 +170,9 @@ Texture TextureCache::draw(const Text& text, int pixels) {
     if (!face) return {};
     ++textRenderings_;
     // White, so the fill colour can tint it like any picture.
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(face, text.text().c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) logging::print(std::string("display: cannot draw text: ") + TTF_GetError());
+    SDL_Surface* surface =
+        ttf_library::renderUtf8Blended(face, text.text().c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) logging::print(std::string("display: cannot draw text: ") + SDL_GetError());
     return upload(renderer_, surface, false);  // antialiased edges
 }
 

@@ -38,9 +38,9 @@ bool writeAll(int fd, const std::string& contents) {
     return true;
 }
 
-// Writes, flushes and closes; false when any of it fails.
-bool finish(int fd, const std::string& contents) {
-    bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
+// Writes, flushes (when asked) and closes; false when any of it fails.
+bool finish(int fd, const std::string& contents, bool flush = true) {
+    bool ok = writeAll(fd, contents) && (!flush || ::fsync(fd) == 0);
     return (::close(fd) == 0) && ok;
 }
 
@@ -160,7 +160,9 @@ ReadResult read(const std::filesystem::path& path, size_t maxBytes) {
     return result;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents) {
+namespace {
+
+bool replace(const std::filesystem::path& path, const std::string& contents, bool flush) {
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -169,12 +171,22 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& c
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
-    if (finish(fd, contents) && std::rename(temp.c_str(), path.c_str()) == 0) {
-        syncFolderOf(path);
+    if (finish(fd, contents, flush) && std::rename(temp.c_str(), path.c_str()) == 0) {
+        if (flush) syncFolderOf(path);
         return true;
     }
     ::unlink(temp.c_str());
     return false;
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents) {
+    return replace(path, contents, true);
+}
+
+bool replaceFileUnflushed(const std::filesystem::path& path, const std::string& contents) {
+    return replace(path, contents, false);
 }
 
 bool isLeftoverTemporary(std::string_view fileName) {

@@ -38,6 +38,10 @@ ReadResult read(const std::filesystem::path& path, size_t maxBytes);
 // never through a link) is written, flushed and renamed over it, and the folder is flushed, so
 // a crash mid-write leaves the previous file whole. False when any step fails.
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents);
+// As writeFileAtomically, but nothing is flushed to the disk: the file is always whole, the old
+// one or the new, though a power loss may take the latest write back. For files that are cheap to
+// lose and written often (the analytics archive, on every launch).
+bool replaceFileUnflushed(const std::filesystem::path& path, const std::string& contents);
 
 // Whether a file name is one of writeFileAtomically's temporaries (or the ".json.tmp" of
 // earlier versions).

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "engine/files/Files.hpp"
+#include "tests/support/Process.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {
@@ -98,3 +99,34 @@ TEST_F(StartupScript, AFailedExpectationFailsTheRun) {
 }
 
 }  // namespace
+
+// Sound, picture and font libraries are loaded when a sound device opens, a picture is read or a
+// font opened; a headless launch and a minute on the first scene draw nothing and play no sound.
+TEST_F(StartupScript, AHeadlessLaunchLoadsNoSoundPictureOrFontLibrary) {
+    auto documents = fresh("libraries");
+    std::ofstream(scratch.path() / "minute.txt") << "wait 60000\n";
+    auto run = testsupport::runProcess(TESSIVA_GAME_EXE,
+                                       {"--headless", "--script", (scratch.path() / "minute.txt").string(),
+                                        "--documents", documents.string()},
+                                       {{"LD_DEBUG", "files"}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The loader's own report names every library it maps, SDL itself among them.
+    EXPECT_NE(run.err.find("libSDL2-2.0.so"), std::string::npos) << run.err;
+    for (const char* library : {"libSDL2_mixer", "libSDL2_image", "libSDL2_ttf"})
+        EXPECT_EQ(run.err.find(library), std::string::npos) << library;
+}
+
+TEST_F(StartupScript, AShotLoadsThePictureLibraryAndWritesThePicture) {
+    auto documents = fresh("shot");
+    const auto picture = scratch.path() / "first.png";
+    std::ofstream(scratch.path() / "shot.txt") << "wait 1500\nshot " << picture.string() << "\n";
+    auto run = testsupport::runProcess(
+        TESSIVA_GAME_EXE,
+        {"--headless", "--script", (scratch.path() / "shot.txt").string(), "--documents", documents.string()},
+        {{"LD_DEBUG", "files"}});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("libSDL2_image"), std::string::npos);
+    auto bytes = files::readFile(picture);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(bytes->substr(0, 4), "\x89PNG");
+}

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/backends/sdl/Mixer.hpp"
 #include "engine/backends/sdl/Window.hpp"
 #include "engine/system/Log.hpp"
 
@@ -13,11 +14,16 @@ namespace {
 // The mixer's end hooks take no user data; only one backend is open at a time.
 std::atomic<SdlAudio*> current{nullptr};
 
+// Loaded by create(), which opens no backend without it.
+const Mixer& mix() {
+    return *mixer();
+}
+
 class Stream : public audio::Sound {
   public:
     Stream(const std::filesystem::path& path, Mix_Music* music)
-        : Sound(path, true, std::max(0.0, Mix_MusicDuration(music) * 1000.0)), music_(music) {}
-    ~Stream() override { Mix_FreeMusic(music_); }
+        : Sound(path, true, std::max(0.0, mix().MusicDuration(music) * 1000.0)), music_(music) {}
+    ~Stream() override { mix().FreeMusic(music_); }
     Mix_Music* music() const { return music_; }
 
   private:
@@ -27,7 +33,7 @@ class Stream : public audio::Sound {
 double chunkLengthMs(const Mix_Chunk* chunk) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency == 0 || channels == 0) return 0;
+    if (!mix().QuerySpec(&frequency, &format, &channels) || frequency == 0 || channels == 0) return 0;
     double bytesPerFrame = (SDL_AUDIO_BITSIZE(format) / 8.0) * channels;
     return chunk->alen / bytesPerFrame * 1000.0 / frequency;
 }
@@ -36,7 +42,7 @@ class Chunk : public audio::Sound {
   public:
     Chunk(const std::filesystem::path& path, Mix_Chunk* chunk)
         : Sound(path, false, chunkLengthMs(chunk)), chunk_(chunk) {}
-    ~Chunk() override { Mix_FreeChunk(chunk_); }
+    ~Chunk() override { mix().FreeChunk(chunk_); }
     Mix_Chunk* chunk() const { return chunk_; }
 
   private:
@@ -54,44 +60,45 @@ bool valid(int channel) {
 }  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::create() {
+    if (!mixer()) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         logging::print(std::string("audio: no audio device: ") + SDL_GetError());
         return nullptr;
     }
-    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        logging::print(std::string("audio: cannot open the device: ") + Mix_GetError());
-        Mix_Quit();
+    mix().Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (mix().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        logging::print(std::string("audio: cannot open the device: ") + SDL_GetError());
+        mix().Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    Mix_AllocateChannels(audio::kChannelCount);
+    mix().AllocateChannels(audio::kChannelCount);
     std::unique_ptr<SdlAudio> backend(new SdlAudio());
     backend->volumes_.fill(1);
     current = backend.get();
-    Mix_HookMusicFinished(&SdlAudio::musicEnded);
-    Mix_ChannelFinished(&SdlAudio::chunkEnded);
+    mix().HookMusicFinished(&SdlAudio::musicEnded);
+    mix().ChannelFinished(&SdlAudio::chunkEnded);
     return backend;
 }
 
 SdlAudio::~SdlAudio() {
-    Mix_HookMusicFinished(nullptr);
-    Mix_ChannelFinished(nullptr);
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
+    mix().HookMusicFinished(nullptr);
+    mix().ChannelFinished(nullptr);
+    mix().HaltMusic();
+    mix().HaltChannel(-1);
     current = nullptr;
     sounds_ = {};
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix().CloseAudio();
+    mix().Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 audio::SoundPtr SdlAudio::open(const std::filesystem::path& path, bool stream) {
     if (stream) {
-        Mix_Music* music = Mix_LoadMUS(path.c_str());
+        Mix_Music* music = mix().LoadMUS(path.c_str());
         return music ? std::make_shared<Stream>(path, music) : nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    Mix_Chunk* chunk = mix().LoadWAV(path.c_str());
     return chunk ? std::make_shared<Chunk>(path, chunk) : nullptr;
 }
 
@@ -100,12 +107,12 @@ bool SdlAudio::start(int channel, const audio::SoundPtr& sound, int loops, uint6
     if (auto stream = std::dynamic_pointer_cast<Stream>(sound)) {
         // The mixer streams one track at a time.
         int playing = musicChannel_;
-        if (playing != 0 && playing != channel && Mix_PlayingMusic()) return false;
+        if (playing != 0 && playing != channel && mix().PlayingMusic()) return false;
         playIds_[channel] = playId;
         musicChannel_ = channel;
-        Mix_VolumeMusic(mixerVolume(volumes_[channel]));
+        mix().VolumeMusic(mixerVolume(volumes_[channel]));
         // Mix_PlayMusic counts play-throughs, not repeats.
-        if (Mix_PlayMusic(stream->music(), loops < 0 ? -1 : loops + 1) != 0) {
+        if (mix().PlayMusic(stream->music(), loops < 0 ? -1 : loops + 1) != 0) {
             playIds_[channel] = 0;
             musicChannel_ = 0;
             return false;
@@ -125,8 +132,8 @@ bool SdlAudio::start(int channel, const audio::SoundPtr& sound, int loops, uint6
 bool SdlAudio::startChunk(int channel, const audio::SoundPtr& sound, int loops) {
     auto chunk = std::dynamic_pointer_cast<Chunk>(sound);
     if (!chunk) return false;
-    Mix_Volume(channel - 1, mixerVolume(volumes_[channel]));
-    return Mix_PlayChannel(channel - 1, chunk->chunk(), loops) == channel - 1;
+    mix().Volume(channel - 1, mixerVolume(volumes_[channel]));
+    return mix().PlayChannel(channel - 1, chunk->chunk(), loops) == channel - 1;
 }
 
 void SdlAudio::halt(int channel) {
@@ -134,10 +141,10 @@ void SdlAudio::halt(int channel) {
     // Cleared first, so the end hook that halting runs reports nothing.
     playIds_[channel] = 0;
     if (musicChannel_ == channel) {
-        Mix_HaltMusic();
+        mix().HaltMusic();
         musicChannel_ = 0;
     } else {
-        Mix_HaltChannel(channel - 1);
+        mix().HaltChannel(channel - 1);
     }
     sounds_[channel].reset();
 }
@@ -145,28 +152,28 @@ void SdlAudio::halt(int channel) {
 void SdlAudio::pause(int channel) {
     if (!valid(channel)) return;
     if (musicChannel_ == channel)
-        Mix_PauseMusic();
+        mix().PauseMusic();
     else
-        Mix_Pause(channel - 1);
+        mix().Pause(channel - 1);
 }
 
 void SdlAudio::resume(int channel) {
     if (!valid(channel)) return;
     if (musicChannel_ == channel)
-        Mix_ResumeMusic();
+        mix().ResumeMusic();
     else
-        Mix_Resume(channel - 1);
+        mix().Resume(channel - 1);
 }
 
 void SdlAudio::rewind(int channel) {
     if (!valid(channel) || !sounds_[channel]) return;
     if (musicChannel_ == channel) {
-        Mix_RewindMusic();
+        mix().RewindMusic();
         return;
     }
     uint64_t id = playIds_[channel];
     playIds_[channel] = 0;
-    Mix_HaltChannel(channel - 1);
+    mix().HaltChannel(channel - 1);
     playIds_[channel] = id;
     if (!startChunk(channel, sounds_[channel], loops_[channel])) push(id);
 }
@@ -174,8 +181,8 @@ void SdlAudio::rewind(int channel) {
 void SdlAudio::setVolume(int channel, double volume) {
     if (!valid(channel)) return;
     volumes_[channel] = volume;
-    Mix_Volume(channel - 1, mixerVolume(volume));
-    if (musicChannel_ == channel) Mix_VolumeMusic(mixerVolume(volume));
+    mix().Volume(channel - 1, mixerVolume(volume));
+    if (musicChannel_ == channel) mix().VolumeMusic(mixerVolume(volume));
 }
 
 std::vector<uint64_t> SdlAudio::finished() {

@@ -65,21 +65,27 @@ TEST_F(Files, ReadTellsMissingFromUnreadable) {
 }
 
 TEST_F(Files, WritesNeverFollowALinkAndLeaveNoTemporary) {
-    // A link where the temporary of earlier versions went must not redirect the write.
-    const fs::path outside = state.documents.path() / "outside";
-    fs::create_directory(outside);
-    writeText(outside / "target", "untouched");
-    fs::create_symlink(outside / "target", file("settings.json.tmp"));
-    ASSERT_TRUE(files::writeFileAtomically(file("settings.json"), "{\"a\": 1}"));
-    ASSERT_TRUE(files::writeFileAtomically(file("settings.json"), "{\"a\": 2}"));
-    EXPECT_EQ(files::readFile(outside / "target"), "untouched");
-    EXPECT_EQ(files::readFile(file("settings.json")), "{\"a\": 2}");
-    EXPECT_EQ(namesIn(state.documents.path()),
-              (std::set<std::string>{"outside", "settings.json", "settings.json.tmp"}));
-    // A failed write removes its own temporary and keeps the file.
-    fs::create_directory(file("taken.json"));
-    EXPECT_FALSE(files::writeFileAtomically(file("taken.json"), "{}"));
-    EXPECT_EQ(namesIn(state.documents.path()).size(), 4u);
+    // The flushed and the unflushed replacement differ only in what reaches the disk.
+    using Writer = bool (*)(const fs::path&, const std::string&);
+    for (Writer write : {&files::writeFileAtomically, &files::replaceFileUnflushed}) {
+        ShellState fresh;
+        auto at = [&](const std::string& name) { return fresh.documents.file(name); };
+        // A link where the temporary of earlier versions went must not redirect the write.
+        const fs::path outside = fresh.documents.path() / "outside";
+        fs::create_directory(outside);
+        writeText(outside / "target", "untouched");
+        fs::create_symlink(outside / "target", at("settings.json.tmp"));
+        ASSERT_TRUE(write(at("settings.json"), "{\"a\": 1}"));
+        ASSERT_TRUE(write(at("settings.json"), "{\"a\": 2}"));
+        EXPECT_EQ(files::readFile(outside / "target"), "untouched");
+        EXPECT_EQ(files::readFile(at("settings.json")), "{\"a\": 2}");
+        EXPECT_EQ(namesIn(fresh.documents.path()),
+                  (std::set<std::string>{"outside", "settings.json", "settings.json.tmp"}));
+        // A failed write removes its own temporary and keeps the file.
+        fs::create_directory(at("taken.json"));
+        EXPECT_FALSE(write(at("taken.json"), "{}"));
+        EXPECT_EQ(namesIn(fresh.documents.path()).size(), 4u);
+    }
 }
 
 TEST_F(Files, LeftoverTemporariesOfOursAreRemoved) {

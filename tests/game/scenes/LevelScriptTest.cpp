@@ -176,3 +176,41 @@ TEST(LevelScript, TapBlockNeedsALevelAndACellOfItsBoard) {
         EXPECT_NE(result.err.find(c.message), std::string::npos) << c.script << result.err;
     }
 }
+
+TEST(LevelScript, OpenLevelGoesThroughRestartToThatLevel) {
+    FixtureGame game;
+    // Level 3-1 has 3 rows and 3-2 has 4: row 4 is there only once level 2 is on show.
+    auto result = game.playText("open-level.txt",
+                                "wait 2800\nopen-level 3 2\nexpect-scene restart\nwait 1000\nexpect-scene "
+                                "level\nwait 2800\ntap-block 4 4\n",
+                                3, 1);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+}
+
+TEST(LevelScript, OpenLevelNeedsALevelThatExists) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"open-level 3\n", "open-level needs a chapter and a level, each a whole number from 1"},
+        {"open-level 0 1\n", "open-level needs a chapter and a level"},
+        {"open-level 3 1 2\n", "open-level needs a chapter and a level"},
+        {"open-level 6 1\n", "line 1: open-level 6 1\n  there is no chapter 6 (there are 5)"},
+        {"open-level 3 31\n", "chapter 3 has no level 31 (it has 30)"},
+    };
+    for (const auto& [script, message] : cases) {
+        FixtureGame game;
+        auto result = game.playText("open-level.txt", script, 3, 1);
+        EXPECT_EQ(result.exitCode, 1) << script << result.err;
+        EXPECT_NE(result.err.find(message), std::string::npos) << script << result.err;
+    }
+}
+
+TEST(LevelScript, OpenLevelIsRefusedOutsideDevelopmentRuns) {
+    testsupport::TempFolder folder{"open-level"};
+    std::ofstream(folder.path() / "open.txt") << "open-level 3 1\n";
+    auto result = testsupport::runProcess(
+        TESSIVA_GAME_EXE, {"--headless", "--script", (folder.path() / "open.txt").string(), "--documents",
+                           (folder.path() / "documents").string()});
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("open-level: only for development runs (--simulator or --switch DEBUG)"),
+              std::string::npos)
+        << result.err;
+}

@@ -1,0 +1,74 @@
+#include "engine/display/TtfLibrary.hpp"
+
+#include <dlfcn.h>
+
+namespace display::ttf_library {
+namespace {
+
+constexpr const char* kLibrary = "libSDL2_ttf-2.0.so.0";
+
+struct Entries {
+    bool complete = false;
+    decltype(&TTF_Init) init = nullptr;
+    decltype(&TTF_WasInit) wasInit = nullptr;
+    decltype(&TTF_OpenFont) openFont = nullptr;
+    decltype(&TTF_SizeUTF8) sizeUtf8 = nullptr;
+    decltype(&TTF_RenderUTF8_Blended) renderUtf8Blended = nullptr;
+    decltype(&TTF_CloseFont) closeFont = nullptr;
+};
+
+template <typename Function>
+bool find(void* library, const char* name, Function& entry) {
+    entry = reinterpret_cast<Function>(::dlsym(library, name));
+    return entry != nullptr;
+}
+
+Entries open() {
+    Entries e;
+    // Kept open for the rest of the run, as a linked library would be.
+    void* library = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char* why = ::dlerror();
+        SDL_SetError("cannot load %s: %s", kLibrary, why ? why : "unknown");
+        return e;
+    }
+    e.complete = find(library, "TTF_Init", e.init) && find(library, "TTF_WasInit", e.wasInit) &&
+                 find(library, "TTF_OpenFont", e.openFont) && find(library, "TTF_SizeUTF8", e.sizeUtf8) &&
+                 find(library, "TTF_RenderUTF8_Blended", e.renderUtf8Blended) &&
+                 find(library, "TTF_CloseFont", e.closeFont);
+    if (!e.complete) SDL_SetError("%s lacks an entry point the game uses", kLibrary);
+    return e;
+}
+
+const Entries& entries() {
+    static const Entries found = open();
+    return found;
+}
+
+}  // namespace
+
+int init() {
+    return entries().complete ? entries().init() : -1;
+}
+
+bool wasInit() {
+    return entries().complete && entries().wasInit() > 0;
+}
+
+TTF_Font* openFont(const char* file, int pixels) {
+    return entries().openFont(file, pixels);
+}
+
+int sizeUtf8(TTF_Font* font, const char* text, int* width, int* height) {
+    return entries().sizeUtf8(font, text, width, height);
+}
+
+SDL_Surface* renderUtf8Blended(TTF_Font* font, const char* text, SDL_Color colour) {
+    return entries().renderUtf8Blended(font, text, colour);
+}
+
+void closeFont(TTF_Font* font) {
+    entries().closeFont(font);
+}
+
+}  // namespace display::ttf_library

@@ -1,0 +1,19 @@
+#pragma once
+// SDL_ttf, loaded when the first font is opened rather than linked: it brings FreeType, HarfBuzz
+// and GLib, and a run that shows no text yet (a headless launch, most tests) need not load them.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+namespace display::ttf_library {
+
+// TTF_Init after loading the library: 0 when ready, else -1 with the reason in SDL_GetError().
+int init();
+// TTF_WasInit (loading the library); false when it cannot be loaded.
+bool wasInit();
+// These need init() to have succeeded.
+TTF_Font* openFont(const char* file, int pixels);
+int sizeUtf8(TTF_Font* font, const char* text, int* width, int* height);
+SDL_Surface* renderUtf8Blended(TTF_Font* font, const char* text, SDL_Color colour);
+void closeFont(TTF_Font* font);
+
+}  // namespace display::ttf_library
