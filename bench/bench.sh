@@ -73,10 +73,11 @@ level_cpu() {
   local name="$1" docs pid before after ticks
   shift
   docs="$(documents "idle-$name")"
-  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" "$GAME" --documents "$docs" "$@" >"$WORK/game.log" 2>&1 &
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" TESSIVA_FRAME_PACING=1 "$GAME" --documents "$docs" "$@" \
+    >"$WORK/game-$name.log" 2>&1 &
   pid=$!
   sleep "$SETTLE_SECONDS"
-  kill -0 "$pid" 2>/dev/null || { echo "the game ended early:" >&2; cat "$WORK/game.log" >&2; exit 1; }
+  kill -0 "$pid" 2>/dev/null || { echo "the game ended early:" >&2; cat "$WORK/game-$name.log" >&2; exit 1; }
   before="$(cpu_ticks "$pid")"
   sleep "$IDLE_SECONDS"
   after="$(cpu_ticks "$pid")"
@@ -92,6 +93,8 @@ idle() {
   echo "still level 1-10 in a window: $(level_cpu still "${STILL_LEVEL[@]}") % of a core over $IDLE_SECONDS s (goal: at most 3 %)"
   # Level 5-23 animates every frame; its figure shows what a moving level costs.
   echo "animating level 5-23 in a window: $(level_cpu animating "${LEVEL[@]}") % of a core over $IDLE_SECONDS s (for reference)"
+  # Its frame pacing over the whole run: a level that moves must keep 60 frames a second.
+  echo "animating level 5-23, $(grep -h '^frames ' "$WORK/game-animating.log" || echo 'no pacing line')"
 }
 
 launch() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "engine/backends/SdlHandles.hpp"
 #include "engine/display/Display.hpp"
@@ -35,14 +36,31 @@ bool isBackKey(SDL_Keycode key) {
 // libraries are loaded. The first-frame mark counts from here.
 const auto processStart = std::chrono::steady_clock::now();
 
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && std::strcmp(value, "1") == 0;
+}
+
 // With TESSIVA_FIRST_FRAME_MARK=1, one line on stderr once the first frame is presented, for
 // launch benchmarks.
 void markFirstFrame() {
-    const char* mark = std::getenv("TESSIVA_FIRST_FRAME_MARK");
-    if (!mark || std::strcmp(mark, "1") != 0) return;
+    if (!isSet("TESSIVA_FIRST_FRAME_MARK")) return;
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
     std::fprintf(stderr, "first frame %.1f\n", ms);
+    std::fflush(stderr);
+}
+
+// With TESSIVA_FRAME_PACING=1, one line on stderr when the window closes: how many frames were
+// presented and how far apart, for the benchmark of a level that animates.
+void reportPacing(const std::vector<double>& times) {
+    if (times.size() < 2) return;
+    std::vector<double> gaps;
+    for (size_t i = 1; i < times.size(); ++i) gaps.push_back(times[i] - times[i - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    double mean = (times.back() - times.front()) / static_cast<double>(gaps.size());
+    std::fprintf(stderr, "frames %zu, interval mean %.2f ms, median %.2f ms, 95th percentile %.2f ms\n",
+                 times.size(), mean, gaps[gaps.size() / 2], gaps[gaps.size() * 95 / 100]);
     std::fflush(stderr);
 }
 
@@ -118,6 +136,7 @@ int Window::run() {
     double next = static_cast<double>(SDL_GetPerformanceCounter());
     wakeEventType();  // registered here, on the loop's thread, before any other thread asks
     runtime::invalidate();
+    if (isSet("TESSIVA_FRAME_PACING")) presentTimes_.emplace();
     while (!quit_ && !native::exitRequested()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
@@ -126,6 +145,7 @@ int Window::run() {
         if (quit_ || native::exitRequested()) break;
         wait(next, frequency);
     }
+    if (presentTimes_) reportPacing(*presentTimes_);
     return native::exitRequested() ? native::exitCode() : 0;
 }
 
@@ -133,6 +153,10 @@ void Window::present() {
     display::render(handleOf(renderer_), {});
     SDL_RenderPresent(renderer_);
     runtime::drawn();
+    if (presentTimes_)
+        presentTimes_->push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart)
+                .count());
     if (shown_) return;
     shown_ = true;
     markFirstFrame();

@@ -7,7 +7,9 @@
 #include <SDL.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/display/DisplayObject.hpp"
 
@@ -46,6 +48,7 @@ class Window {
     bool quit_ = false;
     bool shown_ = false;
     std::function<void()> afterFirstFrame_;
+    std::optional<std::vector<double>> presentTimes_;  // ms of each present, when pacing is recorded
     bool active_ = true;
     bool mouseDown_ = false;
     SDL_FingerID fingers_[8] = {};
