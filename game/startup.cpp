@@ -9,6 +9,7 @@
 #include "engine/scene/Runtime.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/SystemEvents.hpp"
+#include "game/classes/instructions/Hint.hpp"
 #include "game/classes/level/Menu.hpp"
 #include "game/config.hpp"
 #include "game/libs/build_settings.hpp"
@@ -171,6 +172,10 @@ void wire() {
                              const game::Data::RecordPtr& record) -> std::shared_ptr<game::LevelMenu> {
         return game::Menu::create(
             {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record});
+    };
+    game::wiring().hintInstructions = [](const display::GroupPtr& parent, game::Level& level,
+                                         game::LevelMenu* menu) -> std::shared_ptr<game::Instructions> {
+        return game::instructions::Hint::create({.parent = parent, .level = &level, .menu = menu});
     };
     auto& slots = game::wiring().slots;
     slots.musicInit = [] { music::init(); };

@@ -135,9 +135,7 @@ void LevelScene::showLevelInstructions() {
 }
 
 void LevelScene::destroyLevelInstructions() {
-    if (!levelInstructions_) return;
-    levelInstructions_->removeSelf();
-    levelInstructions_.reset();
+    destroyAndRemove(levelInstructions_);
 }
 
 void LevelScene::showHintInstructions() {

@@ -53,6 +53,8 @@ class LevelScene : public composer::Scene, public LevelHost {
 
     // The board on show and the chapter, level and record it was made from.
     const LevelPtr& getLevel() const { return level_; }
+    const std::shared_ptr<Instructions>& getLevelInstructions() const { return levelInstructions_; }
+    const std::shared_ptr<Instructions>& getHintInstructions() const { return hintInstructions_; }
     int getPathID() const { return pathid_; }
     int getLevelID() const { return levelid_; }
     const Data::RecordPtr& getLevelData() const { return leveldata_; }
