@@ -20,7 +20,7 @@ double degrees(double radians) {
     return radians * 180 / M_PI;
 }
 
-// The board's animated parts, as the level names them.
+// The board's animated pieces, as the level names them.
 Roles rolesOf(const game::Level& level, ScenePicture& picture) {
     Roles roles;
     roles.roundDots = level.getMoveIndicatorType() == "circle";

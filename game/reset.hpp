@@ -1,5 +1,5 @@
 #pragma once
-// The game's part of the engine's reset: engine::resetWorld() leaves the game as at launch, so a
+// The game's step in the engine's reset: engine::resetWorld() leaves the game as at launch, so a
 // run (or a test) starts from a clean world without resetting modules one by one.
 //   game::installReset();   // once, before the first world is set up
 //   engine::resetWorld();   // the engine, then every game module

@@ -1,8 +1,8 @@
 #pragma once
-// How the game's parts reach one another when they live in modules that must not know each
+// How the game's modules reach one another when they live in modules that must not know each
 // other: the collaborators of start-up and the game reset, the game services a level reports to,
 // and the makers of the level scene's menu and tutorials. Start-up fills it before launch (an
-// empty entry is skipped, so each part also runs alone, as in tests); the engine's reset empties it.
+// empty entry is skipped, so each module also runs alone, as in tests); the engine's reset empties it.
 //   game::wiring().services.postScore = [](int pathid, int score) { ... };
 #include "game/classes/level/LevelServices.hpp"
 #include "game/libs/collaborators.hpp"

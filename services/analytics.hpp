@@ -43,7 +43,7 @@ std::vector<nlohmann::json> unsentEvents();
 // Forgets the configuration, the events file and the archive in memory (tests).
 void reset();
 // As reset, but the events file stays: it is asked for on the command line, before the world is
-// set up (the game's part of the engine's reset).
+// set up (the game's step in the engine's reset).
 void resetClient();
 
 // The events of an archive file's text, the most recent 256 objects, bounded in size and nesting

@@ -1,7 +1,7 @@
 #pragma once
 // Where the content area lands in an output: scaled uniformly to fit, centred horizontally and
 // aligned to the top. The letterbox is no clip: the spare space around it is drawn and touched
-// like any other part of the screen, in content coordinates outside the content area.
+// like anywhere else on the screen, in content coordinates outside the content area.
 
 namespace display {
 

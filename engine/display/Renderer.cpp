@@ -110,7 +110,7 @@ bool covered(const SDL_Rect& area, const std::vector<SDL_Rect>& boxes, std::vect
             if (isEmpty(common)) continue;
             pieces[i] = pieces.back();
             pieces.pop_back();
-            // What is left of the piece: bands above and below, then the sides beside the common part.
+            // What is left of the piece: bands above and below, then the sides beside the overlap.
             const SDL_Rect rest[4] = {
                 {piece.x, piece.y, piece.w, common.y - piece.y},
                 {piece.x, common.y + common.h, piece.w, piece.y + piece.h - common.y - common.h},

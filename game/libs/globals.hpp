@@ -1,5 +1,5 @@
 #pragma once
-// The game's constants and a few small rules several parts of the game share, with the run-time
+// The game's constants and a few small rules several modules of the game share, with the run-time
 // slots start-up fills. The chapter table, the build switches and the interface language have
 // modules of their own; they keep their names in `globals` and come with this header.
 //   std::string title = globals::translate("Reset Game");

@@ -3,7 +3,7 @@
 // moves it has left, the two-step swap selection, swaps with their end-of-move rule, completion,
 // hints, undo and the order of the demo. A swap is decided whole when it is made: the board moves
 // both blocks, judges them and joins their reports at once, and returns an Outcome that says
-// everything there is to show. When each part appears on screen is the level's business; tests
+// everything there is to show. When each step appears on screen is the level's business; tests
 // drive the board directly.
 #include <memory>
 #include <optional>

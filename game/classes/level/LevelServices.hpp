@@ -1,6 +1,6 @@
 #pragma once
 // What a level reports to the game services: leaderboard scores and achievements. Each slot is
-// part of the game's wiring (game/wiring.hpp); an empty slot is skipped, so play never depends on
+// held in the game's wiring (game/wiring.hpp); an empty slot is skipped, so play never depends on
 // them.
 #include <functional>
 #include <string>

@@ -189,7 +189,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     void setLastLevel(bool last) { lastLevel_ = last; }
     bool isLastLevel() const { return lastLevel_; }
 
-    // Parts, for the tutorials and tests.
+    // Its pieces, for the tutorials and tests.
     struct Control {
         display::GroupPtr group;
         display::ImagePtr icon;

@@ -1,7 +1,7 @@
 #pragma once
 // The random numbers behind one level: each level is scrambled from a seed of its own, mixed from
 // the run's seed, its chapter and its number, so a level comes out the same whether the whole set
-// or only a part of it is generated, and whether the editor's scenes or a tool runs the generator.
+// or only some of it is generated, and whether the editor's scenes or a tool runs the generator.
 #include <cstdint>
 
 #include "game/classes/level/Generator.hpp"

@@ -243,7 +243,7 @@ Held locked(const std::filesystem::path& path, json record, const std::string& w
     return {stampOf(path), std::move(record), State::Locked};
 }
 
-// A file with bad parts: the original is kept aside before the repaired one replaces it.
+// A file with bad entries: the original is kept aside before the repaired one replaces it.
 Held repair(const std::filesystem::path& path, const files::StoredJson& stored, Parsed parsed) {
     const std::string file = path.filename().string();
     std::string problems;

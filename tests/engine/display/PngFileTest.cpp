@@ -39,7 +39,7 @@ TEST(PngFile, WritesAPictureThatReadsBack) {
     SDL_FreeSurface(surface);
 }
 
-// A file size limit lets the first write through in part and refuses the rest: the failure must
+// A file size limit lets some of the first write through and refuses the rest: the failure must
 // show, not a truncated picture reported as written.
 TEST(PngFile, AShortWriteIsAFailure) {
     testsupport::TempFolder folder("png");

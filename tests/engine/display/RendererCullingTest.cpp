@@ -91,7 +91,7 @@ TEST_F(RendererCullingTest, SkippingHiddenQuadsLeavesTheFrameAsItWas) {
     window->clip = Bounds{0, 150, 320, 200};  // draws only in y 150..200
     rect(window, 30, 175, 40, 40, 1, 0, 1);   // a clipped rect
     auto cover = rect(window, 30, 160, 60, 30, 0, 0, 0);
-    cover->toBack();  // under the clipped rect's visible part only: drawn
+    cover->toBack();  // under the clipped rect's visible area only: drawn
 
     Canvas canvas(320, 480);
     RenderStats all, skipped;
