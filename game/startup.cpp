@@ -203,8 +203,9 @@ void launch() {
     globals::ONBOARDED = settings::isTrue("onboarded");
     settings::load();
     writeFirstRunSettings();
-    // A shipped chapter list that disagrees with the built-in table is named in the log.
-    globals::checkChapterList();
+    // A shipped chapter list that disagrees with the built-in table is named in the log; without a
+    // log to name it in, the read is not worth its time at every launch.
+    if (logging::isPrinting()) globals::checkChapterList();
     ensureProgressFiles();
     if (globals::switches().ENABLE_ALL_LEVELS) unlockEverything();
     applyHolidayRule();
