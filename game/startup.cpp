@@ -170,7 +170,7 @@ std::string firstSceneName() {
 void wire() {
     game::wiring().menu = [](const display::GroupPtr& parent, int pathid, int levelid,
                              const game::Data::RecordPtr& record) -> std::shared_ptr<game::LevelMenu> {
-        return game::Menu::create(
+        return game::level::Menu::create(
             {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record});
     };
     game::wiring().hintInstructions = [](const display::GroupPtr& parent, game::Level& level,

@@ -21,7 +21,7 @@
 #include "game/scenes/level.hpp"
 #include "services/analytics.hpp"
 
-namespace game {
+namespace game::level {
 
 namespace {
 
@@ -1186,4 +1186,4 @@ void Menu::cancelTransitions() {
     dropAll(transitions_, [](transition::TweenHandle& h) { transition::cancel(h); });
 }
 
-}  // namespace game
+}  // namespace game::level

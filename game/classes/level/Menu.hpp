@@ -28,9 +28,11 @@
 #include "game/libs/utils.hpp"
 
 namespace game {
-
 class Level;
 class LevelScene;
+}  // namespace game
+
+namespace game::level {
 
 class Menu : public LevelMenu, public ArrangementManager {
   public:
@@ -305,4 +307,4 @@ class Menu : public LevelMenu, public ArrangementManager {
 
 using MenuPtr = std::shared_ptr<Menu>;
 
-}  // namespace game
+}  // namespace game::level

@@ -16,8 +16,8 @@
 #include "tests/support/Levels.hpp"
 
 using namespace testing_levels;
-using game::Menu;
 using game::instructions::Hint;
+using game::level::Menu;
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "tests/support/Levels.hpp"
 
 using namespace testing_levels;
-using game::Menu;
+using game::level::Menu;
 
 namespace {
 
