@@ -18,6 +18,7 @@
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
+#include "game/libs/effects/snow.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/music.hpp"
 #include "game/reset.hpp"
@@ -185,6 +186,7 @@ void wire() {
         music::fadeOut();
         music::reset();
     };
+    slots.startSnow = [] { snow::start(); };
 }
 
 void launch() {
