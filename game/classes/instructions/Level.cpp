@@ -59,6 +59,7 @@ void Level::destroy() {
 }
 
 void Level::go(Step next, void (Level::*build)()) {
+    // The step change runs the build only while the tutorial lives.
     changeStep(stepGroup(current_), [this, next, build] {
         current_ = next;
         (this->*build)();

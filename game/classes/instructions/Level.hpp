@@ -12,6 +12,7 @@
 //
 // Ownership: as every tutorial (Tutorial.hpp). The blocks' one-shot callbacks and the menu's hooks
 // hold the tutorial weakly.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,7 +116,7 @@ class Level : public Tutorial {
     // A callout pointing at a cell or at a header control.
     CalloutPtr pointAt(int row, int column, const std::string& text, const std::string& type, double dy = 0);
     CalloutPtr label(const std::string& text, double x);
-    // A menu control reached through a band of the screen; its hook runs next.
+    // A band over a header or footer control that passes touches to the control's listener.
     void passToControl(double x, double y, double width, display::TouchListener listener);
     Callout::Point cell(int row, int column) const;
 
