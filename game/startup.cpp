@@ -10,6 +10,7 @@
 #include "engine/system/Log.hpp"
 #include "engine/system/SystemEvents.hpp"
 #include "game/classes/instructions/Hint.hpp"
+#include "game/classes/instructions/Level.hpp"
 #include "game/classes/level/Menu.hpp"
 #include "game/config.hpp"
 #include "game/libs/build_settings.hpp"
@@ -173,6 +174,10 @@ void wire() {
                              const game::Data::RecordPtr& record) -> std::shared_ptr<game::LevelMenu> {
         return game::level::Menu::create(
             {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record});
+    };
+    game::wiring().levelInstructions = [](const display::GroupPtr& parent, game::Level& level,
+                                          game::LevelMenu* menu) -> std::shared_ptr<game::Instructions> {
+        return game::instructions::Level::create({.parent = parent, .level = &level, .menu = menu});
     };
     game::wiring().hintInstructions = [](const display::GroupPtr& parent, game::Level& level,
                                          game::LevelMenu* menu) -> std::shared_ptr<game::Instructions> {
