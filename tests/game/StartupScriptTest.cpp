@@ -147,6 +147,18 @@ TEST_F(StartupScript, AHeadlessLaunchLoadsNoSoundPictureOrFontLibrary) {
     }
 }
 
+// In level-editor mode the game opens as usual and the splash's tap leads to the editor.
+TEST_F(StartupScript, InTheLevelEditorTheSplashLeadsToTheEditor) {
+    auto documents = fresh("editor");
+    const auto script = scratch.path() / "editor.txt";
+    std::ofstream(script) << "wait 4000\nexpect-scene splash\ntap 160 240\nexpect-scene initiate\n";
+    auto run = testsupport::runProcess(TESSIVA_GAME_EXE,
+                                       {"--headless", "--simulator", "--switch", "USE_LEVEL_EDITOR",
+                                        "--script", script.string(), "--documents", documents.string()},
+                                       {});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
 TEST_F(StartupScript, AShotLoadsThePictureLibraryAndWritesThePicture) {
     auto documents = fresh("shot");
     const auto picture = scratch.path() / "first.png";
