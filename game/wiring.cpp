@@ -1,5 +1,7 @@
 #include "game/wiring.hpp"
 
+#include <utility>
+
 namespace game {
 
 Wiring& wiring() {

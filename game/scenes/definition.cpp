@@ -65,12 +65,13 @@ void DefinitionScene::create(const nlohmann::json&) {
 void DefinitionScene::createLines(bool english) {
     using globals::translate;
     const double size = english ? 22 : 14;
+    // English opens with a spaced quote sign and closes with a separate one; the others quote tightly.
     const std::string first = translate("A consistent, orderly or");
-    const std::string second = translate("pleasing arrangement of parts");
+    const std::string second = translate("pleasing arrangement of parts", english);
     first_ = line(view, english ? " \" " + first + " " : "\"" + first, tilde_->x - 4,
                   bottomOf(tilde_) - (english ? 12 : 10), size);
-    second_ = line(view, english ? translate("pleasing arrangement of parts", true) : second + "\"",
-                   first_->x + 8, bottomOf(first_) - (english ? 11 : 4), size);
+    second_ = line(view, english ? second : second + "\"", first_->x + 8,
+                   bottomOf(first_) - (english ? 11 : 4), size);
     if (english) quote_ = line(view, " \" ", second_->x + second_->width / 2 - 3, second_->y, size);
 }
 

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "engine/files/Files.hpp"
 #include "engine/scene/Composer.hpp"
