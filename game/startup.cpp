@@ -115,6 +115,14 @@ void startAnalytics() {
     followScenes();
 }
 
+// What this build has no module for is said once, in the simulator, so nothing the game asks of
+// a missing module (a score, an achievement, a prompt) goes without a word.
+void logUnfilledWiring() {
+    if (!sys::facts().simulator) return;
+    for (const auto& gap : game::unfilled())
+        logging::print("wiring: nothing fills " + gap.entry + ": " + gap.consequence);
+}
+
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -192,6 +200,7 @@ void wire() {
         music::reset();
     };
     slots.startSnow = [] { snow::start(); };
+    logUnfilledWiring();
 }
 
 void launch() {
