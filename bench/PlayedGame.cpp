@@ -32,8 +32,11 @@ fs::path makeDocuments() {
     std::string pattern = (fs::temp_directory_path() / "tessiva3-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a documents folder");
     fs::path folder = pattern;
-    std::ofstream(folder / settings::kDataFile)
-        << nlohmann::json{{"initialized", true}, {"onboarded", true}, {"introShown", true}}.dump();
+    std::ofstream(folder / settings::kDataFile) << nlohmann::json{
+        {"initialized", true},
+        {"onboarded", true},
+        {"introShown", true},
+        {"hintInstructionsShown", true}}.dump();
     return folder;
 }
 

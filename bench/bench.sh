@@ -36,7 +36,7 @@ SETTLE_SECONDS=6  # the slide, the reveal and the opening of the slices are over
 documents() {
   local folder="$WORK/$1"
   mkdir -p "$folder"
-  echo '{"initialized":true,"onboarded":true,"introShown":true}' >"$folder/settings.json"
+  echo '{"initialized":true,"onboarded":true,"introShown":true,"hintInstructionsShown":true}' >"$folder/settings.json"
   echo "$folder"
 }
 
