@@ -147,7 +147,7 @@ void LocalGameServices::showLeaderboards(const std::string& board) {
         auto best = store_.boards.find(entry.id);
         content.rows.push_back({.label = entry.title,
                                 .value = best == store_.boards.end() ? "-" : std::to_string(best->second),
-                                .highlighted = entry.id == board});
+                                .highlighted = !board.empty() && entry.id == board});
     }
     screen_ = LocalServicesScreen::open(content);
 }

@@ -70,7 +70,9 @@ void LocalServicesScreen::build(const ScreenContent& content) {
         kHeaderHeight + kRowHeight * static_cast<double>(content.rows.size()) + kFooterHeight;
     auto panel = display::newGroup(view_);
     panel->x = kMargin;
-    panel->y = std::max(kMargin, (display::contentHeight() - height) / 2);
+    // Centred on the whole screen: on a tall phone the content area ends well above its bottom.
+    const auto screen = display::screenBounds();
+    panel->y = std::max(screen.yMin + kMargin, (screen.yMin + screen.yMax - height) / 2);
     paint(display::newRect(panel, width / 2, height / 2, width, height), {1, 1, 1, 1});
     text(panel, content.title, width / 2, 24, content.style.boldFont, 20, kInk, 0.5);
     text(panel, content.subtitle, width / 2, 48, content.style.font, 12, kQuiet, 0.5);

@@ -64,21 +64,24 @@ std::string family() {
     return "GAME_CENTER";
 }
 
+// A board or achievement whose id the build settings lack is left out: nothing is sent for it.
 Tables loadTables() {
     Tables t;
     const std::string column = family();
     const std::string prefix = column == "GAME_CENTER" ? build_settings::get("GAME_CENTER_PREFIX") : "";
-    for (const char* name : globals::PATH_NAMES)
-        t.boards.push_back({name, prefix + build_settings::get("LEADERBOARD_" + column + "_" + upper(name))});
+    for (const char* name : globals::PATH_NAMES) {
+        std::string id = build_settings::get("LEADERBOARD_" + column + "_" + upper(name));
+        if (!id.empty()) t.boards.push_back({name, prefix + id});
+    }
     if (column == "GAME_CENTER") return t;
-    for (const char* name : globals::PATH_NAMES)
-        t.achievements.push_back(
-            {.id = build_settings::get("ACHIEVEMENT_" + column + "_" + upper(name)), .path = name});
-    for (int size = 3; size <= globals::MAX_COLORS; ++size)
-        t.achievements.push_back(
-            {.id = build_settings::get("ACHIEVEMENT_" + column + "_MASTER" + std::to_string(size)),
-             .size = size,
-             .master = true});
+    for (const char* name : globals::PATH_NAMES) {
+        std::string id = build_settings::get("ACHIEVEMENT_" + column + "_" + upper(name));
+        if (!id.empty()) t.achievements.push_back({.id = id, .path = name});
+    }
+    for (int size = 3; size <= globals::MAX_COLORS; ++size) {
+        std::string id = build_settings::get("ACHIEVEMENT_" + column + "_MASTER" + std::to_string(size));
+        if (!id.empty()) t.achievements.push_back({.id = id, .size = size, .master = true});
+    }
     return t;
 }
 
