@@ -4,10 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "engine/system/Log.hpp"
+#include "engine/system/System.hpp"
+#include "game/libs/build_settings.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
+#include "game/libs/globals.hpp"
+#include "game/startup.hpp"
+#include "game/wiring.hpp"
 #include "services/game_services.hpp"
+#include "services/local_game_services.hpp"
+#include "tests/support/LevelWorld.hpp"
+#include "tests/support/Levels.hpp"
 #include "tests/support/ServiceResources.hpp"
 #include "tests/support/World.hpp"
 
@@ -16,6 +28,7 @@ namespace {
 using game_services::Answer;
 using game_services::Listener;
 using testsupport::ServiceResources;
+namespace fs = std::filesystem;
 
 // Records every call as a line and keeps the listeners until the test answers them.
 class ScriptedServices : public game_services::Client {
@@ -338,6 +351,71 @@ TEST(LeaderboardsNetwork, AmazonSignsInOnlyWhenTheNetworkTestPasses) {
     w.resources.set({{"REACHABILITY_HOST", ""}});
     leaderboards::init();
     EXPECT_EQ(w.services->calls, Calls{"init:amazon"});
+}
+
+}  // namespace
+
+namespace {
+
+// Levels played to the end with the game's own wiring, the scores landing in the desktop's store.
+TEST(LeaderboardsFromPlay, LevelsPostTheirScoresAndAchievementsToTheServicesStore) {
+    struct Case {
+        std::string model;
+        int pathid, levelid, solvedBefore;
+        std::map<std::string, int> boards;      // build setting of the board, score
+        std::vector<std::string> achievements;  // build settings of the achievements confirmed
+    };
+    const std::string ios = "LEADERBOARD_GAME_CENTER_";
+    const Case cases[] = {
+        {"Nexus 5", 3, 12, 11, {{"LEADERBOARD_GOOGLE_EMBRACE", 42}}, {"ACHIEVEMENT_GOOGLE_MASTER3"}},
+        {"iPhone", 4, 5, 4, {{ios + "ENRAPTURE", 65}}, {}},
+        {"iPhone", 4, 3, 5, {}, {}},  // replaying a solved level posts nothing
+        {"Nexus 5",
+         3,
+         30,
+         29,
+         {{"LEADERBOARD_GOOGLE_EMBRACE", 60}},
+         {"ACHIEVEMENT_GOOGLE_EMBRACE", "ACHIEVEMENT_GOOGLE_MASTER3"}},
+    };
+    for (const auto& c : cases) {
+        testing_levels::LevelWorld world;
+        sys::Facts facts = sys::facts();
+        facts.model = c.model;
+        sys::setFacts(facts);
+        device::reload();
+        fs::copy_file(fs::path(TESSIVA_RESOURCES_DIR) / "build-settings.json",
+                      world.resources() / "build-settings.json");
+        build_settings::reload();
+        const auto saved = game::wiring();
+        startup::wire();
+        game::wiring().menu = saved.menu;
+        game::wiring().levelInstructions = game::wiring().hintInstructions = nullptr;
+        leaderboards::init();
+        world.advance(50);
+
+        const std::string name = globals::PATH_NAMES[c.pathid - 1];
+        auto record = testing_levels::loadFixture(3, 1);
+        record["pathid"] = c.pathid;
+        record["id"] = c.levelid;
+        world.addLevel(record);
+        nlohmann::json file = {{"levels", nlohmann::json::array()}};
+        for (int i = 1; i <= std::max(c.solvedBefore + 1, c.levelid); ++i)
+            file["levels"].push_back({{"id", i}, {"progress", i <= c.solvedBefore ? 100 : 0}});
+        userdata::writeFile(name, file);
+        world.open(c.pathid, c.levelid);
+        while (!world.level()->isCompleted()) world.playNextSolutionSwap();
+        world.advance(3000);
+
+        auto& local = dynamic_cast<game_services::LocalGameServices&>(game_services::client());
+        std::map<std::string, int> expected;
+        const std::string prefix = c.model == "iPhone" ? build_settings::get("GAME_CENTER_PREFIX") : "";
+        for (const auto& [key, score] : c.boards) expected[prefix + build_settings::get(key)] = score;
+        EXPECT_EQ(local.store().boards, expected) << c.pathid << "/" << c.levelid;
+        std::set<std::string> unlocked;
+        for (const auto& key : c.achievements) unlocked.insert(build_settings::get(key));
+        EXPECT_EQ(local.store().achievements, unlocked) << c.pathid << "/" << c.levelid;
+        if (c.levelid == 30) EXPECT_TRUE(settings::isTrue("embraceCompleted"));
+    }
 }
 
 }  // namespace
