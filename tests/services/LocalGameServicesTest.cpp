@@ -10,6 +10,8 @@
 #include "engine/display/Text.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/input/Touch.hpp"
+#include "tests/support/Canvas.hpp"
+#include "tests/support/ImageCompare.hpp"
 #include "tests/support/World.hpp"
 
 namespace {
@@ -163,6 +165,15 @@ TEST_F(LocalServices, TheLeaderboardScreenListsEveryBoardAndClosesOnATap) {
     world.tap(20, 20);  // anywhere, the letterbox too
     EXPECT_FALSE(services.screen()->isOpen());
     EXPECT_EQ(view->parent(), nullptr);
+}
+
+TEST_F(LocalServices, TheLeaderboardScreenAsDrawn) {
+    auto& services = start();
+    services.submitScore("board-embrace", 42);
+    services.showLeaderboards("board-embrace");
+    testsupport::Canvas canvas(750, 1334);
+    canvas.render();
+    EXPECT_TRUE(testsupport::matchesReference(canvas.surface(), "game-services-leaderboards.png"));
 }
 
 TEST_F(LocalServices, TheAchievementScreenClosesOnTheBackKeyAndKeepsItFromTheGame) {
