@@ -151,16 +151,16 @@ std::string splitSettingCheck(const std::string& rest, std::string& key, nlohman
 
 std::shared_ptr<globals::RatingPrompt> makeRatingPrompt(const collaborators::RatingConfig& config) {
     const auto& link = build_settings::get;
-    const auto& buttons = config.buttons;
-    return OmbriRating::create({.appID = config.appID,
-                                .isApple = config.isApple,
-                                .askFrequency = config.askFrequency,
-                                .alert = OmbriRating::AlertTexts{config.title, config.caption, buttons},
-                                .listener = config.listener,
-                                .store = {.apple = link("STORE_URL_APPLE", ""),
-                                          .google = link("STORE_URL_GOOGLE", ""),
-                                          .amazon = link("STORE_URL_AMAZON", ""),
-                                          .amazonDevice = device::get().isAmazon}});
+    return OmbriRating::create(
+        {.appID = config.appID,
+         .isApple = config.isApple,
+         .askFrequency = config.askFrequency,
+         .alert = OmbriRating::AlertTexts{config.title, config.caption, config.buttons},
+         .listener = config.listener,
+         .store = {.apple = link("STORE_URL_APPLE", ""),
+                   .google = link("STORE_URL_GOOGLE", ""),
+                   .amazon = link("STORE_URL_AMAZON", ""),
+                   .amazonDevice = device::get().isAmazon}});
 }
 
 // Game services, push and the rating prompt; the level's scores and achievements go to the boards.

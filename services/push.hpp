@@ -13,11 +13,11 @@
 namespace push {
 
 struct Options {
-    std::string serviceID;  // the push service's app id (36 characters)
-    std::string senderID;   // the sender's project number
+    std::string serviceID{};  // the push service's app id (36 characters)
+    std::string senderID{};   // the sender's project number
     bool autoRegister = false;
     // Hears every notification that arrives, with what it carries.
-    std::function<void(const nlohmann::json& notification)> onNotification;
+    std::function<void(const nlohmann::json& notification)> onNotification{};
 };
 
 class Client {

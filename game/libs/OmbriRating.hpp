@@ -32,19 +32,19 @@ class OmbriRating : public globals::RatingPrompt, public std::enable_shared_from
 
     // The store pages rate() opens with the system's link opener.
     struct StoreLinks {
-        std::string apple;  // the page of appID
-        std::string google;
-        std::string amazon;
+        std::string apple{};  // the page of appID
+        std::string google{};
+        std::string amazon{};
         bool amazonDevice = false;  // off Apple, the Amazon store instead of Google's
     };
 
     struct Options {
-        std::string appID;
+        std::string appID{};
         bool isApple = false;
         int askFrequency = globals::RATE_FREQUENCY;
-        std::variant<AlertTexts, AlertCallback> alert;
-        Listener listener;
-        StoreLinks store;
+        std::variant<AlertTexts, AlertCallback> alert{};
+        Listener listener{};
+        StoreLinks store{};
     };
 
     // What "rate.dat" holds.

@@ -414,7 +414,7 @@ TEST(LeaderboardsFromPlay, LevelsPostTheirScoresAndAchievementsToTheServicesStor
         std::set<std::string> unlocked;
         for (const auto& key : c.achievements) unlocked.insert(build_settings::get(key));
         EXPECT_EQ(local.store().achievements, unlocked) << c.pathid << "/" << c.levelid;
-        if (c.levelid == 30) EXPECT_TRUE(settings::isTrue("embraceCompleted"));
+        EXPECT_EQ(settings::isTrue("embraceCompleted"), c.levelid == 30) << c.pathid << "/" << c.levelid;
     }
 }
 
