@@ -6,8 +6,18 @@
 #include <fstream>
 
 #include "engine/files/Files.hpp"
+#include "engine/native/Native.hpp"
+#include "engine/native/Recording.hpp"
+#include "engine/scene/Runtime.hpp"
+#include "game/libs/collaborators.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/userdata.hpp"
+#include "game/libs/globals.hpp"
+#include "game/startup.hpp"
+#include "game/wiring.hpp"
 #include "services/analytics.hpp"
+#include "tests/support/LevelWorld.hpp"
+#include "tests/support/Levels.hpp"
 #include "tests/support/World.hpp"
 
 namespace {
@@ -181,6 +191,49 @@ TEST_F(Rating, ACallbackTakesThePlaceOfTheAlert) {
     rating->askToRate();
     EXPECT_EQ(called, 1);
     EXPECT_EQ(alertsShown(), 0u);
+}
+
+// Solved levels through the level scene, with the prompt start-up makes through its slot.
+TEST(RatingFromPlay, TheFirstQualifyingCompletionAsksThreeQuartersOfASecondLater) {
+    struct Case {
+        int pathid, levelid;
+        bool asks;
+    };
+    for (const Case c : {Case{2, 15, true}, Case{2, 14, false}, Case{3, 20, false}}) {
+        testing_levels::LevelWorld world;
+        const auto saved = game::wiring();
+        startup::wire();
+        game::wiring().menu = saved.menu;
+        game::wiring().levelInstructions = game::wiring().hintInstructions = nullptr;
+        collaborators::RatingConfig config;
+        config.title = "Enjoying Tessiva 3?";
+        config.buttons = {"Yes I'll Rate!", "Remind Me Later", "Never"};
+        globals::RATING = collaborators::slots().makeRatingPrompt(config);
+
+        const std::string name = globals::PATH_NAMES[c.pathid - 1];
+        auto record = testing_levels::loadFixture(3, 1);
+        record["pathid"] = c.pathid;
+        record["id"] = c.levelid;
+        world.addLevel(record);
+        nlohmann::json file = {{"levels", nlohmann::json::array()}};
+        for (int i = 1; i <= c.levelid; ++i)
+            file["levels"].push_back({{"id", i}, {"progress", i < c.levelid ? 100 : 0}});
+        userdata::writeFile(name, file);
+        world.open(c.pathid, c.levelid);
+        // The recording backend outlives the worlds: only this case's alerts count.
+        native::setBackend(std::make_unique<native::Recording>());
+        auto& native = dynamic_cast<native::Recording&>(native::backend());
+        while (!world.level()->isCompleted()) world.playNextSolutionSwap();
+        ASSERT_TRUE(world.advanceUntil([&] { return world.menu()->count("complete") == 1; }));
+        world.advance(740);
+        EXPECT_TRUE(native.alerts().empty());
+        world.advance(2 * runtime::kFrameMs);
+        EXPECT_EQ(native.alerts().size(), c.asks ? 1u : 0u) << c.pathid << "/" << c.levelid;
+        if (c.asks) {
+            EXPECT_EQ(native.alerts()[0].alert.title, "Enjoying Tessiva 3?");
+        }
+        EXPECT_EQ(fs::exists(files::pathFor(OmbriRating::kFile, files::Directory::Documents)), c.asks);
+    }
 }
 
 }  // namespace
