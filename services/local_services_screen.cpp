@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/display/Display.hpp"
+#include "engine/scene/Runtime.hpp"
 
 namespace game_services {
 namespace {
@@ -91,6 +92,16 @@ void LocalServicesScreen::listen() {
         if (auto self = weak.lock(); self && event.phase == display::TouchPhase::Ended) self->close();
         return true;
     });
+    // The service's screen sits above the whole game, also above what the game adds to the overlay
+    // layer later (snow): it is moved back on top in the frame such a thing arrives, before drawing.
+    frame_ = runtime::addEnterFrame(
+        [weak](double) {
+            auto self = weak.lock();
+            if (!self || !self->view_) return;
+            auto* layer = self->view_->parent();
+            if (layer && layer->children().back() != self->view_) self->view_->toFront();
+        },
+        [] { return runtime::kNever; });
     key_ = input::addKeyListener([weak](const std::string& name, input::KeyPhase phase) {
         auto self = weak.lock();
         if (!self || name != "back") return false;
@@ -101,7 +112,8 @@ void LocalServicesScreen::listen() {
 
 void LocalServicesScreen::close() {
     if (key_) input::removeKeyListener(key_);
-    key_ = 0;
+    if (frame_) runtime::removeEnterFrame(frame_);
+    key_ = frame_ = 0;
     if (!view_) return;
     auto view = std::move(view_);
     view_.reset();

@@ -4,6 +4,7 @@
 // the overlay layer above every scene, swallows every touch while it is up, and closes on a tap
 // or the back key.
 //   auto screen = LocalServicesScreen::open({.title = "Leaderboards", .rows = {{"Embrace", "42"}}});
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,6 +54,7 @@ class LocalServicesScreen : public std::enable_shared_from_this<LocalServicesScr
 
     display::GroupPtr view_;
     input::KeyHandle key_ = 0;
+    uint64_t frame_ = 0;  // the per-frame listener that keeps it on top
 };
 
 }  // namespace game_services

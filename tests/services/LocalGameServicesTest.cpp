@@ -162,6 +162,10 @@ TEST_F(LocalServices, TheLeaderboardScreenListsEveryBoardAndClosesOnATap) {
     EXPECT_EQ(view->parent(), display::overlayLayer().get());
     EXPECT_EQ(textsOf(view), (std::vector<std::string>{"Embrace", "Your best scores", "Embrace", "42",
                                                        "Enrapture", "-", "Tap to close"}));
+    // Something the game puts on the overlay layer afterwards (snow) stays beneath it.
+    display::newRect(display::overlayLayer(), 160, 240, 10, 10);
+    world.frame();
+    EXPECT_EQ(display::overlayLayer()->children().back(), view);
     world.tap(20, 20);  // anywhere, the letterbox too
     EXPECT_FALSE(services.screen()->isOpen());
     EXPECT_EQ(view->parent(), nullptr);
