@@ -54,7 +54,10 @@ class Rating : public testing::Test {
         std::ifstream in(file());
         return nlohmann::json::parse(in);
     }
-    size_t alertsShown() { return world.native().alerts().size(); }
+    // Alerts of the world in use (a case may run in a fresh world of its own).
+    static size_t alertsShown() {
+        return dynamic_cast<native::Recording&>(native::backend()).alerts().size();
+    }
     // Counts occasions until the prompt shows; how many it took.
     int occasionsUntilPrompt(OmbriRating& rating, int limit = 30) {
         const size_t before = alertsShown();
