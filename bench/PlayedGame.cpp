@@ -47,6 +47,8 @@ sys::Facts factsFor(const PlayedGameOptions& options) {
                       {"DEBUG_PLAY_LEVEL", "1"},
                       {"DEBUG_PATH", std::to_string(options.pathid)},
                       {"DEBUG_LEVEL", std::to_string(options.levelid)}};
+    // These documents name no chapter, which counts as the holiday one: snow unless hidden.
+    if (!options.snow) facts.switches.emplace("DEBUG_HIDE_EFFECTS", "1");
     return facts;
 }
 

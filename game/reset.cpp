@@ -5,6 +5,7 @@
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
+#include "game/libs/effects/snow.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/leaderboards.hpp"
@@ -26,6 +27,7 @@ void resetModules() {
     music::stop();
     music::unload();
     globals::resetSlots();
+    snow::reset();
     settings::unload();
     userdata::unload();
     translations::reload();

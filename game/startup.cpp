@@ -19,6 +19,7 @@
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
+#include "game/libs/effects/snow.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/leaderboards.hpp"
@@ -224,6 +225,7 @@ void wire() {
         music::fadeOut();
         music::reset();
     };
+    slots.startSnow = [] { snow::start(); };
     wireServices(slots);
 }
 
