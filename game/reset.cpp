@@ -8,10 +8,14 @@
 #include "game/libs/effects/snow.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
+#include "game/libs/leaderboards.hpp"
 #include "game/libs/music.hpp"
+#include "game/libs/notifications.hpp"
 #include "game/libs/translations.hpp"
 #include "game/wiring.hpp"
 #include "services/analytics.hpp"
+#include "services/game_services.hpp"
+#include "services/push.hpp"
 
 namespace game {
 
@@ -31,6 +35,10 @@ void resetModules() {
     fonts::reload();
     device::reload();
     analytics::resetClient();
+    leaderboards::reset();
+    notifications::reset();
+    game_services::reset();
+    push::reset();
 }
 
 void installReset() {

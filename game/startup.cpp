@@ -13,6 +13,7 @@
 #include "game/classes/instructions/Level.hpp"
 #include "game/classes/level/Menu.hpp"
 #include "game/config.hpp"
+#include "game/libs/OmbriRating.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
@@ -20,11 +21,15 @@
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/effects/snow.hpp"
+#include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
+#include "game/libs/leaderboards.hpp"
 #include "game/libs/music.hpp"
 #include "game/reset.hpp"
 #include "game/wiring.hpp"
 #include "services/analytics.hpp"
+#include "services/local_game_services.hpp"
+#include "services/push.hpp"
 
 namespace startup {
 namespace {
@@ -154,6 +159,40 @@ std::string splitSettingCheck(const std::string& rest, std::string& key, nlohman
     return "";
 }
 
+std::shared_ptr<globals::RatingPrompt> makeRatingPrompt(const collaborators::RatingConfig& config) {
+    const auto& link = build_settings::get;
+    return OmbriRating::create(
+        {.appID = config.appID,
+         .isApple = config.isApple,
+         .askFrequency = config.askFrequency,
+         .alert = OmbriRating::AlertTexts{config.title, config.caption, config.buttons},
+         .listener = config.listener,
+         .store = {.apple = link("STORE_URL_APPLE", ""),
+                   .google = link("STORE_URL_GOOGLE", ""),
+                   .amazon = link("STORE_URL_AMAZON", ""),
+                   .amazonDevice = device::get().isAmazon}});
+}
+
+// Game services, push and the rating prompt; the level's scores and achievements go to the boards.
+void wireServices(collaborators::Slots& slots) {
+    const auto& sans = fonts::families().sanfrancisco;
+    game_services::setClient(std::make_unique<game_services::LocalGameServices>(
+        game_services::ScreenStyle{.font = sans.at("regular"), .boldFont = sans.at("semibold")}));
+    slots.leaderboardsInit = [] { leaderboards::init(); };
+    slots.pushInit = [](const std::string& serviceID, const std::string& senderID) {
+        // Whatever a notification carries, the game takes no action on it.
+        push::client().init({.serviceID = serviceID,
+                             .senderID = senderID,
+                             .autoRegister = false,
+                             .onNotification = [](const nlohmann::json&) {}});
+    };
+    slots.makeRatingPrompt = makeRatingPrompt;
+    auto& services = game::wiring().services;
+    services.postScore = [](int pathid, int score) { leaderboards::post(pathid, score); };
+    services.postPathAchievement = [](const std::string& name) { leaderboards::postPathAchievement(name); };
+    services.postGridAchievement = [](int huecount) { leaderboards::postMasterAchievement(huecount); };
+}
+
 }  // namespace
 
 void writeFirstRunSettings() {
@@ -200,6 +239,7 @@ void wire() {
         music::reset();
     };
     slots.startSnow = [] { snow::start(); };
+    wireServices(slots);
     logUnfilledWiring();
 }
 
