@@ -723,7 +723,12 @@ void Paths::destroy() {
         item->removeSelf();
     }
     items_.clear();
-    if (strip_) strip_->removeSelf();
+    if (strip_) {
+        // Locking stops a coast, and the scroll tween would run on in the detached strip.
+        strip_->setIsLocked(true);
+        transition::cancel(strip_->content());
+        strip_->removeSelf();
+    }
     cancelTimers();
     cancelTransitions();
     dropOutgoing();
