@@ -28,6 +28,7 @@ constexpr double kLeaderboardsDrop = 40;                        // control below
 constexpr double kIPadTextDrop = 7;
 constexpr double kStripRoom = 0.82;  // scroll room after the last item, in content widths
 constexpr double kCalloutDrop = 20;
+constexpr double kTextMargin = 6;  // least room beside the title and series
 
 const utils::Icon kDot{"assets/img/path/nav-circle.png", 5, 5};
 const utils::Icon kLeaderboards{"assets/img/path/leaderboards.png", 42, 42};
@@ -37,6 +38,16 @@ const utils::Icon kLock{"assets/img/path/lock.png", 26, 30};
 constexpr colors::RGB kHolidayControls{246 / 255.0, 245 / 255.0, 217 / 255.0};
 
 const char* const kOnboardedKey = "onboarded_nav";
+
+// Our faces stand in for the chapters' own and run wider in places: a text whose ink (its copy
+// without the padding blanks) would pass the room is scaled down to fit.
+void fitWidth(display::Text& text, double room) {
+    std::string copy = text.text();
+    copy.erase(0, copy.find_first_not_of(' '));
+    copy.erase(copy.find_last_not_of(' ') + 1);
+    const double ink = display::newText(nullptr, copy, 0, 0, text.font(), text.size())->width;
+    if (ink > room) text.xScale = text.yScale = room / ink;
+}
 
 display::RectPtr touchable(const display::GroupPtr& parent, double x, double y, double w, double h) {
     auto rect = display::newRect(parent, x, y, w, h);
@@ -287,6 +298,7 @@ void Paths::updateTexts(const colors::RGB& colour) {
         text = display::newText(group, copy, x + style.xOffset, titleY_ + style.yOffset, theme.fontOf(style),
                                 style.size);
         utils::setAnchorBottomCenter(text);
+        fitWidth(*text, display::contentWidth() - 2 * kTextMargin);
         text->setFillColor(colour.r, colour.g, colour.b);
         text->alpha = 0;
         addTween(text, {.alpha = 1, .time = 1250, .easing = easing::outQuad});

@@ -16,6 +16,13 @@ constexpr double kLabelLift = 4;
 constexpr double kPressedAlpha = 0.25;
 constexpr double kPulseScale = 1.2;
 
+// Our faces stand in for the chapters' own and some run wider: a number whose ink would pass
+// its cell is scaled down to fit, so neighbours never overlap.
+void fitWidth(display::Text& text, const std::string& number, double room) {
+    const double ink = display::newText(nullptr, number, 0, 0, text.font(), text.size())->width;
+    if (ink > room) text.xScale = text.yScale = room / ink;
+}
+
 }  // namespace
 
 std::shared_ptr<SelectorLevel> SelectorLevel::create(Properties properties) {
@@ -68,8 +75,10 @@ display::TextPtr SelectorLevel::createLabel() {
     // Numbers are never translated: they keep the chapter's face in every language.
     const auto& theme = fonts::THEMES().at(pathname);
     const auto& style = theme.texts.at("selector");
-    auto text = display::newText(labelGroup_, " " + std::to_string(labelFor(props_.id, pathid)) + " ",
-                                 style.xOffset, style.yOffset, theme.fontOf(style), style.size);
+    const std::string number = std::to_string(labelFor(props_.id, pathid));
+    auto text = display::newText(labelGroup_, " " + number + " ", style.xOffset, style.yOffset,
+                                 theme.fontOf(style), style.size);
+    fitWidth(*text, number, width_);
     text->setFillColor(1, 1, 1);
     return text;
 }

@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
+#include "engine/display/Text.hpp"
 #include "engine/input/Touch.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "engine/timer/Timer.hpp"
@@ -16,6 +19,8 @@
 #include "game/libs/data/settings.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/music_cues.hpp"
+#include "tests/support/Canvas.hpp"
+#include "tests/support/ImageCompare.hpp"
 #include "tests/support/PathsWorld.hpp"
 
 using display::TouchPhase;
@@ -507,5 +512,136 @@ TEST(Paths, DestroyInMidAnimationLeavesNothingRunning) {
         // The accent cue reaches nothing any more.
         music::dispatchAccentAnimation();
         w.world.advance(3000);
+    }
+}
+
+namespace {
+
+struct Screen {
+    const char* name;
+    const char* model;
+    int width, height;
+};
+constexpr Screen kScreens[] = {
+    {"750x1334", "iPhone", 750, 1334}, {"1125x2436", "iPhone", 1125, 2436}, {"1536x2048", "iPad", 1536, 2048},
+    {"320x480", "iPhone", 640, 960},   {"320x568", "iPhone", 640, 1136},    {"360x480", "iPad", 768, 1024},
+};
+
+// A chapter as a player meets it: open or locked, with or without the first-reveal hints.
+struct Scene {
+    const char* name;
+    int pathid;
+    bool progress;  // the chapters before it complete
+    bool onboarding = false;
+    bool message = false;  // the lock message up
+};
+constexpr Scene kScenes[] = {
+    {"1-open", 1, false},
+    {"2-open", 2, false},
+    {"2-onboarding", 2, false, true},
+    {"3-locked", 3, false},
+    {"4-locked", 4, false},
+    {"5-locked", 5, false},
+    {"3-open", 3, true},
+    {"4-open", 4, true},
+    {"5-open", 5, true},
+    {"5-message", 5, false, false, true},
+};
+
+// Content bounds of an object on the stage.
+display::Bounds boundsOf(const display::ObjectPtr& object) {
+    return object->contentBounds();
+}
+
+// The width of a text without the blanks at either end.
+double inkWidth(const display::Text& text) {
+    std::string copy = text.text();
+    copy.erase(0, copy.find_first_not_of(' '));
+    copy.erase(copy.find_last_not_of(' ') + 1);
+    return display::newText(nullptr, copy, 0, 0, text.font(), text.size())->width;
+}
+
+}  // namespace
+
+TEST(Paths, EveryChapterFitsEveryScreen) {
+    // With TESSIVA_SHOTS_DIR set, each case is also written there as a PNG to look at.
+    const char* shots = std::getenv("TESSIVA_SHOTS_DIR");
+    for (const char* language : {"en", "ja"}) {
+        for (const auto& screen : kScreens) {
+            for (const auto& scene : kScenes) {
+                PathsWorld w({.model = screen.model,
+                              .pixelWidth = screen.width,
+                              .pixelHeight = screen.height,
+                              .language = language});
+                if (!scene.onboarding) settings::set("onboarded_nav", true);
+                if (scene.progress)
+                    for (int p = 2; p < scene.pathid; ++p) PathsWorld::completeChapter(p);
+                revealAndSettle(w, scene.pathid);
+                if (scene.message) {
+                    w.world.tap(display::contentWidth() / 2, w.paths->getBandCentre());
+                    w.world.advance(1000);
+                    const auto box = boundsOf(w.paths->getLockCallout()->getBubble());
+                    EXPECT_GE(box.xMin, 0) << screen.name;
+                    EXPECT_LE(box.xMax, display::contentWidth()) << screen.name;
+                }
+                const std::string what = std::string(language) + " " + screen.name + " " + scene.name;
+                const double width = display::contentWidth(), height = display::contentHeight();
+                const double bandTop = w.paths->getBandCentre() - w.paths->getBandHeight() / 2;
+                const double bandBottom = bandTop + w.paths->getBandHeight();
+                // The title and series stand between the header slice and the band; their ink (the
+                // text without its padding blanks) fits the width.
+                for (const auto& text : {w.paths->getTitle(), w.paths->getSeries()}) {
+                    EXPECT_LE(inkWidth(*text) * text->xScale, width) << what << " " << text->text();
+                    // Only descenders may reach past the baseline, a fifth of the size down.
+                    EXPECT_LE(boundsOf(text).yMax - text->size() * text->yScale / 5, bandTop)
+                        << what << " " << text->text();
+                }
+                // Numbers never run into their neighbours.
+                const auto& items = w.paths->getSelectorLevels();
+                for (size_t i = 0; i < 12; ++i) {
+                    const auto& label = *items[i]->getLabel();
+                    EXPECT_LE(inkWidth(label) * label.xScale, items[i]->getWidth() + 1e-9)
+                        << what << " " << label.text();
+                }
+                EXPECT_GE(boundsOf(w.paths->getTitle()).yMin + 10, globals::HEADER_SLICE_HEIGHT) << what;
+                // The leaderboards control sits between the band and the dots.
+                const auto board = boundsOf(w.paths->getLeaderboardsControl().icon);
+                EXPECT_GE(board.yMin, bandBottom) << what;
+                EXPECT_LE(board.yMax, height - globals::HEADER_SLICE_HEIGHT) << what;
+                for (const auto& callout : w.paths->getOnboardingCallouts()) {
+                    if (!callout) continue;
+                    const auto box = boundsOf(callout->getBubble());
+                    EXPECT_GE(box.xMin, 0) << what;
+                    EXPECT_LE(box.xMax, width) << what;
+                    EXPECT_LE(box.yMax, height) << what;
+                }
+                if (shots) {
+                    const auto folder = std::filesystem::path(shots) / language;
+                    std::filesystem::create_directories(folder);
+                    EXPECT_TRUE(w.world.shot(folder / (std::string(screen.name) + "-" + scene.name + ".png")))
+                        << what;
+                }
+            }
+        }
+    }
+}
+
+TEST(Paths, OpenAndLockedChaptersLookAsDrawn) {
+    const struct {
+        const char* reference;
+        int pathid;
+        bool onboarding, message;
+    } cases[] = {{"paths-open.png", 2, true, false}, {"paths-locked.png", 3, false, true}};
+    for (const auto& c : cases) {
+        PathsWorld w;
+        if (!c.onboarding) settings::set("onboarded_nav", true);
+        revealAndSettle(w, c.pathid);
+        if (c.message) {
+            w.world.tap(160, w.paths->getBandCentre());
+            w.world.advance(1000);
+        }
+        testsupport::Canvas canvas(750, 1334);
+        canvas.render();
+        EXPECT_TRUE(testsupport::matchesReference(canvas.surface(), c.reference));
     }
 }
