@@ -535,17 +535,19 @@ struct Scene {
     bool onboarding = false;
     bool message = false;  // the lock message up
 };
+// In the order one world shows them: the hints come with the first reveal only, and the open
+// chapters 3 to 5 once the ones before them are complete.
 constexpr Scene kScenes[] = {
+    {"2-onboarding", 2, false, true},
     {"1-open", 1, false},
     {"2-open", 2, false},
-    {"2-onboarding", 2, false, true},
     {"3-locked", 3, false},
     {"4-locked", 4, false},
     {"5-locked", 5, false},
+    {"5-message", 5, false, false, true},
     {"3-open", 3, true},
     {"4-open", 4, true},
     {"5-open", 5, true},
-    {"5-message", 5, false, false, true},
 };
 
 // Content bounds of an object on the stage.
@@ -568,15 +570,19 @@ TEST(Paths, EveryChapterFitsEveryScreen) {
     const char* shots = std::getenv("TESSIVA_SHOTS_DIR");
     for (const char* language : {"en", "ja"}) {
         for (const auto& screen : kScreens) {
+            PathsWorld w({.model = screen.model,
+                          .pixelWidth = screen.width,
+                          .pixelHeight = screen.height,
+                          .language = language});
+            bool completed = false;
             for (const auto& scene : kScenes) {
-                PathsWorld w({.model = screen.model,
-                              .pixelWidth = screen.width,
-                              .pixelHeight = screen.height,
-                              .language = language});
-                if (!scene.onboarding) settings::set("onboarded_nav", true);
-                if (scene.progress)
-                    for (int p = 2; p < scene.pathid; ++p) PathsWorld::completeChapter(p);
+                if (scene.progress && !completed) {
+                    for (int p = 2; p <= 4; ++p) PathsWorld::completeChapter(p);
+                    completed = true;
+                }
                 revealAndSettle(w, scene.pathid);
+                EXPECT_EQ(w.paths->isOpen(), scene.pathid <= 2 || scene.progress) << scene.name;
+                EXPECT_EQ(bool(w.paths->getOnboardingCallouts()[0]), scene.onboarding) << scene.name;
                 if (scene.message) {
                     w.world.tap(display::contentWidth() / 2, w.paths->getBandCentre());
                     w.world.advance(1000);
@@ -621,6 +627,8 @@ TEST(Paths, EveryChapterFitsEveryScreen) {
                     EXPECT_TRUE(w.world.shot(folder / (std::string(screen.name) + "-" + scene.name + ".png")))
                         << what;
                 }
+                if (scene.message) w.world.advance(3000);
+                if (scene.onboarding) w.paths->removeOnboardingCallouts(0);
             }
         }
     }
