@@ -12,8 +12,8 @@
 #include "engine/scene/Composer.hpp"
 #include "game/classes/HomeHost.hpp"
 #include "game/classes/Paths.hpp"
-#include "game/libs/data/userdata.hpp"
 #include "game/libs/chapters.hpp"
+#include "game/libs/data/userdata.hpp"
 #include "game/libs/language.hpp"
 #include "tests/support/World.hpp"
 
