@@ -18,6 +18,7 @@
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/fonts.hpp"
+#include "game/libs/music.hpp"
 #include "game/libs/music_cues.hpp"
 #include "tests/support/Canvas.hpp"
 #include "tests/support/ImageCompare.hpp"
@@ -245,10 +246,14 @@ TEST(Paths, SwipeBelowTheThresholdFadesTheNeighbourInAndOutAgain) {
 TEST(Paths, SwipeReachingTheThresholdMovesExactlyOneChapter) {
     PathsWorld w;
     revealAndSettle(w, 2);
+    music::init();
     w.world.touch(TouchPhase::Began, 250, swipeY());
     w.world.touch(TouchPhase::Moved, 250 - 106, swipeY());
     EXPECT_EQ(w.paths->getCurrentArrangementID(), 3);
     EXPECT_EQ(settings::getNumber("lastPathUsed"), 3);
+    // The music moves on with the chapter.
+    ASSERT_TRUE(music::getCurrentPathSet());
+    EXPECT_EQ(music::getCurrentPathSet()->name, "embrace");
     EXPECT_FALSE(w.paths->getNextPathID());
     // However far the finger goes on, it stays one chapter.
     w.world.touch(TouchPhase::Moved, 10, swipeY());
