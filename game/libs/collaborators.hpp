@@ -1,5 +1,5 @@
 #pragma once
-// What start-up, system events and the game reset ask of game modules that live elsewhere (music,
+// What start-up, system events, the game reset and the menus ask of game modules that live elsewhere (music,
 // leaderboards, snow, push, rating prompt), and the alert they confirm with. Each is a slot of the
 // game's wiring (game/wiring.hpp), filled by start-up; an empty slot is skipped, so the shell runs
 // (and is tested) without them.
@@ -29,8 +29,10 @@ struct Slots {
     std::function<void()> musicInit, musicFadeIn, musicQuiet, musicReset;
     // Game services: sign in (at start, and on iOS at every resume).
     std::function<void()> leaderboardsInit;
-    // Seasonal snow on the overlay layer.
-    std::function<void()> startSnow;
+    // Game services: the leaderboards, on a chapter's board with the player's score.
+    std::function<void(int pathid, int score)> showLeaderboards;
+    // Seasonal snow on the overlay layer; after a stop, flakes already falling fall on.
+    std::function<void()> startSnow, stopSnow;
     // Push client, with automatic registration off: the push-service id and the sender number.
     std::function<void(const std::string& serviceID, const std::string& senderID)> pushInit;
     // Makes the rating prompt start-up keeps in globals::RATING.
