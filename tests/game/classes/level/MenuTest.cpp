@@ -1,11 +1,13 @@
 // The level menu over a real level, pressed through the touch queue on the virtual clock.
 #include "game/classes/level/Menu.hpp"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
@@ -678,5 +680,104 @@ TEST(MenuPage, ControlsAnswerByOnboardingAndOnlyWhileThePageIsEnabled) {
         EXPECT_EQ(w.eventCount("iTunesAlbum:" + music::getCurrentTrackTitle()), 1);
         std::filesystem::remove(w.world.resources() / "build-settings.json");
         build_settings::reload();
+    }
+}
+
+namespace {
+
+// Where an object's pixels land, in content units: the box of those not (nearly) clear, drawn
+// alone at full alpha. Empty (all zero) when nothing shows.
+display::Bounds inkOf(const display::ObjectPtr& object, const std::filesystem::path& folder) {
+    const double alpha = object->alpha;
+    object->alpha = 1;
+    const auto file = folder / "ink.png";
+    const bool saved = display::save(object, file);
+    object->alpha = alpha;
+    if (!saved) return {};
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return {};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3] > 48) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    SDL_FreeSurface(s);
+    if (x1 < 0) return {};
+    const auto box = object->contentBounds();
+    const double k = display::scaleFactor();
+    return {box.xMin + x0 / k, box.yMin + y0 / k, box.xMin + (x1 + 1) / k, box.yMin + (y1 + 1) / k};
+}
+
+// Whether two boxes come closer than a few units: touching letters read as one.
+bool overlap(const display::Bounds& a, const display::Bounds& b) {
+    constexpr double kClear = 4;
+    return a.xMin < b.xMax + kClear && b.xMin < a.xMax + kClear && a.yMin < b.yMax + kClear &&
+           b.yMin < a.yMax + kClear;
+}
+
+std::string describe(const display::Bounds& b) {
+    std::ostringstream out;
+    out << "[" << b.xMin << ", " << b.yMin << " .. " << b.xMax << ", " << b.yMax << "]";
+    return out.str();
+}
+
+}  // namespace
+
+TEST(MenuPage, EveryChaptersCompletionPageKeepsItsItemsApartAndOnScreen) {
+    struct Case {
+        int pathid, levelid;
+        bool lastLevel;
+    };
+    const Case cases[] = {{1, 1, false}, {1, 50, true}, {2, 1, false}, {2, 30, true}, {3, 1, false},
+                          {3, 30, true}, {4, 1, false}, {4, 30, true}, {5, 1, false}, {5, 30, true}};
+    for (const char* language : {"en", "ja"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + std::to_string(c.pathid) + "-" +
+                         std::to_string(c.levelid));
+            MenuWorld w;
+            // The real faces, pictures and translations: the layout is judged by what they draw.
+            for (const char* entry : {"fonts", "assets", "translations.json"})
+                std::filesystem::create_symlink(std::filesystem::path(TESSIVA_RESOURCES_DIR) / entry,
+                                                w.world.resources() / entry);
+            display::setScreenSize(750, 1334);
+            display::setContentSize(320, 568);
+            w.world.addLevel(fourColours(c.pathid, c.levelid));
+            w.open(c.pathid, c.levelid);
+            globals::setLanguage(language);
+            globals::setLanguageCache();
+            auto* menu = w.menu();
+            menu->setLastLevel(c.lastLevel);
+            menu->createContent("complete");
+            const auto& items = menu->getContentItems();
+            ASSERT_EQ(items.size(), 6u);
+            std::vector<display::Bounds> inks;
+            for (const auto& item : items) {
+                inks.push_back(inkOf(item, w.world.resources()));
+                const auto& ink = inks.back();
+                EXPECT_GT(ink.width(), 0);
+                EXPECT_GE(ink.xMin, 0) << describe(ink);
+                EXPECT_LE(ink.xMax, display::contentWidth()) << describe(ink);
+                EXPECT_GE(ink.yMin, globals::HEADER_SLICE_HEIGHT) << describe(ink);
+                EXPECT_LE(ink.yMax, display::contentHeight()) << describe(ink);
+            }
+            for (size_t a = 0; a < inks.size(); ++a)
+                for (size_t b = a + 1; b < inks.size(); ++b)
+                    EXPECT_FALSE(overlap(inks[a], inks[b])) << "items " << a + 1 << " and " << b + 1 << ": "
+                                                            << describe(inks[a]) << " " << describe(inks[b]);
+            // The three controls: the caption stays clear of its icon.
+            for (size_t k = 3; k < items.size(); ++k) {
+                auto group = std::dynamic_pointer_cast<display::Group>(items[k]);
+                ASSERT_NE(group, nullptr);
+                const auto caption = inkOf(group->child(0)->shared_from_this(), w.world.resources());
+                const auto icon = inkOf(group->child(1)->shared_from_this(), w.world.resources());
+                EXPECT_FALSE(overlap(caption, icon)) << describe(caption) << " " << describe(icon);
+            }
+            menu->destroyContent();
+            globals::setLanguage("en");
+            globals::setLanguageCache();
+        }
     }
 }
