@@ -92,11 +92,12 @@ Themes buildThemes(const Families& f) {
         f.miama.at("regular"),
         {{"title", style(118, -4, 30)}, {"series", style(28, 0, 30)}, {"selector", style(64, -2, 10)}},
         {{"title", style(64, 3, 20)},
-         // The stand-in face reaches higher than the original: the number sits lower to clear the title.
+         // The stand-in face reaches higher than the original: the number and the percentages sit
+         // lower to clear the title and their captions.
          {"level", style(132, -2, 52)},
          {"captions_lower", style(36, 0, 0, std::nullopt, 9)},
          {"captions_progress", style(30, 2, 10)},
-         {"progress", style(76, 0, -32)},
+         {"progress", style(76, 0, -20)},
          {"arrangement", style(36, 0, 10)}}};
     t["enrapture"] = {f.jellyka_saintandrew.at("regular"),
                       {{"title", style(90, 0, 8)},
@@ -117,7 +118,8 @@ Themes buildThemes(const Families& f) {
                        {"level", style(100, 0, 56, f.jellyka_delicious.at("regular"))},
                        {"captions_lower", style(32, 0, 0, std::nullopt, 6)},
                        {"captions_progress", style(28, 2, 8)},
-                       {"progress", style(58, 0, -18)},
+                       // Lower than the original, clear of its caption in the stand-in face.
+                       {"progress", style(58, 0, -8)},
                        {"arrangement", style(36, 0, 10)}}};
     t["holiday"] = {f.yummycupcakes.at("regular"),
                     {{"title", style(90, 2, -5, christmaseve)},

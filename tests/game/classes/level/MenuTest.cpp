@@ -727,16 +727,18 @@ std::string describe(const display::Bounds& b) {
 
 }  // namespace
 
-TEST(MenuPage, EveryChaptersCompletionPageKeepsItsItemsApartAndOnScreen) {
+TEST(MenuPage, EveryChaptersPagesKeepTheirItemsApartAndOnScreen) {
     struct Case {
         int pathid, levelid;
         bool lastLevel;
     };
     const Case cases[] = {{1, 1, false}, {1, 50, true}, {2, 1, false}, {2, 30, true}, {3, 1, false},
                           {3, 30, true}, {4, 1, false}, {4, 30, true}, {5, 1, false}, {5, 30, true}};
-    for (const char* language : {"en", "ja"}) {
+    for (int run = 0; run < 4; ++run) {
+        const char* language = run < 2 ? "en" : "ja";
+        const char* mode = run % 2 ? "paused" : "complete";
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(language) + " " + std::to_string(c.pathid) + "-" +
+            SCOPED_TRACE(std::string(language) + " " + mode + " " + std::to_string(c.pathid) + "-" +
                          std::to_string(c.levelid));
             MenuWorld w;
             // The real faces, pictures and translations: the layout is judged by what they draw.
@@ -751,7 +753,7 @@ TEST(MenuPage, EveryChaptersCompletionPageKeepsItsItemsApartAndOnScreen) {
             globals::setLanguageCache();
             auto* menu = w.menu();
             menu->setLastLevel(c.lastLevel);
-            menu->createContent("complete");
+            menu->createContent(mode);
             const auto& items = menu->getContentItems();
             ASSERT_EQ(items.size(), 6u);
             std::vector<display::Bounds> inks;
@@ -768,7 +770,7 @@ TEST(MenuPage, EveryChaptersCompletionPageKeepsItsItemsApartAndOnScreen) {
                 for (size_t b = a + 1; b < inks.size(); ++b)
                     EXPECT_FALSE(overlap(inks[a], inks[b])) << "items " << a + 1 << " and " << b + 1 << ": "
                                                             << describe(inks[a]) << " " << describe(inks[b]);
-            // The three controls: the caption stays clear of its icon.
+            // The mode's three items: the caption stays clear of its icon or its value.
             for (size_t k = 3; k < items.size(); ++k) {
                 auto group = std::dynamic_pointer_cast<display::Group>(items[k]);
                 ASSERT_NE(group, nullptr);
