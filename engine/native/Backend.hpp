@@ -8,6 +8,9 @@
 
 namespace native {
 
+// What the share sheet reports when it closes: sent on, or dismissed, failed or never shown.
+enum class ShareResult { NotSent, Sent };
+
 struct Alert {
     std::string title;
     std::string message;
@@ -22,8 +25,10 @@ class Backend {
     virtual void showAlert(const Alert& alert, std::function<void(int button)> answer) = 0;
     // Opens a checked http, https or mailto URL with the system's opener.
     virtual bool openURL(const std::string& url) = 0;
-    // Hands a PNG and a text to the share sheet.
-    virtual bool share(const std::filesystem::path& picture, const std::string& text) = 0;
+    // Whether the share sheet can be shown at all.
+    virtual bool canShare() = 0;
+    // Hands a PNG and a text to the share sheet; Sent only once both have gone out whole.
+    virtual ShareResult share(const std::filesystem::path& picture, const std::string& text) = 0;
     // Adds a PNG to the photo library.
     virtual bool savePicture(const std::filesystem::path& picture) = 0;
 };

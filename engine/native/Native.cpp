@@ -116,7 +116,15 @@ bool composeEmail(const std::string& to, const std::string& subject, const std::
     return openURL(mailtoURL(to, subject, body));
 }
 
-bool share(const std::filesystem::path& picture, const std::string& text) {
+bool canShare() {
+    return backend().canShare();
+}
+
+ShareResult share(const std::filesystem::path& picture, const std::string& text) {
+    if (!backend().canShare()) {
+        logging::print("share: the share sheet cannot be shown");
+        return ShareResult::NotSent;
+    }
     return backend().share(picture, text);
 }
 

@@ -35,8 +35,11 @@ bool composeEmail(const std::string& to, const std::string& subject, const std::
 // The mailto: link composeEmail opens.
 std::string mailtoURL(const std::string& to, const std::string& subject, const std::string& body);
 
-// Offers a PNG file and a text to the share sheet.
-bool share(const std::filesystem::path& picture, const std::string& text);
+// Whether the platform can show its share sheet (the game offers an alert instead when not).
+bool canShare();
+// Offers a PNG file and a text to the share sheet and reports what became of them: Sent only when
+// the platform has taken both; a sheet that cannot be shown sends nothing.
+ShareResult share(const std::filesystem::path& picture, const std::string& text);
 // Renders an object at device resolution and adds it to the photo library.
 bool saveToPhotoLibrary(const display::ObjectPtr& object);
 // Adds an existing PNG file to the photo library.

@@ -25,12 +25,14 @@ bool Recording::openURL(const std::string& url) {
     return true;
 }
 
-bool Recording::share(const std::filesystem::path& picture, const std::string& text) {
+ShareResult Recording::share(const std::filesystem::path& picture, const std::string& text) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(picture, ec)) return false;
+    if (!shareable_ || !std::filesystem::is_regular_file(picture, ec)) return ShareResult::NotSent;
     logging::print("share: " + picture.string());
     shares_.push_back({picture, text});
-    return true;
+    if (!shareSent_) return ShareResult::NotSent;
+    clipboard_ = text;
+    return ShareResult::Sent;
 }
 
 bool Recording::savePicture(const std::filesystem::path& picture) {

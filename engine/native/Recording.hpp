@@ -1,7 +1,8 @@
 #pragma once
 // A native backend that does nothing outside the process: it keeps every request for a test or
-// a script to inspect, and answers alerts from a queue of button numbers. An alert that finds no
-// answer waiting stays up until one is given, and the fault hook hears of it.
+// a script to inspect, and answers alerts from a queue of button numbers. Its share sheet can be
+// shown and sends what it is given, putting the text on its own clipboard, unless told otherwise. An alert
+// that finds no answer waiting stays up until one is given, and the fault hook hears of it.
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -26,11 +27,15 @@ class Recording : public Backend {
 
     void showAlert(const Alert& alert, std::function<void(int button)> answer) override;
     bool openURL(const std::string& url) override;
-    bool share(const std::filesystem::path& picture, const std::string& text) override;
+    bool canShare() override { return shareable_; }
+    ShareResult share(const std::filesystem::path& picture, const std::string& text) override;
     bool savePicture(const std::filesystem::path& picture) override;
 
     // Answers the alert that is up, or else the next one to show (button from 1).
     void answer(int button);
+    // Whether the share sheet can be shown, and whether the player sends what it offers.
+    void setShareable(bool shareable) { shareable_ = shareable; }
+    void setShareSent(bool sent) { shareSent_ = sent; }
     // Called with a message when an alert finds no answer or an answer does not fit.
     void setFaultHook(std::function<void(const std::string& message)> hook) { faultHook_ = std::move(hook); }
 
@@ -38,7 +43,10 @@ class Recording : public Backend {
     // The alert waiting for an answer, if any.
     const Alert* alertUp() const;
     const std::vector<std::string>& openedURLs() const { return opened_; }
+    // Every share the sheet was offered, sent or not.
     const std::vector<Shared>& shares() const { return shares_; }
+    // The text the last share sent put on the clipboard.
+    const std::string& clipboard() const { return clipboard_; }
     const std::vector<std::filesystem::path>& savedPictures() const { return saved_; }
     size_t answersWaiting() const { return answers_.size(); }
 
@@ -52,6 +60,9 @@ class Recording : public Backend {
     std::function<void(const std::string&)> faultHook_;
     std::vector<std::string> opened_;
     std::vector<Shared> shares_;
+    bool shareable_ = true;
+    bool shareSent_ = true;
+    std::string clipboard_;
     std::vector<std::filesystem::path> saved_;
 };
 

@@ -92,10 +92,12 @@ Themes buildThemes(const Families& f) {
         f.miama.at("regular"),
         {{"title", style(118, -4, 30)}, {"series", style(28, 0, 30)}, {"selector", style(64, -2, 10)}},
         {{"title", style(64, 3, 20)},
-         {"level", style(132, -2, 40)},
+         // The stand-in face reaches higher than the original: the number and the percentages sit
+         // lower to clear the title and their captions.
+         {"level", style(132, -2, 52)},
          {"captions_lower", style(36, 0, 0, std::nullopt, 9)},
          {"captions_progress", style(30, 2, 10)},
-         {"progress", style(76, 0, -32)},
+         {"progress", style(76, 0, -20)},
          {"arrangement", style(36, 0, 10)}}};
     t["enrapture"] = {f.jellyka_saintandrew.at("regular"),
                       {{"title", style(90, 0, 8)},
@@ -103,7 +105,8 @@ Themes buildThemes(const Families& f) {
                        {"selector", style(48, -1, 20, windsong)}},
                       {{"title", style(52, 0, 8)},
                        {"level", style(100, 0, 56, windsong)},
-                       {"captions_lower", style(32, 0, 0, std::nullopt, 6)},
+                       // A little lower than the original: the stand-in's tall capitals clear the icons.
+                       {"captions_lower", style(32, 0, 3, std::nullopt, 6)},
                        {"captions_progress", style(28, 2, 1)},
                        {"progress", style(58, 0, -16, windsong)},
                        {"arrangement", style(36, 0, 10)}}};
@@ -115,7 +118,8 @@ Themes buildThemes(const Families& f) {
                        {"level", style(100, 0, 56, f.jellyka_delicious.at("regular"))},
                        {"captions_lower", style(32, 0, 0, std::nullopt, 6)},
                        {"captions_progress", style(28, 2, 8)},
-                       {"progress", style(58, 0, -18)},
+                       // Lower than the original, clear of its caption in the stand-in face.
+                       {"progress", style(58, 0, -8)},
                        {"arrangement", style(36, 0, 10)}}};
     t["holiday"] = {f.yummycupcakes.at("regular"),
                     {{"title", style(90, 2, -5, christmaseve)},

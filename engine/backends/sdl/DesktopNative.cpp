@@ -1,5 +1,7 @@
 #include "engine/backends/sdl/DesktopNative.hpp"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <regex>
@@ -39,8 +41,16 @@ bool copyInto(const std::filesystem::path& from, const std::filesystem::path& to
 
 }  // namespace
 
-DesktopNative::DesktopNative(SDL_Window* window, std::filesystem::path picturesFolder)
-    : window_(window), folder_(std::move(picturesFolder)) {}
+Clipboard systemClipboard() {
+    return [](const std::string& text) {
+        if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+        logging::print(std::string("share: no clipboard: ") + SDL_GetError());
+        return false;
+    };
+}
+
+DesktopNative::DesktopNative(SDL_Window* window, std::filesystem::path picturesFolder, Clipboard clipboard)
+    : window_(window), folder_(std::move(picturesFolder)), clipboard_(std::move(clipboard)) {}
 
 void DesktopNative::showAlert(const native::Alert& alert, std::function<void(int button)> answer) {
     std::vector<SDL_MessageBoxButtonData> buttons;
@@ -70,17 +80,26 @@ bool DesktopNative::openURL(const std::string& url) {
     return false;
 }
 
-bool DesktopNative::share(const std::filesystem::path& picture, const std::string& text) {
+bool DesktopNative::canShare() {
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    return std::filesystem::is_directory(folder_, ec) && ::access(folder_.c_str(), W_OK) == 0;
+}
+
+native::ShareResult DesktopNative::share(const std::filesystem::path& picture, const std::string& text) {
     auto target = freshName(".png");
     if (!copyInto(picture, target)) {
         logging::print("share: cannot write " + target.string());
-        return false;
+        return native::ShareResult::NotSent;
     }
     auto note = target;
     note.replace_extension(".txt");
-    bool written = files::writeFileAtomically(note, text + "\n");
-    if (window_) SDL_SetClipboardText(text.c_str());
-    return written;
+    if (!files::writeFileAtomically(note, text + "\n")) {
+        logging::print("share: cannot write " + note.string());
+        return native::ShareResult::NotSent;
+    }
+    if (!clipboard_ || !clipboard_(text)) return native::ShareResult::NotSent;
+    return native::ShareResult::Sent;
 }
 
 bool DesktopNative::savePicture(const std::filesystem::path& picture) {

@@ -7,6 +7,7 @@
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/scene/Composer.hpp"
+#include "engine/system/Log.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/Level.hpp"
 #include "game/libs/build_settings.hpp"
@@ -838,8 +839,7 @@ void Menu::runPageAction(const std::string& name) {
     } else if (name == "next") {
         nextLevel();
     } else if (name == "share") {
-        showTweet();
-        designEvent("Share:Twitter");
+        share();
     } else if (name == "wallpaper") {
         designEvent("Wallpaper");
         showWallpaper();
@@ -855,6 +855,17 @@ void Menu::runPageAction(const std::string& name) {
         const auto links = music::getCurrentAlbumLinks();
         openLink(links.spotify.empty() ? music::ARTIST_LINK_STREAM() : links.spotify, "SpotifyAlbum:");
     }
+}
+
+void Menu::share() {
+    if (!native::canShare()) {
+        // Nothing else changes: the page stays as it is.
+        native::showAlert("Twitter Installed?", "Twitter must be installed on your device to continue.",
+                          {"Ok, thanks!"}, nullptr);
+        return;
+    }
+    showTweet();
+    designEvent("Share:Twitter");
 }
 
 void Menu::showTweet() {
@@ -873,12 +884,14 @@ std::string Menu::getTweetText() const {
 }
 
 void Menu::tweet(const std::string& fileName, files::Directory directory) {
-    if (native::share(files::directory(directory) / fileName, getTweetText())) {
+    // A bare file name only: nothing handed back may lead out of the folder.
+    const std::filesystem::path name(fileName);
+    const bool bare = !fileName.empty() && name == name.filename() && fileName != "." && fileName != "..";
+    if (!bare) logging::print("share: refused the picture name " + fileName);
+    if (bare &&
+        native::share(files::directory(directory) / name, getTweetText()) == native::ShareResult::Sent)
         settings::set("tweeted", true);
-    } else {
-        native::showAlert("Twitter Installed?", "Twitter must be installed on your device to continue.",
-                          {"Ok, thanks!"}, nullptr);
-    }
+    // Sent or not, the page comes back as it was.
     hideTweet();
 }
 

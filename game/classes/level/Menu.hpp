@@ -138,6 +138,8 @@ class Menu : public LevelMenu, public ArrangementManager {
     // Saves the palette as a wallpaper through the arrangement, once per completion page.
     void showWallpaper();
     void hideWallpaper() override;
+    // The share control: the share sheet when the platform can show it, else an alert saying why.
+    void share();
     // Shares a picture of the solved palette: the arrangement draws it, then hands it to tweet.
     void showTweet();
     void tweet(const std::string& fileName, files::Directory directory) override;

@@ -349,11 +349,19 @@ void Arrangement::expandToMenu(bool musicStripe) {
         moveRow(r, fromScreen(r == 1 ? header - s_ / 2 : -s_ / 2), (2 - r) * kRowStagger);
     }
     const double stripe = globals::FOOTER_SLICE_HEIGHT;
+    // A screen taller than the content shows what lies below it: there the last row stretches so
+    // that the footer hue carries on to the screen's edge instead of ending over the base.
+    const double lastTop = display::contentHeight() + stripe * (m_ - 1);
+    const double bottom = display::screenBounds().yMax;
+    const bool reachEdge = bottom > lastTop + s_;
     for (int r = 3; r <= n_ + m_; ++r) {
         double rise = stripe * (n_ - r + 1);
         if (r == 3 && musicStripe) rise += globals::FOOTER_SLICE_HEIGHT_MUSIC_OFFSET();
         for (auto* block : getBlocksInRow(r)) block->raise();
-        moveRow(r, fromScreen(display::contentHeight() - rise + s_ / 2), (r - 3) * kRowStagger);
+        if (r == n_ + m_ && reachEdge)
+            stretchRow(r, fromScreen(lastTop), fromScreen(bottom));
+        else
+            moveRow(r, fromScreen(display::contentHeight() - rise + s_ / 2), (r - 3) * kRowStagger);
     }
 }
 

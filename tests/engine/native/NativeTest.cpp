@@ -153,11 +153,35 @@ TEST(Share, RecordsThePictureAndTextAndRefusesAMissingPicture) {
     World world;
     auto picture = world.documents() / "share.png";
     std::ofstream(picture) << "png";
-    EXPECT_TRUE(native::share(picture, "I solved it"));
-    EXPECT_FALSE(native::share(world.documents() / "none.png", "nothing"));
+    EXPECT_TRUE(native::canShare());
+    EXPECT_EQ(native::share(picture, "I solved it"), native::ShareResult::Sent);
+    EXPECT_EQ(native::share(world.documents() / "none.png", "nothing"), native::ShareResult::NotSent);
     ASSERT_EQ(world.native().shares().size(), 1u);
     EXPECT_EQ(world.native().shares()[0].text, "I solved it");
     EXPECT_EQ(world.native().shares()[0].picture, picture);
+    EXPECT_EQ(world.native().clipboard(), "I solved it");
+}
+
+TEST(Share, ReportsNotSentWhenDismissedOrWhenTheSheetCannotShow) {
+    struct Case {
+        bool shareable, sent;
+        native::ShareResult result;
+        size_t offered;
+    };
+    for (const Case& c :
+         {Case{true, true, native::ShareResult::Sent, 1}, Case{true, false, native::ShareResult::NotSent, 1},
+          Case{false, true, native::ShareResult::NotSent, 0}}) {
+        World world;
+        auto picture = world.documents() / "share.png";
+        std::ofstream(picture) << "png";
+        world.native().setShareable(c.shareable);
+        world.native().setShareSent(c.sent);
+        EXPECT_EQ(native::canShare(), c.shareable);
+        EXPECT_EQ(native::share(picture, "I solved it"), c.result);
+        EXPECT_EQ(world.native().shares().size(), c.offered);
+        // Only a share that went out leaves its text on the clipboard.
+        EXPECT_EQ(world.native().clipboard(), c.result == native::ShareResult::Sent ? "I solved it" : "");
+    }
 }
 
 TEST(PhotoLibrary, SavesARenderedGroup) {

@@ -2,6 +2,8 @@
 
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/backends/sdl/DesktopNative.hpp"
 #include "engine/files/Files.hpp"
@@ -12,13 +14,28 @@ namespace {
 
 using testsupport::World;
 
+// A clipboard that keeps what it is given, or refuses it.
+struct TestClipboard {
+    bool works = true;
+    std::vector<std::string> texts;
+    sdl::Clipboard hook() {
+        return [this](const std::string& text) {
+            if (works) texts.push_back(text);
+            return works;
+        };
+    }
+};
+
 TEST(DesktopShare, WritesNewFilesIntoThePicturesFolderWithoutOverwriting) {
     World world;
     auto folder = world.documents() / "Pictures" / "Tessiva 3";
-    sdl::DesktopNative desktop(nullptr, folder);
+    TestClipboard clipboard;
+    sdl::DesktopNative desktop(nullptr, folder, clipboard.hook());
     auto picture = world.documents() / "capture.png";
     std::ofstream(picture) << "png bytes";
-    ASSERT_TRUE(desktop.share(picture, "Look at this"));
+    ASSERT_TRUE(desktop.canShare());
+    ASSERT_EQ(desktop.share(picture, "Look at this"), native::ShareResult::Sent);
+    EXPECT_EQ(clipboard.texts, std::vector<std::string>{"Look at this"});
     ASSERT_TRUE(desktop.savePicture(picture));
     ASSERT_TRUE(desktop.savePicture(picture));
     EXPECT_FALSE(desktop.savePicture(world.documents() / "missing.png"));
@@ -36,6 +53,37 @@ TEST(DesktopShare, WritesNewFilesIntoThePicturesFolderWithoutOverwriting) {
     EXPECT_EQ(pngs, 3);
     EXPECT_EQ(notes, 1);
     EXPECT_EQ(note, "Look at this\n");
+}
+
+TEST(DesktopShare, IsSentOnlyWhenPictureTextAndClipboardAllTookIt) {
+    World world;
+    auto picture = world.documents() / "capture.png";
+    std::ofstream(picture) << "png bytes";
+    auto folder = world.documents() / "Pictures" / "Tessiva 3";
+    struct Case {
+        const char* what;
+        bool clipboardWorks;
+        bool pictureMissing;
+        bool folderIsAFile;
+    };
+    for (const Case& c : {Case{"no clipboard", false, false, false}, Case{"no picture", true, true, false},
+                          Case{"folder blocked", true, false, true}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.parent_path());
+        if (c.folderIsAFile) {
+            std::filesystem::create_directories(folder.parent_path());
+            std::ofstream(folder) << "not a folder";
+        }
+        TestClipboard clipboard{c.clipboardWorks, {}};
+        sdl::DesktopNative desktop(nullptr, folder, clipboard.hook());
+        EXPECT_EQ(desktop.canShare(), !c.folderIsAFile);
+        EXPECT_EQ(desktop.share(c.pictureMissing ? world.documents() / "none.png" : picture, "Look"),
+                  native::ShareResult::NotSent);
+        EXPECT_TRUE(clipboard.texts.empty());
+    }
+    // Without a clipboard at all nothing counts as sent either.
+    sdl::DesktopNative bare(nullptr, world.documents() / "Other", nullptr);
+    EXPECT_EQ(bare.share(picture, "Look"), native::ShareResult::NotSent);
 }
 
 struct FolderCase {

@@ -150,3 +150,35 @@ TEST(HintInstructions, TornDownMidStepLeavesNothingRunning) {
         EXPECT_EQ(transition::count(), 0u);
     }
 }
+
+TEST(HintInstructions, OnEnlightenLevelTwelveBringsThemOnceAndLevelElevenNever) {
+    HintWorld w;
+    std::vector<CellSwap> swaps;
+    for (int r = 1; r <= 4; ++r) swaps.insert(swaps.end(), {{r, 1, r, 2}, {r, 3, r, 4}});
+    for (int levelid : {11, 12}) w.world.addLevel(buildLevel(4, swaps, 2, levelid));
+    // From level to level the way the game goes: through the restart scene.
+    auto go = [&](int levelid) {
+        composer::gotoScene("restart",
+                            {.effect = "fade", .time = 100, .params = {{"pathid", 2}, {"levelid", levelid}}});
+        ASSERT_TRUE(w.world.advanceUntil([&] {
+            auto* level = w.world.level();
+            return level && w.world.scene()->getLevelID() == levelid &&
+                   !level->getBlockRegistration().empty() &&
+                   level->getBlockRegistration().front()->isEnabled();
+        }));
+        w.world.advance(600);
+    };
+    struct Step {
+        int levelid;
+        bool tutorial;
+        double hintAlpha;  // the hint control once the navigation is in
+    };
+    for (const Step& step : {Step{11, false, 0}, Step{12, true, 1}, Step{12, false, 1}, Step{11, false, 1}}) {
+        SCOPED_TRACE(step.levelid);
+        go(step.levelid);
+        EXPECT_EQ(w.hint() != nullptr, step.tutorial);
+        EXPECT_DOUBLE_EQ(w.menu()->getHintsControl().group->alpha, step.hintAlpha);
+        EXPECT_EQ(w.menu()->getHintsControl().hitArea->hasTouchListener(), step.hintAlpha > 0);
+        EXPECT_EQ(settings::isTrue("hintInstructionsShown"), step.levelid == 12 || step.hintAlpha > 0);
+    }
+}

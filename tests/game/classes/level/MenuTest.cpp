@@ -1,11 +1,13 @@
 // The level menu over a real level, pressed through the touch queue on the virtual clock.
 #include "game/classes/level/Menu.hpp"
 
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
@@ -106,11 +108,12 @@ bool reacts(const Menu::Control& c) {
     return c.hitArea->hasTouchListener();
 }
 
-// Every level of a chapter stored as solved.
-void completeChapter(const std::string& name) {
+// Every level of a chapter stored as solved, but for one left open (0: none).
+void completeChapter(const std::string& name, int except = 0) {
     nlohmann::json levels = nlohmann::json::array();
     const int count = globals::levelCount(globals::getPathIDByName(name));
-    for (int id = 1; id <= count; ++id) levels.push_back({{"id", id}, {"progress", 100}, {"hints", 0}});
+    for (int id = 1; id <= count; ++id)
+        levels.push_back({{"id", id}, {"progress", id == except ? 0 : 100}, {"hints", 0}});
     ASSERT_TRUE(userdata::writeFile(name, {{"levels", levels}}));
 }
 
@@ -678,5 +681,273 @@ TEST(MenuPage, ControlsAnswerByOnboardingAndOnlyWhileThePageIsEnabled) {
         EXPECT_EQ(w.eventCount("iTunesAlbum:" + music::getCurrentTrackTitle()), 1);
         std::filesystem::remove(w.world.resources() / "build-settings.json");
         build_settings::reload();
+    }
+}
+
+namespace {
+
+// Where an object's pixels land, in content units: the box of those not (nearly) clear, drawn
+// alone at full alpha. Empty (all zero) when nothing shows.
+display::Bounds inkOf(const display::ObjectPtr& object, const std::filesystem::path& folder) {
+    const double alpha = object->alpha;
+    object->alpha = 1;
+    const auto file = folder / "ink.png";
+    const bool saved = display::save(object, file);
+    object->alpha = alpha;
+    if (!saved) return {};
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) return {};
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3] > 48) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    SDL_FreeSurface(s);
+    if (x1 < 0) return {};
+    const auto box = object->contentBounds();
+    const double k = display::scaleFactor();
+    return {box.xMin + x0 / k, box.yMin + y0 / k, box.xMin + (x1 + 1) / k, box.yMin + (y1 + 1) / k};
+}
+
+// Whether two boxes come closer than a few units: touching letters read as one.
+bool overlap(const display::Bounds& a, const display::Bounds& b) {
+    constexpr double kClear = 4;
+    return a.xMin < b.xMax + kClear && b.xMin < a.xMax + kClear && a.yMin < b.yMax + kClear &&
+           b.yMin < a.yMax + kClear;
+}
+
+std::string describe(const display::Bounds& b) {
+    std::ostringstream out;
+    out << "[" << b.xMin << ", " << b.yMin << " .. " << b.xMax << ", " << b.yMax << "]";
+    return out.str();
+}
+
+}  // namespace
+
+TEST(MenuPage, EveryChaptersPagesKeepTheirItemsApartAndOnScreen) {
+    struct Case {
+        int pathid, levelid;
+        bool lastLevel;
+    };
+    const Case cases[] = {{1, 1, false}, {1, 50, true}, {2, 1, false}, {2, 30, true}, {3, 1, false},
+                          {3, 30, true}, {4, 1, false}, {4, 30, true}, {5, 1, false}, {5, 30, true}};
+    for (int run = 0; run < 4; ++run) {
+        const char* language = run < 2 ? "en" : "ja";
+        const char* mode = run % 2 ? "paused" : "complete";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(language) + " " + mode + " " + std::to_string(c.pathid) + "-" +
+                         std::to_string(c.levelid));
+            MenuWorld w;
+            // The real faces, pictures and translations: the layout is judged by what they draw.
+            for (const char* entry : {"fonts", "assets", "translations.json"})
+                std::filesystem::create_symlink(std::filesystem::path(TESSIVA_RESOURCES_DIR) / entry,
+                                                w.world.resources() / entry);
+            display::setScreenSize(750, 1334);
+            display::setContentSize(320, 568);
+            w.world.addLevel(fourColours(c.pathid, c.levelid));
+            w.open(c.pathid, c.levelid);
+            globals::setLanguage(language);
+            globals::setLanguageCache();
+            auto* menu = w.menu();
+            menu->setLastLevel(c.lastLevel);
+            menu->createContent(mode);
+            const auto& items = menu->getContentItems();
+            ASSERT_EQ(items.size(), 6u);
+            std::vector<display::Bounds> inks;
+            for (const auto& item : items) {
+                inks.push_back(inkOf(item, w.world.resources()));
+                const auto& ink = inks.back();
+                EXPECT_GT(ink.width(), 0);
+                EXPECT_GE(ink.xMin, 0) << describe(ink);
+                EXPECT_LE(ink.xMax, display::contentWidth()) << describe(ink);
+                EXPECT_GE(ink.yMin, globals::HEADER_SLICE_HEIGHT) << describe(ink);
+                EXPECT_LE(ink.yMax, display::contentHeight()) << describe(ink);
+            }
+            for (size_t a = 0; a < inks.size(); ++a)
+                for (size_t b = a + 1; b < inks.size(); ++b)
+                    EXPECT_FALSE(overlap(inks[a], inks[b])) << "items " << a + 1 << " and " << b + 1 << ": "
+                                                            << describe(inks[a]) << " " << describe(inks[b]);
+            // The mode's three items: the caption stays clear of its icon or its value.
+            for (size_t k = 3; k < items.size(); ++k) {
+                auto group = std::dynamic_pointer_cast<display::Group>(items[k]);
+                ASSERT_NE(group, nullptr);
+                const auto caption = inkOf(group->child(0)->shared_from_this(), w.world.resources());
+                const auto icon = inkOf(group->child(1)->shared_from_this(), w.world.resources());
+                EXPECT_FALSE(overlap(caption, icon)) << describe(caption) << " " << describe(icon);
+            }
+            menu->destroyContent();
+            globals::setLanguage("en");
+            globals::setLanguageCache();
+        }
+    }
+}
+
+namespace {
+
+// Taps a page control at its centre, through the touch queue.
+void tapPageControl(MenuWorld& w, const std::string& name) {
+    auto area = w.menu()->getPageControl(name);
+    ASSERT_NE(area, nullptr) << name;
+    double x = 0, y = 0;
+    area->localToContent(0, 0, x, y);
+    w.world.tap(x, y);
+}
+
+// Solves the level on show by its own solution, tapping block after block, and waits for the
+// completion page to answer.
+void solveByTaps(MenuWorld& w) {
+    for (int swaps = 0; w.world.level() && !w.world.level()->isCompleted() && swaps < 100; ++swaps)
+        w.world.playNextSolutionSwap();
+    ASSERT_TRUE(w.world.advanceUntil([&] { return w.menu()->isEnabled() && w.menu()->getContent(); }));
+    w.world.advance(1100);  // the items have faded in
+}
+
+}  // namespace
+
+TEST(MenuNavigation, ASolvedLevelOffersTheNextOneAndNextFollowsTheChapterRules) {
+    struct Case {
+        const char* what;
+        int pathid, levelid;
+        bool chapterDoneAfter;  // every other level of the chapter solved already
+        std::string caption, scene, homeMode;
+        int lastPathAfter;
+    };
+    for (const Case& c : {Case{"next level", 3, 4, false, " next level ", "restart", "", 3},
+                          Case{"last level, chapter open", 3, 30, false, " continue ", "home", "paths", 3},
+                          Case{"chapter finished", 2, 4, true, " next level ", "home", "paths", 3},
+                          Case{"last chapter finished", 5, 30, true, " continue ", "home", "home", 1}}) {
+        SCOPED_TRACE(c.what);
+        MenuWorld w;
+        settings::set("hintInstructionsShown", true);
+        w.world.addLevel(fourColours(c.pathid, c.levelid));
+        w.world.addLevel(fourColours(c.pathid, c.levelid + 1));
+        settings::set("lastPathUsed", c.pathid);
+        if (c.chapterDoneAfter) completeChapter(globals::pathName(c.pathid), c.levelid);
+        w.open(c.pathid, c.levelid);
+        solveByTaps(w);
+        auto* menu = w.menu();
+        EXPECT_EQ(menu->getMode(), "complete");
+        EXPECT_EQ(w.eventCount("Level:Complete"), 1);
+        const auto texts = textsIn(*menu->getContent());
+        EXPECT_TRUE(contains(texts, c.caption)) << ::testing::PrintToString(texts);
+        EXPECT_EQ(menu->getPageControl("resume"), nullptr);
+        tapPageControl(w, "next");
+        EXPECT_EQ(w.world.level(), nullptr);
+        ASSERT_TRUE(w.world.advanceUntil([&] { return composer::getSceneName() != "level"; }, 3000));
+        EXPECT_EQ(composer::getSceneName(), c.scene);
+        EXPECT_EQ(HomeStandIn::mode, c.homeMode);
+        EXPECT_EQ(settings::getNumber("lastPathUsed"), c.lastPathAfter);
+        if (c.scene == "restart") {
+            ASSERT_TRUE(w.world.advanceUntil([&] { return w.world.level() != nullptr; }, 3000));
+            EXPECT_EQ(w.world.scene()->getLevelID(), c.levelid + 1);
+            EXPECT_EQ(w.world.scene()->getPathID(), c.pathid);
+        }
+    }
+}
+
+TEST(MenuCallouts, ASecondOfAKindReplacesTheFirstAndTheShieldGoesOnceWithIt) {
+    struct Case {
+        const char* what;
+        double hideAfter;
+        std::function<void(MenuWorld&)> provoke;  // through the control, the first time
+        std::function<void(MenuWorld&)> again;    // the shield is up: straight to the level
+        std::function<game::CalloutPtr(Menu&)> callout;
+    };
+    const Case cases[] = {
+        {"undo refusal", 2000,
+         [](MenuWorld& w) {
+             w.tap(w.menu()->getHintsControl());
+             w.settle();
+             w.world.advance(600);
+             w.tap(w.menu()->getUndoControl());
+         },
+         [](MenuWorld& w) { w.world.level()->undo(); }, [](Menu& m) { return m.getUndoCallout(); }},
+        {"hint warning", 3500,
+         [](MenuWorld& w) {
+             w.world.playNextSolutionSwap();
+             w.settle();
+             w.world.advance(300);
+             w.tap(w.menu()->getHintsControl());
+         },
+         [](MenuWorld& w) { w.world.level()->hint(); }, [](Menu& m) { return m.getHintsWarning(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuWorld w;
+        settings::set("hintInstructionsShown", true);
+        w.open(3, 1);
+        auto* menu = w.menu();
+        c.provoke(w);
+        auto first = c.callout(*menu);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(menu->getOverlay(), nullptr);
+        w.world.advance(1000);
+        c.again(w);
+        auto second = c.callout(*menu);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second, first);
+        EXPECT_TRUE(first->isRemoved());
+        // The first one's countdown ends with it: the shield stays for the second.
+        w.world.advance(c.hideAfter - 1000 + 100);
+        EXPECT_NE(menu->getOverlay(), nullptr);
+        EXPECT_EQ(c.callout(*menu), second);
+        w.world.advance(1000);
+        EXPECT_EQ(menu->getOverlay(), nullptr);
+        w.world.advance(300);
+        EXPECT_TRUE(second->isRemoved());
+        EXPECT_EQ(c.callout(*menu), nullptr);
+        // Gone once: nothing left running takes down a shield raised afterwards.
+        menu->showOverlay();
+        w.world.advance(c.hideAfter + 500);
+        EXPECT_NE(menu->getOverlay(), nullptr);
+    }
+}
+
+TEST(MenuPage, ShareIsSentDismissedOrRefusedWithTheAlert) {
+    struct Case {
+        const char* what;
+        bool shareable, sent;
+    };
+    for (const Case& c :
+         {Case{"sent", true, true}, Case{"dismissed", true, false}, Case{"cannot show", false, true}}) {
+        SCOPED_TRACE(c.what);
+        MenuWorld w;
+        // A sheet of its own: nothing from an earlier case is on record.
+        native::setBackend(std::make_unique<native::Recording>());
+        auto* recording = dynamic_cast<native::Recording*>(&native::backend());
+        ASSERT_NE(recording, nullptr);
+        recording->setShareable(c.shareable);
+        recording->setShareSent(c.sent);
+        if (!c.shareable) recording->answer(1);
+        w.open(3, 1);
+        solveByTaps(w);
+        auto* menu = w.menu();
+        tapPageControl(w, "share");
+        EXPECT_EQ(w.eventCount("Share:Twitter"), c.shareable ? 1 : 0);
+        if (c.shareable) {
+            EXPECT_NE(menu->getOverlay(), nullptr);
+            ASSERT_TRUE(w.world.advanceUntil([&] { return !recording->shares().empty(); }));
+            EXPECT_EQ(recording->shares().back().picture.filename(), "tessiva3-tweet-3-1.png");
+            EXPECT_EQ(recording->alerts().size(), 0u);
+        } else {
+            EXPECT_TRUE(recording->shares().empty());
+            ASSERT_EQ(recording->alerts().size(), 1u);
+            const auto& alert = recording->alerts()[0].alert;
+            EXPECT_EQ(alert.title, "Twitter Installed?");
+            EXPECT_EQ(alert.message, "Twitter must be installed on your device to continue.");
+            EXPECT_EQ(alert.buttons, std::vector<std::string>{"Ok, thanks!"});
+        }
+        EXPECT_EQ(settings::get("tweeted"),
+                  c.shareable && c.sent ? std::optional<nlohmann::json>(true) : std::nullopt);
+        // Whatever the sheet said, the page is back and answers again.
+        w.world.advance(1100);
+        EXPECT_EQ(menu->getOverlay(), nullptr);
+        EXPECT_NEAR(menu->getContent()->alpha, 1, 1e-9);
+        EXPECT_TRUE(reacts(menu->getCloseControl()));
+        EXPECT_TRUE(menu->getPageControl("share")->hasTouchListener());
+        EXPECT_EQ(composer::getSceneName(), "level");
     }
 }

@@ -312,6 +312,30 @@ TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
     }
 }
 
+TEST(Arrangement, MenuLayoutOnAScreenTallerThanTheContentCarriesTheFooterHueToItsEdge) {
+    for (Device device : {kTallPhone, Device{"iPhone", 1125, 2436}}) {
+        ArrangementWorld w(device);
+        auto a = w.make(kFiveHues);
+        const int n = a->getRowCount(), m = a->getMarginRowCount();
+        const double s = a->getBlockSize();
+        SCOPED_TRACE(device.height);
+        a->position();
+        a->expandToMenu(true);
+        w.world.advance(1000);
+        const double top = display::contentHeight() + globals::FOOTER_SLICE_HEIGHT * (m - 1);
+        const double bottom = std::max(display::screenBounds().yMax, top + s);
+        for (const auto* block : a->getBlocksInRow(n + m)) {
+            EXPECT_NEAR(stageY(block), (top + bottom) / 2, 1e-4);
+            EXPECT_NEAR(block->getBase()->yScale, (bottom - top) / s, 1e-4);
+        }
+        // Every row above keeps its stripe.
+        EXPECT_NEAR(stageY(a->findBlockAtPosition(n + 1, 1)), display::contentHeight() + s / 2, 1e-4);
+        a->contract();
+        w.world.advance(1000);
+        for (const auto& block : a->getBlockRegistration()) EXPECT_EQ(block->getBase()->yScale, 1);
+    }
+}
+
 TEST(Arrangement, LayoutRowsStartTwentyFiveMillisecondsApart) {
     ArrangementWorld w(kPhone);
     auto a = w.make(kSevenHues);  // m = 4: the top margin row starts after 125 ms
