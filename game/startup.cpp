@@ -179,6 +179,7 @@ void wireServices(collaborators::Slots& slots) {
     game_services::setClient(std::make_unique<game_services::LocalGameServices>(
         game_services::ScreenStyle{.font = sans.at("regular"), .boldFont = sans.at("semibold")}));
     slots.leaderboardsInit = [] { leaderboards::init(); };
+    slots.showLeaderboards = [](int pathid, int score) { leaderboards::show(pathid, score); };
     slots.pushInit = [](const std::string& serviceID, const std::string& senderID) {
         // Whatever a notification carries, the game takes no action on it.
         push::client().init({.serviceID = serviceID,
@@ -239,6 +240,7 @@ void wire() {
         music::reset();
     };
     slots.startSnow = [] { snow::start(); };
+    slots.stopSnow = [] { snow::stop(); };
     wireServices(slots);
     logUnfilledWiring();
 }

@@ -67,13 +67,13 @@ TEST(Wiring, EachEmptyEntryIsNamedOnceInTheSimulator) {
 
 TEST(Wiring, UnfilledFollowsTheWiringInUse) {
     ShellState state;
-    EXPECT_EQ(game::unfilled().size(), 14u);  // a reset world has nothing wired
+    EXPECT_EQ(game::unfilled().size(), 16u);  // a reset world has nothing wired
     auto& w = game::wiring();
     w.slots.startSnow = [] {};
     w.services.postScore = [](int, int) {};
     w.slots.showAlert = nullptr;  // the platform's alert stands in: never a gap
     auto gaps = game::unfilled();
-    EXPECT_EQ(gaps.size(), 12u);
+    EXPECT_EQ(gaps.size(), 14u);
     EXPECT_FALSE(listed(gaps, "slots.startSnow"));
     EXPECT_FALSE(listed(gaps, "services.postScore"));
     EXPECT_TRUE(listed(gaps, "services.postPathAchievement"));
