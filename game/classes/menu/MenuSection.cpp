@@ -183,9 +183,10 @@ void MenuSection::buildAbout() {
     auto artist = addIcon(self, kArtistLogo, artistX, artistY);
     elements_.push_back(artist);
 
+    // Under the credit, far enough apart for the longer translations.
     const double linkY = artistY + kArtistLogo.h / 2 + 26;
-    addLink("download", downloadIcon(), "download", artistX - 40, linkY);
-    addLink("stream", kStream, "stream", artistX + 40, linkY);
+    addLink("download", downloadIcon(), "download", cx - 50, linkY);
+    addLink("stream", kStream, "stream", cx + 50, linkY);
 }
 
 // --- Settings ---
