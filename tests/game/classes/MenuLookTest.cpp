@@ -152,6 +152,30 @@ class Shots {
     std::vector<std::filesystem::path> taken_;
 };
 
+// The entrance after the intro, halfway through: the word-marks fading over the white veil.
+void intro(Shots& shots, const Profile& p, const std::string& language, const std::string& tag) {
+    HomeWorld w({.model = p.model,
+                 .pixelWidth = p.width,
+                 .pixelHeight = p.height,
+                 .language = language,
+                 .introShown = false});
+    const double x = display::contentWidth() / 2 + 1, y = display::contentHeight() / 2 + 2;
+    globals::logo = display::newImage(display::overlayLayer(), "assets/img/home/logo-basic.png", 212, 53);
+    globals::logo3 = display::newImage(display::overlayLayer(), "assets/img/home/logo-3.png", 212, 53);
+    for (const auto& mark : {globals::logo, globals::logo3}) {
+        mark->x = x;
+        mark->y = y;
+        mark->setFillColor(0xbb / 255.0, 0x1b / 255.0, 0x4c / 255.0);
+    }
+    auto& menu = w.build();
+    menu.hideLogo(true);
+    menu.reveal();
+    w.advance(1800);
+    shots.take(w, tag + "-intro");
+    globals::logo.reset();
+    globals::logo3.reset();
+}
+
 }  // namespace
 
 TEST(HomeMenuLook, EveryScreenKeepsItsCaptionsAndIconsClearAndOnTheScreen) {
@@ -202,6 +226,7 @@ TEST(HomeMenuLook, EveryScreenKeepsItsCaptionsAndIconsClearAndOnTheScreen) {
                     w.advance(2500);
                 }
             }
+            intro(shots, p, language, tag);
             shots.sheet(tag);
         }
     }
