@@ -372,6 +372,27 @@ TEST(HomeMenuPresses, APressLightsTheRowUnderTheControlAndADragOutAbandonsIt) {
     }
 }
 
+TEST(HomeMenuPresses, OverAShowcaseOfOtherHuesThePressLightsTheRowThatLiesUnderTheControl) {
+    HomeWorld w;
+    auto& menu = w.revealed();
+    menu.setArrangement(1);
+    music::dispatchPaletteAnimation();  // chapter 4, level 30: seven hues of 46
+    w.advance(2500);
+    const auto& arrangement = *menu.getCurrentArrangement();
+    ASSERT_EQ(arrangement.getRowCount(), 7);
+    // The board's top at 284 - 161 = 123: row 2 of the home layout (220) is row 3 of this board,
+    // row 4 (349) is row 5.
+    for (const auto& [control, row] : {std::pair{"leaderboards", 3}, std::pair{"play", 5}}) {
+        const Point at = w.centreOf(control);
+        w.press(at);
+        EXPECT_EQ(menu.getHighlightedRows(), std::vector<int>{row}) << control;
+        EXPECT_TRUE(rowLit(arrangement, row)) << control;
+        w.move(shifted(at, 0, 60));
+        EXPECT_FALSE(rowLit(arrangement, row)) << control;
+        w.release(shifted(at, 0, 60));
+    }
+}
+
 TEST(HomeMenuPresses, AFingerThatLeavesTheControlOrATouchTheSystemCancelsStillActs) {
     for (bool cancelled : {false, true}) {
         HomeWorld w;
