@@ -1,11 +1,13 @@
 #include "bench/PlainPicture.hpp"
 
 #include <SDL_image.h>
+#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/display/Fonts.hpp"
 #include "game/libs/colors.hpp"
 
 namespace bench {
@@ -49,13 +51,17 @@ PlainPicture::PlainPicture(ScenePicture picture, int width, int height,
     for (const auto& sprite : picture_.sprites) {
         if (!sprite.isPicture && !isUpright(sprite.angle))
             throw UnreadableScene("a turned rectangle, which the plain program does not draw");
-        spriteTextures_.push_back(sprite.isPicture ? texture(sprite.path) : nullptr);
+        spriteTextures_.push_back(sprite.isPicture ? texture(sprite.path)
+                                  : sprite.isText  ? textTexture(sprite)
+                                                   : nullptr);
     }
     turned_.assign(picture_.turners.size(), 0);
 }
 
 PlainPicture::~PlainPicture() {
     for (auto& [path, texture] : textures_) SDL_DestroyTexture(texture);
+    for (auto* texture : textTextures_) SDL_DestroyTexture(texture);
+    for (auto& [key, face] : faces_) TTF_CloseFont(face);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -71,6 +77,23 @@ SDL_Texture* PlainPicture::texture(const std::string& path) {
     SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(slot, SDL_ScaleModeLinear);
     return slot;
+}
+
+// A text set once, white, at the pixel size the scale asks for, as a hand-written loop would.
+SDL_Texture* PlainPicture::textTexture(const Sprite& sprite) {
+    if (!TTF_WasInit() && TTF_Init() != 0) throw std::runtime_error("plain program: no fonts");
+    const int pixels = display::fonts::pixelSize(sprite.textSize, scale_);
+    auto& face = faces_[{sprite.font, pixels}];
+    if (!face) face = TTF_OpenFont(display::fonts::resolve(sprite.font).c_str(), pixels);
+    if (!face) throw std::runtime_error("plain program: cannot open the font " + sprite.font);
+    SDL_Surface* set = TTF_RenderUTF8_Blended(face, sprite.text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!set) throw std::runtime_error("plain program: cannot set " + sprite.text);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, set);
+    SDL_FreeSurface(set);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    textTextures_.push_back(texture);
+    return texture;
 }
 
 void PlainPicture::step() {
@@ -104,7 +127,7 @@ void PlainPicture::draw() {
         if (sprite.row > 0 && static_cast<size_t>(sprite.row) <= rowColors_.size())
             color = rowColors_[sprite.row - 1];
         double alpha = sprite.alpha * (sprite.turner >= 0 ? picture_.turners[sprite.turner].pulse : 1);
-        if (sprite.isPicture)
+        if (sprite.isPicture || sprite.isText)
             copy(sprite, i, color, byte(alpha));
         else
             fill(sprite, color, byte(alpha));

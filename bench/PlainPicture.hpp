@@ -2,8 +2,9 @@
 // The plain SDL program the level scene is measured against: it draws a ScenePicture the way a
 // hand-written SDL loop would, on a software renderer of its own. Textures are made up front;
 // each frame it steps its own animation (hue drift, turning and pulsing dots), clears, fills the
-// rectangles and copies the pictures. No display tree, no tweens, no timers.
+// rectangles and copies the pictures and texts. No display tree, no tweens, no timers.
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <filesystem>
 #include <map>
@@ -33,6 +34,7 @@ class PlainPicture {
         Uint8 r, g, b;
     };
     SDL_Texture* texture(const std::string& path);
+    SDL_Texture* textTexture(const Sprite& sprite);
     void fill(const Sprite& sprite, Color color, Uint8 alpha);
     void copy(const Sprite& sprite, size_t index, Color color, Uint8 alpha);
 
@@ -42,6 +44,8 @@ class PlainPicture {
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::map<std::string, SDL_Texture*> textures_;
+    std::map<std::pair<std::string, int>, TTF_Font*> faces_;  // by font name and pixel size
+    std::vector<SDL_Texture*> textTextures_;
     std::vector<SDL_Texture*> spriteTextures_;  // per sprite, null for fills
     std::vector<double> turned_;                // per turner, degrees since the picture was read
     std::vector<Color> rowColors_;              // per row, once the drift has stepped

@@ -32,8 +32,11 @@ fs::path makeDocuments() {
     std::string pattern = (fs::temp_directory_path() / "tessiva3-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a documents folder");
     fs::path folder = pattern;
-    std::ofstream(folder / settings::kDataFile)
-        << nlohmann::json{{"initialized", true}, {"onboarded", true}, {"introShown", true}}.dump();
+    std::ofstream(folder / settings::kDataFile) << nlohmann::json{
+        {"initialized", true},
+        {"onboarded", true},
+        {"introShown", true},
+        {"hintInstructionsShown", true}}.dump();
     return folder;
 }
 
@@ -47,6 +50,8 @@ sys::Facts factsFor(const PlayedGameOptions& options) {
                       {"DEBUG_PLAY_LEVEL", "1"},
                       {"DEBUG_PATH", std::to_string(options.pathid)},
                       {"DEBUG_LEVEL", std::to_string(options.levelid)}};
+    // These documents name no chapter, which counts as the holiday one: snow unless hidden.
+    if (!options.snow) facts.switches.emplace("DEBUG_HIDE_EFFECTS", "1");
     return facts;
 }
 

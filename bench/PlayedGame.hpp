@@ -25,6 +25,8 @@ struct PlayedGameOptions {
     int levelid = 23;
     int pixelWidth = 750;
     int pixelHeight = 1334;
+    // The holiday snow over the level; off, so that the level benchmarks measure the level alone.
+    bool snow = false;
 };
 
 class PlayedGame {

@@ -68,8 +68,15 @@ class Reader {
             if (rect->fillColor().a > 0) add(*rect, alpha * rect->fillColor().a, false, "", turner);
         } else if (auto* image = dynamic_cast<const display::Image*>(&object)) {
             add(*image, alpha * image->fillColor().a, true, image->path(), turner);
+        } else if (auto* text = dynamic_cast<const display::Text*>(&object)) {
+            if (text->text().empty()) return;
+            add(*text, alpha * text->fillColor().a, false, "", turner);
+            Sprite& sprite = picture_.sprites.back();
+            sprite.isText = true;
+            sprite.text = text->text(), sprite.font = text->font(), sprite.textSize = text->size();
         } else {
-            throw UnreadableScene("a text or another kind of object (" + object.name + ")");
+            throw UnreadableScene("an object of a kind the plain program does not draw (" + object.name +
+                                  ")");
         }
     }
 

@@ -12,10 +12,13 @@ class Level;
 
 namespace bench {
 
-// One thing drawn: a filled rectangle, or a picture tinted by its colour.
+// One thing drawn: a filled rectangle, a picture tinted by its colour, or a line of text.
 struct Sprite {
     bool isPicture = false;
-    std::string path;              // the picture's resource path
+    std::string path;  // the picture's resource path
+    bool isText = false;
+    std::string text, font;        // a text's words and font name
+    double textSize = 0;           // content units
     double x = 0, y = 0;           // centre, content units
     double width = 0, height = 0;  // content units, scaling included
     double angle = 0;              // degrees, clockwise

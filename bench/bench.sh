@@ -22,9 +22,13 @@ cleanup() {
 trap cleanup EXIT
 
 # The shipped 7 x 7 level the benchmarks play, opened at once through the development switches.
-LEVEL=(--simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch DEBUG_PATH=5 --switch DEBUG_LEVEL=23)
+# The documents below name no chapter, which counts as the holiday one; the snow is hidden so that
+# the level is measured alone.
+LEVEL=(--simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch DEBUG_PATH=5 --switch DEBUG_LEVEL=23
+  --switch DEBUG_HIDE_EFFECTS)
 # A level on which nothing moves once it is revealed.
-STILL_LEVEL=(--simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch DEBUG_PATH=1 --switch DEBUG_LEVEL=10)
+STILL_LEVEL=(--simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch DEBUG_PATH=1 --switch DEBUG_LEVEL=10
+  --switch DEBUG_HIDE_EFFECTS)
 IDLE_SECONDS=20
 SETTLE_SECONDS=6  # the slide, the reveal and the opening of the slices are over by then
 
@@ -32,7 +36,7 @@ SETTLE_SECONDS=6  # the slide, the reveal and the opening of the slices are over
 documents() {
   local folder="$WORK/$1"
   mkdir -p "$folder"
-  echo '{"initialized":true,"onboarded":true,"introShown":true}' >"$folder/settings.json"
+  echo '{"initialized":true,"onboarded":true,"introShown":true,"hintInstructionsShown":true}' >"$folder/settings.json"
   echo "$folder"
 }
 

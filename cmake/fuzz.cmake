@@ -24,7 +24,8 @@ if(TESSIVA_FUZZ)
   set(FUZZ_TARGETS
       settings-file:settingsFile progress-file:progressFile analytics-archive:analyticsArchive
       level-file:levelFile chapter-list:chapterList chapter-file:chapterFile timing-record:timingRecord
-      translations:translationTable build-settings:buildSettings script:script command-line:commandLine)
+      translations:translationTable build-settings:buildSettings script:script command-line:commandLine
+      rating-file:ratingFile game-services-store:gameServicesStore push-record:pushRecord)
   add_custom_target(fuzzers)
   foreach(pair ${FUZZ_TARGETS})
     string(REPLACE ":" ";" fields ${pair})

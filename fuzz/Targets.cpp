@@ -4,12 +4,20 @@ namespace fuzz {
 
 const std::vector<Target>& targets() {
     static const std::vector<Target> all{
-        {"settings-file", settingsFile},         {"progress-file", progressFile},
-        {"analytics-archive", analyticsArchive}, {"level-file", levelFile},
-        {"chapter-list", chapterList},           {"chapter-file", chapterFile},
-        {"timing-record", timingRecord},         {"translations", translationTable},
-        {"build-settings", buildSettings},       {"script", script},
+        {"settings-file", settingsFile},
+        {"progress-file", progressFile},
+        {"analytics-archive", analyticsArchive},
+        {"level-file", levelFile},
+        {"chapter-list", chapterList},
+        {"chapter-file", chapterFile},
+        {"timing-record", timingRecord},
+        {"translations", translationTable},
+        {"build-settings", buildSettings},
+        {"script", script},
         {"command-line", commandLine},
+        {"rating-file", ratingFile},
+        {"game-services-store", gameServicesStore},
+        {"push-record", pushRecord},
     };
     return all;
 }

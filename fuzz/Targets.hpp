@@ -21,6 +21,9 @@ struct Target {
 int settingsFile(const uint8_t* data, size_t size);
 int progressFile(const uint8_t* data, size_t size);
 int analyticsArchive(const uint8_t* data, size_t size);
+int ratingFile(const uint8_t* data, size_t size);
+int gameServicesStore(const uint8_t* data, size_t size);
+int pushRecord(const uint8_t* data, size_t size);
 // Shipped data in the resource tree.
 int levelFile(const uint8_t* data, size_t size);
 int chapterList(const uint8_t* data, size_t size);

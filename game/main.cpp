@@ -1,7 +1,9 @@
 // The game's entry: the engine's runner with the game's start-up (or the art contact sheet, or
 // the level editor).
 #include "game/libs/contact_sheet.hpp"
+#include "game/libs/globals.hpp"
 #include "game/libs/music_script.hpp"
+#include "game/scenes/default.hpp"
 #include "game/scenes/editor/scenes.hpp"
 #include "game/scenes/level.hpp"
 #include "game/scenes/level_script.hpp"
@@ -18,7 +20,10 @@ int main(int argc, char** argv) {
         if (contact_sheet::isAsked()) return contact_sheet::run();
         if (editor::startEditor()) return;
         startup::wire();
+        game::registerOpeningScenes();
         game::registerLevelScenes();
+        // In the level editor the splash leads to the editor's first scene.
+        if (globals::switches().USE_LEVEL_EDITOR) editor::registerEditorScenes();
         startup::launch();
     };
     return app::run(argc, argv, hooks);

@@ -5,12 +5,17 @@
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
+#include "game/libs/effects/snow.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
+#include "game/libs/leaderboards.hpp"
 #include "game/libs/music.hpp"
+#include "game/libs/notifications.hpp"
 #include "game/libs/translations.hpp"
 #include "game/wiring.hpp"
 #include "services/analytics.hpp"
+#include "services/game_services.hpp"
+#include "services/push.hpp"
 
 namespace game {
 
@@ -22,6 +27,7 @@ void resetModules() {
     music::stop();
     music::unload();
     globals::resetSlots();
+    snow::reset();
     settings::unload();
     userdata::unload();
     translations::reload();
@@ -29,6 +35,10 @@ void resetModules() {
     fonts::reload();
     device::reload();
     analytics::resetClient();
+    leaderboards::reset();
+    notifications::reset();
+    game_services::reset();
+    push::reset();
 }
 
 void installReset() {

@@ -9,8 +9,9 @@ namespace game {
 // BACKGROUND, RATING, logo, logo3) and the language cache empty; the settings, the translation
 // table, the build settings and the font records read again on next use; the music engine and its
 // cues stopped and forgotten; the device classified again from the machine's facts; analytics
-// unconfigured. The build switches and what the command line asked for stay: they are given
-// before the world is set up.
+// unconfigured; the game services and push clients fresh, with the leaderboards' flags and the
+// push prompt's pending step cleared. The build switches and what the command line asked for stay: they are
+// given before the world is set up.
 void resetModules();
 
 // Adds resetModules to every later engine::resetWorld; calling it again adds nothing.

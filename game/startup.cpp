@@ -10,19 +10,26 @@
 #include "engine/system/Log.hpp"
 #include "engine/system/SystemEvents.hpp"
 #include "game/classes/instructions/Hint.hpp"
+#include "game/classes/instructions/Level.hpp"
 #include "game/classes/level/Menu.hpp"
 #include "game/config.hpp"
+#include "game/libs/OmbriRating.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
+#include "game/libs/effects/snow.hpp"
+#include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
+#include "game/libs/leaderboards.hpp"
 #include "game/libs/music.hpp"
 #include "game/reset.hpp"
 #include "game/wiring.hpp"
 #include "services/analytics.hpp"
+#include "services/local_game_services.hpp"
+#include "services/push.hpp"
 
 namespace startup {
 namespace {
@@ -113,6 +120,14 @@ void startAnalytics() {
     followScenes();
 }
 
+// What this build has no module for is said once, in the simulator, so nothing the game asks of
+// a missing module (a score, an achievement, a prompt) goes without a word.
+void logUnfilledWiring() {
+    if (!sys::facts().simulator) return;
+    for (const auto& gap : game::unfilled())
+        logging::print("wiring: nothing fills " + gap.entry + ": " + gap.consequence);
+}
+
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -144,6 +159,40 @@ std::string splitSettingCheck(const std::string& rest, std::string& key, nlohman
     return "";
 }
 
+std::shared_ptr<globals::RatingPrompt> makeRatingPrompt(const collaborators::RatingConfig& config) {
+    const auto& link = build_settings::get;
+    return OmbriRating::create(
+        {.appID = config.appID,
+         .isApple = config.isApple,
+         .askFrequency = config.askFrequency,
+         .alert = OmbriRating::AlertTexts{config.title, config.caption, config.buttons},
+         .listener = config.listener,
+         .store = {.apple = link("STORE_URL_APPLE", ""),
+                   .google = link("STORE_URL_GOOGLE", ""),
+                   .amazon = link("STORE_URL_AMAZON", ""),
+                   .amazonDevice = device::get().isAmazon}});
+}
+
+// Game services, push and the rating prompt; the level's scores and achievements go to the boards.
+void wireServices(collaborators::Slots& slots) {
+    const auto& sans = fonts::families().sanfrancisco;
+    game_services::setClient(std::make_unique<game_services::LocalGameServices>(
+        game_services::ScreenStyle{.font = sans.at("regular"), .boldFont = sans.at("semibold")}));
+    slots.leaderboardsInit = [] { leaderboards::init(); };
+    slots.pushInit = [](const std::string& serviceID, const std::string& senderID) {
+        // Whatever a notification carries, the game takes no action on it.
+        push::client().init({.serviceID = serviceID,
+                             .senderID = senderID,
+                             .autoRegister = false,
+                             .onNotification = [](const nlohmann::json&) {}});
+    };
+    slots.makeRatingPrompt = makeRatingPrompt;
+    auto& services = game::wiring().services;
+    services.postScore = [](int pathid, int score) { leaderboards::post(pathid, score); };
+    services.postPathAchievement = [](const std::string& name) { leaderboards::postPathAchievement(name); };
+    services.postGridAchievement = [](int huecount) { leaderboards::postMasterAchievement(huecount); };
+}
+
 }  // namespace
 
 void writeFirstRunSettings() {
@@ -173,6 +222,10 @@ void wire() {
         return game::level::Menu::create(
             {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record});
     };
+    game::wiring().levelInstructions = [](const display::GroupPtr& parent, game::Level& level,
+                                          game::LevelMenu* menu) -> std::shared_ptr<game::Instructions> {
+        return game::instructions::Level::create({.parent = parent, .level = &level, .menu = menu});
+    };
     game::wiring().hintInstructions = [](const display::GroupPtr& parent, game::Level& level,
                                          game::LevelMenu* menu) -> std::shared_ptr<game::Instructions> {
         return game::instructions::Hint::create({.parent = parent, .level = &level, .menu = menu});
@@ -185,6 +238,9 @@ void wire() {
         music::fadeOut();
         music::reset();
     };
+    slots.startSnow = [] { snow::start(); };
+    wireServices(slots);
+    logUnfilledWiring();
 }
 
 void launch() {

@@ -15,7 +15,9 @@ namespace startup {
 app::Hooks hooks();
 
 // Fills the game's wiring (game/wiring.hpp) with the modules this build has: the music engine's
-// start-up, system-event and game-reset slots. Runs before launch, after the world's reset.
+// start-up, system-event and game-reset slots, the level menu and the tutorials, the game services,
+// push client and rating prompt with the level's scores and achievements. In the simulator it logs
+// each entry left empty, once. Runs before launch, after the world's reset.
 void wire();
 
 // The start-up sequence, in order; it ends by opening the first scene and starting analytics.

@@ -259,7 +259,8 @@ void Level::hideMenuOverlay() {
 
 bool Level::playsOnboarded() const {
     if (globals::ONBOARDED) return true;
-    // Without a tutorial to hand the board to, the level is played as after onboarding.
+    // Only when no tutorial is registered at all (tests, a scene without one) does the level play
+    // as after onboarding; the menu's controls still wait for onboarding then.
     auto* scene = host();
     return !scene || !scene->canShowLevelInstructions();
 }

@@ -125,7 +125,8 @@ void LevelScene::incomplete() {
 }
 
 bool LevelScene::canShowLevelInstructions() {
-    return static_cast<bool>(levelInstructionsFactory()) && level_;
+    // Asked by the level itself, so only the factory decides: a registered tutorial always runs.
+    return static_cast<bool>(levelInstructionsFactory());
 }
 
 void LevelScene::showLevelInstructions() {

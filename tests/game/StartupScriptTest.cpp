@@ -90,6 +90,28 @@ TEST_F(StartupScript, SummerInstallFirstLaunchedOnTheFirstOfDecember) {
     EXPECT_EQ(run.code, 0) << run.errors;
 }
 
+TEST_F(StartupScript, TheOpeningScenesOfAFirstLaunch) {
+    auto run = runGame(fresh("opening"), "2026-06-15",
+                       "expect-scene default\n"
+                       "wait 1400\n"
+                       "expect-scene default\n"
+                       "wait 200\n"
+                       "expect-scene splash\n"
+                       "wait 2500\n"
+                       "expect-text headphones recommended\n"
+                       "expect-text tap to continue\n"
+                       "wait 60000\n"
+                       "expect-scene splash\n"
+                       "expect-music silence\n"
+                       "tap 10 460\n"
+                       "expect-scene definition\n"
+                       "expect-music Almost Home\n"
+                       "wait 3000\n"
+                       "expect-text \" A consistent, orderly or\n"
+                       "expect-text pleasing arrangement of parts\n");
+    EXPECT_EQ(run.code, 0) << run.errors;
+}
+
 TEST_F(StartupScript, AFailedExpectationFailsTheRun) {
     auto run = runGame(fresh("fails"), "2026-06-15", "wait 100\nexpect-setting lastPathUsed 1\n");
     EXPECT_EQ(run.code, 1);
@@ -101,19 +123,40 @@ TEST_F(StartupScript, AFailedExpectationFailsTheRun) {
 }  // namespace
 
 // Sound, picture and font libraries are loaded when a sound device opens, a picture is read or a
-// font opened; a headless launch and a minute on the first scene draw nothing and play no sound.
+// font opened. A first launch shows the maker's logo for its first 1.5 s: nothing drawn, heard or
+// measured. Its minute on the splash, which waits for a tap, measures the splash's captions (the
+// font library) but still draws nothing and plays no sound.
 TEST_F(StartupScript, AHeadlessLaunchLoadsNoSoundPictureOrFontLibrary) {
-    auto documents = fresh("libraries");
-    std::ofstream(scratch.path() / "minute.txt") << "wait 60000\n";
+    struct Case {
+        const char* wait;
+        bool fonts;
+    };
+    for (const Case c : {Case{"1400", false}, Case{"60000", true}}) {
+        auto documents = fresh(std::string("libraries-") + c.wait);
+        const auto script = scratch.path() / (std::string("wait-") + c.wait + ".txt");
+        std::ofstream(script) << "wait " << c.wait << "\n";
+        auto run = testsupport::runProcess(
+            TESSIVA_GAME_EXE, {"--headless", "--script", script.string(), "--documents", documents.string()},
+            {{"LD_DEBUG", "files"}});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        // The loader's own report names every library it maps, SDL itself among them.
+        EXPECT_NE(run.err.find("libSDL2-2.0.so"), std::string::npos) << run.err;
+        for (const char* library : {"libSDL2_mixer", "libSDL2_image"})
+            EXPECT_EQ(run.err.find(library), std::string::npos) << library << " after " << c.wait;
+        EXPECT_EQ(run.err.find("libSDL2_ttf") != std::string::npos, c.fonts) << c.wait;
+    }
+}
+
+// In level-editor mode the game opens as usual and the splash's tap leads to the editor.
+TEST_F(StartupScript, InTheLevelEditorTheSplashLeadsToTheEditor) {
+    auto documents = fresh("editor");
+    const auto script = scratch.path() / "editor.txt";
+    std::ofstream(script) << "wait 4000\nexpect-scene splash\ntap 160 240\nexpect-scene initiate\n";
     auto run = testsupport::runProcess(TESSIVA_GAME_EXE,
-                                       {"--headless", "--script", (scratch.path() / "minute.txt").string(),
-                                        "--documents", documents.string()},
-                                       {{"LD_DEBUG", "files"}});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    // The loader's own report names every library it maps, SDL itself among them.
-    EXPECT_NE(run.err.find("libSDL2-2.0.so"), std::string::npos) << run.err;
-    for (const char* library : {"libSDL2_mixer", "libSDL2_image", "libSDL2_ttf"})
-        EXPECT_EQ(run.err.find(library), std::string::npos) << library;
+                                       {"--headless", "--simulator", "--switch", "USE_LEVEL_EDITOR",
+                                        "--script", script.string(), "--documents", documents.string()},
+                                       {});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST_F(StartupScript, AShotLoadsThePictureLibraryAndWritesThePicture) {

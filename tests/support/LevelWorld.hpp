@@ -50,6 +50,8 @@ class RecordingMenu : public game::LevelMenu {
     void showHintsWarning() override;
     void showUndoCallout() override;
     void changeHue(const std::vector<colors::RGB>& rows) override { hueRows = rows.size(), ++hueFrames; }
+    Point getResumeButtonPosition() const override { return resumePosition; }
+    void close() override { calls.push_back("close"); }
     void complete(bool isLastLevel) override { calls.push_back(isLastLevel ? "complete:last" : "complete"); }
     void incomplete() override { calls.push_back("incomplete"); }
     void bounceRestartShortcut() override { calls.push_back("bounceRestartShortcut"); }
@@ -58,6 +60,7 @@ class RecordingMenu : public game::LevelMenu {
 
     int count(const std::string& call) const;
     std::function<void()> pauseHook, undoHook, footerHook;
+    Point resumePosition{160, 200};
     size_t hueRows = 0;
     int hueFrames = 0;
 };

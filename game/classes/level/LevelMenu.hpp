@@ -12,6 +12,10 @@ namespace game {
 
 class LevelMenu : public display::Group {
   public:
+    struct Point {
+        double x = 0, y = 0;
+    };
+
     // Raise and remove the full-screen touch shield.
     virtual void showOverlay() = 0;
     virtual void hideOverlay() = 0;
@@ -42,6 +46,10 @@ class LevelMenu : public display::Group {
     virtual void showUndoCallout() = 0;
     // The drifting row colours for the menu's own copy of the palette.
     virtual void changeHue(const std::vector<colors::RGB>& rows) = 0;
+    // The paused page: where its resume control sits in the page content (whose top is 50 below
+    // the screen's), and closing it back to play, as the resume control does.
+    virtual Point getResumeButtonPosition() const = 0;
+    virtual void close() = 0;
     // Reports the scene passes on.
     virtual void complete(bool isLastLevel) = 0;
     virtual void incomplete() = 0;

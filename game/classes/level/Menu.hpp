@@ -129,7 +129,7 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     // The page over the level: open for the current mode, close back to play (paused page).
     void open();
-    void close();
+    void close() override;
     // The close control in the header band of the page: leaves for the chapter selector.
     void showClose();
     void hideClose();
@@ -178,10 +178,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     colors::RGB getAccentRGB(int row) const;
     // Number of colours of the level.
     int getRowCount() const;
-    struct Point {
-        double x = 0, y = 0;
-    };
-    Point getResumeButtonPosition() const { return resumePosition_; }
+    Point getResumeButtonPosition() const override { return resumePosition_; }
     void setResumeButtonPosition(double x, double y) { resumePosition_ = {x, y}; }
     bool isEnabled() const { return enabled_; }
     void enable() { enabled_ = true; }

@@ -35,6 +35,10 @@ class FixtureGame {
                 << chapter;
         }
         fs::create_directories(root_ / "shots");
+        // A player past both tutorials, so that the board is the script's at once.
+        fs::create_directories(root_ / "documents");
+        std::ofstream(root_ / "documents/settings.json")
+            << R"({"initialized": true, "onboarded": true, "hintInstructionsShown": true})";
     }
     ~FixtureGame() {
         if (getenv("KEEP_SHOTS")) folder_.keep();

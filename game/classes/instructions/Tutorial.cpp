@@ -1,0 +1,146 @@
+#include "game/classes/instructions/Tutorial.hpp"
+
+#include <algorithm>
+
+#include "engine/tween/Easing.hpp"
+#include "game/libs/fonts.hpp"
+
+namespace game::instructions {
+
+namespace {
+
+constexpr double kStepFadeMs = 500;
+constexpr double kStepDrop = 20;
+
+}  // namespace
+
+Tutorial::~Tutorial() {
+    destroy();
+}
+
+void Tutorial::attach(Properties properties, size_t steps) {
+    props_ = std::move(properties);
+    if (props_.parent) props_.parent->insert(shared_from_this());
+    // The shield sits at the back; the step groups above it.
+    showOverlay();
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    for (size_t i = 0; i < steps; ++i) steps_.push_back(display::newGroup(self));
+}
+
+void Tutorial::destroy() {
+    cancelTimersAndTweens();
+    for (auto& [group, callout] : owned_) callout->destroy();
+    owned_.clear();
+    callouts_.clear();
+    passing_ = false;
+}
+
+void Tutorial::cancelTimersAndTweens() {
+    for (auto& handle : timers_) timer::cancel(handle);
+    for (auto& handle : tweens_) transition::cancel(handle);
+    timers_.clear();
+    tweens_.clear();
+}
+
+void Tutorial::showOverlay() {
+    if (!shield_) {
+        const double width = display::contentWidth(), height = display::contentHeight();
+        shield_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()), width / 2,
+                                   height / 2, width, height);
+        shield_->name = shieldName_;
+        shield_->isVisible = false;
+        shield_->isHitTestable = true;
+        shield_->setTouchListener([](const display::TouchEvent&) { return true; });
+    }
+    shield_->toBack();
+}
+
+void Tutorial::hideOverlay() {
+    if (!shield_) return;
+    shield_->removeSelf();
+    shield_.reset();
+}
+
+void Tutorial::clearCalloutRegistration() {
+    for (auto& callout : callouts_) callout->hide();
+    callouts_.clear();
+}
+
+void Tutorial::prepareStep(const display::GroupPtr& finished) {
+    if (finished) {
+        std::erase_if(owned_, [&](auto& entry) {
+            if (entry.first != finished) return false;
+            entry.second->destroy();
+            return true;
+        });
+        if (target_ && target_->parent() == finished.get()) {
+            target_.reset();
+            passing_ = false;
+        }
+        finished->removeSelf();
+    }
+    cancelTimersAndTweens();
+    toFront();
+}
+
+void Tutorial::changeStep(const display::GroupPtr& finished, std::function<void()> next) {
+    clearCalloutRegistration();
+    // A fading step takes no second tap: one step never starts two others.
+    for (auto& [group, callout] : owned_)
+        if (group == finished) callout->disable();
+    tweens_.push_back(transition::to(
+        finished, {.y = finished->y + kStepDrop,
+                   .alpha = 0,
+                   .time = kStepFadeMs,
+                   .easing = easing::inCubic,
+                   .onComplete = [weak = display::weakOf(this), finished, next = std::move(next)] {
+                       auto self = weak.lock();
+                       if (!self) return;
+                       self->prepareStep(finished);
+                       next();
+                   }}));
+}
+
+CalloutPtr Tutorial::addCallout(const display::GroupPtr& group, Callout::Options options, bool registered) {
+    options.parent = group;
+    auto callout = Callout::create(std::move(options));
+    owned_.emplace_back(group, callout);
+    if (registered) registerCallout(callout);
+    return callout;
+}
+
+CalloutPtr Tutorial::addButton(const display::GroupPtr& group, std::vector<std::string> lines,
+                               Callout::Point at, std::function<void()> next, bool bold) {
+    lines.push_back(">");
+    Callout::Options options{.text = std::move(lines), .position = at, .callback = std::move(next)};
+    if (bold) options.font = boldFace();
+    return addCallout(group, std::move(options));
+}
+
+void Tutorial::setTargetArea(const display::GroupPtr& group, double x, double y, double width, double height,
+                             display::TouchListener pass) {
+    target_ = display::newRect(group, x, y, width, height);
+    target_->name = shieldName_ + " target";
+    target_->isVisible = false;
+    target_->isHitTestable = true;
+    passing_ = true;
+    target_->setTouchListener(
+        [weak = display::weakOf(this), pass = std::move(pass)](const display::TouchEvent& event) {
+            auto self = weak.lock();
+            // Once the step has what it asked for the area only swallows touches.
+            if (!self || !self->passing_ || !pass) return true;
+            return pass(event);
+        });
+}
+
+void Tutorial::addTimer(double ms, std::function<void()> fn) {
+    timers_.push_back(timer::performWithDelay(ms, [weak = display::weakOf(this), fn = std::move(fn)] {
+        if (weak.lock()) fn();
+    }));
+}
+
+const std::string& Tutorial::boldFace() {
+    return fonts::families().raleway.at("bold");
+}
+
+}  // namespace game::instructions

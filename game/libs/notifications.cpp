@@ -1,0 +1,61 @@
+#include "game/libs/notifications.hpp"
+
+#include "engine/timer/Timer.hpp"
+#include "game/libs/collaborators.hpp"
+#include "game/libs/data/settings.hpp"
+#include "game/libs/device.hpp"
+#include "game/libs/globals.hpp"
+#include "services/push.hpp"
+
+namespace notifications {
+namespace {
+
+constexpr const char* kOpenings = "notificationsAppOpenings";
+constexpr const char* kPrompted = "notificationsPrompted";
+
+timer::TimerHandle& pending() {
+    static timer::TimerHandle handle;
+    return handle;
+}
+
+void prompt() {
+    if (!device::get().isiOS) return registerDevice();
+    using globals::translate;
+    collaborators::showAlert(translate("New Levels Coming"),
+                             translate("Would you like to know when new levels are available?"),
+                             {translate("No"), translate("Yes!")}, [](int button) {
+                                 if (button == 2) registerDevice();
+                             });
+}
+
+}  // namespace
+
+void init() {
+    if (!settings::get(kOpenings)) {
+        settings::set(kOpenings, 1);
+        return;
+    }
+    if (!check() || settings::isTrue(kPrompted)) return;
+    settings::set(kPrompted, true);
+    timer::cancel(pending());
+    pending() = timer::performWithDelay(PROMPT_DELAY, prompt);
+}
+
+bool check() {
+    // A count that is no small whole number (edited by hand) starts again from the first arrival.
+    double stored = settings::getNumber(kOpenings, 1);
+    int openings = (stored >= 1 && stored < 1e6 ? static_cast<int>(stored) : 1) + 1;
+    settings::set(kOpenings, openings);
+    return openings >= MIN_OPENINGS;
+}
+
+void registerDevice() {
+    push::client().registerForNotifications();
+}
+
+void reset() {
+    timer::cancel(pending());
+    pending() = {};
+}
+
+}  // namespace notifications

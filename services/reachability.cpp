@@ -1,0 +1,72 @@
+#include "services/reachability.hpp"
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+
+namespace reachability {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct AddressList {
+    void operator()(addrinfo* list) const { freeaddrinfo(list); }
+};
+
+// Closes the socket on every way out.
+struct Socket {
+    int fd = -1;
+    ~Socket() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+int remainingMs(Clock::time_point deadline) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// A non-blocking connect, waited for until the deadline, so an unanswering host cannot hold the
+// game's thread for the system's own connect timeout (minutes).
+bool connects(const addrinfo& address, Clock::time_point deadline) {
+    Socket s{
+        socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol)};
+    if (s.fd < 0) return false;
+    if (connect(s.fd, address.ai_addr, address.ai_addrlen) == 0) return true;
+    if (errno != EINPROGRESS) return false;
+    pollfd waiting{.fd = s.fd, .events = POLLOUT, .revents = 0};
+    int ready;
+    do {
+        ready = poll(&waiting, 1, remainingMs(deadline));
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0) return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    return getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+}  // namespace
+
+bool reachable(const std::string& host, int port, int timeoutMs) {
+    if (host.empty()) return true;
+    if (port < 1 || port > 65535) return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return false;
+    std::unique_ptr<addrinfo, AddressList> list(found);
+    for (const addrinfo* address = found; address && remainingMs(deadline) > 0; address = address->ai_next) {
+        if (connects(*address, deadline)) return true;
+    }
+    return false;
+}
+
+}  // namespace reachability
