@@ -179,7 +179,10 @@ void wireServices(collaborators::Slots& slots) {
     game_services::setClient(std::make_unique<game_services::LocalGameServices>(
         game_services::ScreenStyle{.font = sans.at("regular"), .boldFont = sans.at("semibold")}));
     slots.leaderboardsInit = [] { leaderboards::init(); };
-    slots.showLeaderboards = [](int pathid, int score) { leaderboards::show(pathid, score); };
+    slots.leaderboardsShow = [](std::optional<int> pathid, std::optional<int> score) {
+        leaderboards::show(pathid, score);
+    };
+    slots.leaderboardsShowAchievements = [] { leaderboards::showAchievements(); };
     slots.pushInit = [](const std::string& serviceID, const std::string& senderID) {
         // Whatever a notification carries, the game takes no action on it.
         push::client().init({.serviceID = serviceID,

@@ -494,7 +494,8 @@ void Paths::close() {
 
 void Paths::showLeaderboards() {
     const int score = userdata::getCurrentLevelID(pathName(currentID_)) - 1;
-    collaborators::call(collaborators::slots().showLeaderboards, currentID_, score);
+    collaborators::call(collaborators::slots().leaderboardsShow, std::optional<int>(currentID_),
+                        std::optional<int>(score));
 }
 
 void Paths::playLevel(int levelid) {

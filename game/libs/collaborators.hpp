@@ -5,6 +5,7 @@
 // (and is tested) without them.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ struct Slots {
     std::function<void()> musicInit, musicFadeIn, musicQuiet, musicReset;
     // Game services: sign in (at start, and on iOS at every resume).
     std::function<void()> leaderboardsInit;
-    // Game services: the leaderboards, on a chapter's board with the player's score.
-    std::function<void(int pathid, int score)> showLeaderboards;
+    // Their screens: the boards (on a chapter's board with a score, or every board when both are
+    // absent) and the achievements.
+    std::function<void(std::optional<int> pathid, std::optional<int> score)> leaderboardsShow;
+    std::function<void()> leaderboardsShowAchievements;
     // Seasonal snow on the overlay layer; after a stop, flakes already falling fall on.
     std::function<void()> startSnow, stopSnow;
     // Push client, with automatic registration off: the push-service id and the sender number.

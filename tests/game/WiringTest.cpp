@@ -37,8 +37,9 @@ TEST(Wiring, TheModulesOfThisBuildAreWiredIn) {
     ShellState state;
     startup::wire();
     auto gaps = game::unfilled();
-    for (const char* entry : {"slots.musicInit", "slots.musicFadeIn", "slots.musicQuiet", "slots.musicReset",
-                              "menu", "hintInstructions"})
+    for (const char* entry :
+         {"slots.musicInit", "slots.musicFadeIn", "slots.musicQuiet", "slots.musicReset",
+          "slots.leaderboardsShow", "slots.leaderboardsShowAchievements", "menu", "hintInstructions"})
         EXPECT_FALSE(listed(gaps, entry)) << entry;
 }
 
@@ -67,13 +68,13 @@ TEST(Wiring, EachEmptyEntryIsNamedOnceInTheSimulator) {
 
 TEST(Wiring, UnfilledFollowsTheWiringInUse) {
     ShellState state;
-    EXPECT_EQ(game::unfilled().size(), 16u);  // a reset world has nothing wired
+    EXPECT_EQ(game::unfilled().size(), 17u);  // a reset world has nothing wired
     auto& w = game::wiring();
     w.slots.startSnow = [] {};
     w.services.postScore = [](int, int) {};
     w.slots.showAlert = nullptr;  // the platform's alert stands in: never a gap
     auto gaps = game::unfilled();
-    EXPECT_EQ(gaps.size(), 14u);
+    EXPECT_EQ(gaps.size(), 15u);
     EXPECT_FALSE(listed(gaps, "slots.startSnow"));
     EXPECT_FALSE(listed(gaps, "services.postScore"));
     EXPECT_TRUE(listed(gaps, "services.postPathAchievement"));

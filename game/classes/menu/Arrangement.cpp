@@ -59,6 +59,7 @@ Arrangement::~Arrangement() {
     cancelTimers();
     cancelTransitions();
     transition::cancel(showTween_);
+    transition::cancel(floorTween_);
 }
 
 void Arrangement::build(const display::GroupPtr& parent, Properties p) {
@@ -82,6 +83,35 @@ void Arrangement::build(const display::GroupPtr& parent, Properties p) {
     blocksGroup_->y = display::contentHeight() / 2 - n_ * s_ / 2;
     blocksGroup_->toFront();
     registerBlocks();
+    buildFloor();
+}
+
+// The rows stop short of the bottom edge of a screen much taller than the content; the floor
+// carries the footer hue on down to it in every layout.
+void Arrangement::buildFloor() {
+    const double height = display::contentHeight(), bottom = display::screenBounds().yMax;
+    auto* footer = findBlockAtPosition(n_ + 1, 1);
+    if (bottom <= height || !footer) return;
+    const double width = display::contentWidth() * kBaseScale;
+    floor_ = display::newRect(blocksGroup_, display::contentWidth() / 2, fromScreen((height + bottom) / 2),
+                              width, bottom - height + 1);
+    floor_->name = "floor";
+    floor_->toBack();
+    floor_->alpha = 0;
+    const auto colour = colors::hslToRGB(colors::clampHue(footer->getCurrentHue()), footer->getSaturation(),
+                                         footer->getLightness(), footer->isPastel());
+    floor_->setFillColor(colour.r, colour.g, colour.b);
+}
+
+void Arrangement::fadeFloor(double alpha, double time, double delay) {
+    if (!floor_) return;
+    transition::cancel(floorTween_);
+    if (time <= 0) {
+        floor_->alpha = alpha;
+        return;
+    }
+    floorTween_ =
+        transition::to(floor_, {.alpha = alpha, .time = time, .delay = delay, .easing = easing::outQuint});
 }
 
 BlockPtr Arrangement::makeBlock(const display::GroupPtr& group, int id, int hueid, int index) {
@@ -157,6 +187,9 @@ void Arrangement::destroy() {
     if (caption_) caption_->removeSelf();
     caption_.reset();
     removeBase();
+    transition::cancel(floorTween_);
+    if (floor_) floor_->removeSelf();
+    floor_.reset();
     data_.reset();
 }
 
@@ -230,15 +263,21 @@ void Arrangement::hide() {
 
 void Arrangement::showBlocksImmediately() {
     for (auto& block : blocks_) block->show();
+    fadeFloor(1, 0, 0);
 }
 
 void Arrangement::hideBlocksImmediately() {
     for (auto& block : blocks_) block->hide();
+    fadeFloor(0, 0, 0);
 }
 
 void Arrangement::forceFade(bool allAtOnce) {
     for (size_t k = 0; k < blocks_.size(); ++k)
         blocks_[k]->forceFadeIn(allAtOnce ? 0 : static_cast<double>(k) * kFadeStagger);
+    // With the last block, the one nearest to it.
+    const double last =
+        allAtOnce || blocks_.empty() ? 0 : static_cast<double>(blocks_.size() - 1) * kFadeStagger;
+    fadeFloor(1, composer::getSceneName() == "level" ? 250 : 1500, last);
 }
 
 void Arrangement::fadeOut() {
@@ -246,6 +285,7 @@ void Arrangement::fadeOut() {
         block->undim();
         block->fadeOut();
     }
+    fadeFloor(0, 500, 0);
 }
 
 void Arrangement::dimBlocksInRow(int row) {
@@ -302,6 +342,7 @@ void Arrangement::changeHue(const std::vector<colors::RGB>& colours) {
         const int row = std::clamp(block->getRow(), 1, last);
         block->applyHueAlteration(colours[row - 1]);
     }
+    if (floor_) floor_->setFillColor(colours.back().r, colours.back().g, colours.back().b);
     if (base_) {
         const auto& colour = colours[std::min(2, last) - 1];
         base_->setFillColor(colour.r, colour.g, colour.b);

@@ -86,6 +86,9 @@ class Arrangement : public display::Group, public BlockManager {
     const display::RectPtr& getBase() const { return base_; }
     // The group the blocks stand in (moved down so that rows 1 to n are centred).
     const display::GroupPtr& getBlocksGroup() const { return blocksGroup_; }
+    // On a screen taller than the content: the footer hue from the content's bottom to the
+    // screen's, behind the blocks and shown and faded with them (null on other screens).
+    const display::RectPtr& getFloor() const { return floor_; }
 
     // Blocks and cells. Rows above 1 and below n are the margin rows.
     const std::vector<BlockPtr>& getBlockRegistration() const { return blocks_; }
@@ -155,6 +158,8 @@ class Arrangement : public display::Group, public BlockManager {
     Arrangement() = default;
     void build(const display::GroupPtr& parent, Properties properties);
     void registerBlocks();
+    void buildFloor();
+    void fadeFloor(double alpha, double time, double delay);
     BlockPtr makeBlock(const display::GroupPtr& group, int id, int hueid, int index);
     // Screen y of a point, in the blocks group's coordinates.
     double fromScreen(double screenY) const;
@@ -192,7 +197,8 @@ class Arrangement : public display::Group, public BlockManager {
     std::weak_ptr<ArrangementManager> mgr_;
 
     display::GroupPtr baseGroup_, blocksGroup_;
-    display::RectPtr base_;
+    display::RectPtr base_, floor_;
+    transition::TweenHandle floorTween_;
     std::weak_ptr<Block> baseReference_;
     std::vector<BlockPtr> blocks_;
     display::GroupPtr wallpaper_, share_;

@@ -462,8 +462,8 @@ TEST(Paths, ChoosingALevelHandsOverToTheSceneAfter750Ms) {
 TEST(Paths, LeaderboardsGetTheChapterAndItsOpenLevelsLessOne) {
     PathsWorld w;
     std::vector<std::pair<int, int>> shown;
-    collaborators::slots().showLeaderboards = [&](int pathid, int score) {
-        shown.emplace_back(pathid, score);
+    collaborators::slots().leaderboardsShow = [&](std::optional<int> pathid, std::optional<int> score) {
+        shown.emplace_back(pathid.value_or(0), score.value_or(0));
     };
     PathsWorld::setProgress(2, 7, 6);
     revealAndSettle(w, 2);

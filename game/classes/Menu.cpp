@@ -1,0 +1,701 @@
+#include "game/classes/Menu.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/Touch.hpp"
+#include "engine/native/Native.hpp"
+#include "engine/scene/Composer.hpp"
+#include "engine/system/Log.hpp"
+#include "engine/system/System.hpp"
+#include "engine/tween/Easing.hpp"
+#include "game/classes/HomeHost.hpp"
+#include "game/classes/menu/HomeLinks.hpp"
+#include "game/libs/collaborators.hpp"
+#include "game/libs/data/gamedata.hpp"
+#include "game/libs/data/settings.hpp"
+#include "game/libs/data/userdata.hpp"
+#include "game/libs/device.hpp"
+#include "game/libs/globals.hpp"
+#include "game/libs/music.hpp"
+#include "services/analytics.hpp"
+
+namespace game {
+
+namespace {
+
+// The home screen is laid out on a board of five hues, whatever the showcase on show: the logo
+// on its middle row, the small controls on row 2 and play on row 4.
+constexpr double kLayoutColumns = 5;
+constexpr int kRandomFirstShowcases = 7;
+
+const utils::Icon kAboutIcon{"assets/img/home/about.png", 22, 21};
+const utils::Icon kLeaderboardsIcon{"assets/img/home/leaderboards.png", 25, 25};
+const utils::Icon kAchievementsIcon{"assets/img/home/achievements.png", 25, 25};
+const utils::Icon kSettingsIcon{"assets/img/home/settings.png", 20, 21};
+const utils::Icon kPlayIcon{"assets/img/home/play.png", 27, 35};
+const utils::Icon kCloseIcon{"assets/img/close.png", 17, 17};
+const utils::Icon kLogoIcon{"assets/img/home/logo.png", 212, 53};
+
+template <class Handle, class Cancel>
+void dropAll(std::vector<Handle>& handles, Cancel cancel) {
+    for (auto& handle : handles) cancel(handle);
+    handles.clear();
+}
+
+}  // namespace
+
+// --- The showcases ---
+
+std::vector<Menu::Showcase> Menu::getShowcaseTable() {
+    static const std::vector<Showcase> regular{
+        {2, 30, 187, 27, 76},   {4, 30, 138, 108, 153}, {3, 1, 109, 160, 156}, {4, 1, 191, 0, 144},
+        {2, 24, 221, 113, 135}, {3, 2, 123, 135, 83},   {2, 18, 149, 2, 113},  {2, 20, 222, 214, 168},
+        {2, 26, 227, 243, 254}, {3, 15, 127, 164, 138}, {4, 4, 241, 184, 201}, {4, 20, 103, 154, 151},
+        {2, 17, 99, 128, 114}};
+    static const std::vector<Showcase> holiday{
+        {1, 23, 94, 0, 11},     {4, 27, 166, 217, 223}, {4, 5, 246, 231, 251}, {1, 29, 225, 116, 131},
+        {1, 27, 238, 164, 170}, {1, 22, 220, 68, 57},   {1, 21, 169, 82, 52}};
+    std::vector<Showcase> table;
+    if (globals::getInitialPathID() == 1) table = holiday;
+    table.insert(table.end(), regular.begin(), regular.end());
+    return table;
+}
+
+int Menu::chooseFirstShowcase() {
+    if (globals::switches().ENABLE_ALL_LEVELS || !settings::isTrue("introShown")) return 1;
+    return sys::random(1, kRandomFirstShowcases);
+}
+
+// --- Building ---
+
+std::shared_ptr<Menu> Menu::create(Properties properties) {
+    std::shared_ptr<Menu> menu(new Menu());
+    if (properties.parent) properties.parent->insert(menu);
+    menu->build();
+    return menu;
+}
+
+Menu::~Menu() {
+    cancelTimers();
+    cancelTransitions();
+    transition::cancel(pulse_);
+    for (auto& handle : outgoingFades_) transition::cancel(handle);
+    for (auto* c : allControls()) {
+        transition::cancel(c->fadeOut);
+        transition::cancel(c->fadeIn);
+    }
+    unsubscribeCues();
+}
+
+void Menu::build() {
+    name = "home menu";
+    showcases_ = getShowcaseTable();
+    index_ = chooseFirstShowcase();
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    arrangementLayer_ = display::newGroup(self);
+    homeLayer_ = display::newGroup(self);
+    sectionLayer_ = display::newGroup(self);
+    closeLayer_ = display::newGroup(self);
+    logoLayer_ = display::newGroup(self);
+    arrangement_ = makeArrangement(index_);
+    closeLayer_->alpha = 0;
+    buildControls();
+    colorize();
+    unlock();
+}
+
+ArrangementPtr Menu::makeArrangement(int index) {
+    const Showcase& showcase = showcases_.at(static_cast<size_t>(index - 1));
+    auto record = gamedata::getLevelData(showcase.pathid, showcase.levelid);
+    if (!record) {
+        logging::print("home menu: no showcase level " + std::to_string(showcase.pathid) + "/" +
+                       std::to_string(showcase.levelid));
+        return nullptr;
+    }
+    auto arrangement = Arrangement::create(arrangementLayer_, {.data = std::move(*record), .id = index});
+    arrangement->setMgr(std::static_pointer_cast<Menu>(shared_from_this()));
+    arrangement->position();
+    return arrangement;
+}
+
+Menu::Control Menu::makeControl(const display::GroupPtr& layer, const std::string& name,
+                                const utils::Icon& image, double x, double y, double margin) {
+    Control c;
+    c.name = name;
+    c.image = image;
+    c.group = display::newGroup(layer);
+    c.group->name = name;
+    c.group->x = c.group->originalX = x;
+    c.group->y = c.group->originalY = y;
+    c.icon = display::newImage(c.group, image.path, image.w, image.h);
+    if (margin >= 0) {
+        c.hitArea = utils::createHitArea(c.group, c.icon, margin);
+        c.hitArea->name = name;
+        c.hitArea->manager = weak_from_this();
+    }
+    return c;
+}
+
+void Menu::buildControls() {
+    const double width = display::contentWidth(), height = display::contentHeight();
+    const double s = std::ceil(width / kLayoutColumns);
+    auto rowY = [&](int row) { return height / 2 - kLayoutColumns * s / 2 + (row - 0.5) * s; };
+    const double x = width / 2;
+    const auto& d = device::get();
+    const double gap = d.isiPad ? 24 : 20;
+    const std::vector<double> places =
+        d.isAndroid ? std::vector<double>{x - 1.5 * s - 9, x - 0.5 * s - 4, x + 0.5 * s + 3, x + 1.5 * s + 9}
+                    : std::vector<double>{x - (s + gap), x, x + (s + gap)};
+    about_ = makeControl(homeLayer_, "about", kAboutIcon, places[0], rowY(2), 40);
+    leaderboards_ = makeControl(homeLayer_, "leaderboards", kLeaderboardsIcon, places[1], rowY(2), 40);
+    if (d.isAndroid)
+        achievements_ = makeControl(homeLayer_, "achievements", kAchievementsIcon, places[2], rowY(2), 40);
+    settings_ = makeControl(homeLayer_, "settings", kSettingsIcon, places.back(), rowY(2), 40);
+    play_ = makeControl(homeLayer_, "play", kPlayIcon, x + 1, rowY(4) + 1, 30);
+    close_ = makeControl(closeLayer_, "close", kCloseIcon, x, globals::HEADER_SLICE_HEIGHT / 2, 40);
+    logo_ = makeControl(logoLayer_, "logo", kLogoIcon, x + 1, height / 2 + 2, -1);
+    for (auto* c : homeControls()) c->icon->alpha = 0;
+    logo_.icon->alpha = 0;
+}
+
+std::vector<Menu::Control*> Menu::homeControls() {
+    std::vector<Control*> list{&about_, &leaderboards_};
+    if (achievements_.group) list.push_back(&achievements_);
+    list.insert(list.end(), {&settings_, &play_});
+    return list;
+}
+
+std::vector<Menu::Control*> Menu::allControls() {
+    auto list = homeControls();
+    list.insert(list.end(), {&close_, &logo_});
+    return list;
+}
+
+std::vector<const Menu::Control*> Menu::getHomeControls() const {
+    auto list = const_cast<Menu*>(this)->homeControls();
+    return {list.begin(), list.end()};
+}
+
+Menu::Control* Menu::control(const std::string& name) {
+    for (auto* c : allControls())
+        if (c->name == name) return c;
+    return nullptr;
+}
+
+const Menu::Control* Menu::getControl(const std::string& name) const {
+    return const_cast<Menu*>(this)->control(name);
+}
+
+bool Menu::isEnabled(const std::string& name) const {
+    if (const auto* c = getControl(name)) return c->hitArea && c->hitArea->hasTouchListener();
+    auto area = section_ ? section_->getControl(name) : nullptr;
+    return area && area->hasTouchListener();
+}
+
+// --- Icons ---
+
+void Menu::colorize(const colors::RGB& accent) {
+    for (auto* c : allControls())
+        if (c->icon) c->icon->setFillColor(accent.r, accent.g, accent.b);
+}
+
+void Menu::insertIconOverlay(Control& c, bool immediate) {
+    forceIconOverlay(c);
+    auto fresh = display::newImage(nullptr, c.image.path, c.image.w, c.image.h);
+    c.group->insert(0, fresh);
+    auto old = std::exchange(c.icon, fresh);
+    if (immediate) {
+        if (old) old->removeSelf();
+        return;
+    }
+    fresh->alpha = 0;
+    c.fadeIn = transition::to(fresh, {.alpha = 1, .time = 750, .easing = easing::outQuad});
+    if (!old) return;
+    c.outgoing = old;
+    c.fadeOut = transition::to(old, {.alpha = 0,
+                                     .time = 1250,
+                                     .easing = easing::inQuad,
+                                     .onComplete = [weak = display::weakOf(this), &c, old] {
+                                         old->removeSelf();
+                                         if (weak.lock() && c.outgoing == old) c.outgoing.reset();
+                                     }});
+}
+
+// Ends a cross-fade at once: the old icon goes and the new one stands in full.
+void Menu::forceIconOverlay(Control& c) {
+    transition::cancel(c.fadeOut);
+    if (transition::cancel(c.fadeIn) && c.icon) c.icon->alpha = 1;
+    if (c.outgoing) c.outgoing->removeSelf();
+    c.outgoing.reset();
+}
+
+void Menu::replaceIconsAtOnce() {
+    for (auto* c : allControls()) insertIconOverlay(*c, true);
+    colorize();
+}
+
+void Menu::crossFadeIcons() {
+    for (auto* c : allControls()) insertIconOverlay(*c, false);
+    colorize();
+}
+
+// --- Entrances ---
+
+void Menu::reveal() {
+    state_ = State::Entering;
+    hideHomeControlsAtOnce();
+    hideLogo(true);
+    replaceIconsAtOnce();
+    if (globals::logo) {
+        introEntrance();
+    } else {
+        if (arrangement_) arrangement_->forceFade(false);
+        addTimer(750, [](Menu& self) {
+            self.fadeInLogo();
+            self.fadeInHomeControls(1500);
+            self.enableHomeControls();
+            self.state_ = State::Home;
+        });
+    }
+    subscribeCues();
+}
+
+// After the intro the word-marks stand where the logo comes: a white veil lets the palette
+// come through slowly while the marks give way to the logo.
+void Menu::introEntrance() {
+    const double width = display::contentWidth(), height = display::contentHeight();
+    whiteout_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()), width / 2,
+                                 height / 2, width * 1.5, height * 1.5);
+    whiteout_->name = "intro veil";
+    logoLayer_->toFront();
+    if (arrangement_) {
+        arrangement_->showBlocksImmediately();
+        arrangement_->setBaseReference(arrangement_->findBlockAtPosition(3, 1));
+        arrangement_->updateBase();
+    }
+    // The marks belong to the stage, not to the menu: their fade runs to its end whatever
+    // happens to the menu, so that they never stay half drawn over the next scenes.
+    for (const auto& mark : {globals::logo, globals::logo3})
+        if (mark) transition::to(mark, {.alpha = 0, .time = 1500, .delay = 1000, .easing = easing::outExpo});
+    fadeInLogo();
+    for (auto* c : homeControls()) c->group->alpha = 1;
+    addTween(whiteout_, {.alpha = 0,
+                         .time = 4000,
+                         .delay = 100,
+                         .easing = easing::linear,
+                         .onComplete = [weak = display::weakOf(this)] {
+                             auto self = weak.lock();
+                             if (!self) return;
+                             if (self->whiteout_) self->whiteout_->removeSelf();
+                             self->whiteout_.reset();
+                             self->enableHomeControls();
+                             self->state_ = State::Home;
+                         }});
+}
+
+void Menu::snap() {
+    hideLogo(true);
+    hideHomeControlsAtOnce();
+    replaceIconsAtOnce();
+    if (arrangement_) arrangement_->showBlocksImmediately();
+    subscribeCues();
+}
+
+void Menu::subscribeCues() {
+    if (subscribed_) return;
+    auto weak = display::weakOf(this);
+    paletteCue_ = music::makeCueListener([weak] {
+        if (auto self = weak.lock()) self->changeArrangement();
+    });
+    accentCue_ = music::makeCueListener([weak] {
+        if (auto self = weak.lock()) self->pulsate();
+    });
+    music::subscribePaletteAnimation(paletteCue_);
+    music::subscribeAccentAnimation(accentCue_);
+    subscribed_ = true;
+}
+
+void Menu::unsubscribeCues() {
+    if (!subscribed_) return;
+    music::unsubscribePaletteAnimation(paletteCue_);
+    music::unsubscribeAccentAnimation(accentCue_);
+    subscribed_ = false;
+}
+
+// --- Home controls and logo ---
+
+void Menu::enable(Control& c) {
+    if (!c.hitArea) return;
+    c.hitArea->clearTouchListener();
+    c.hitArea->setTouchListener(listenerFor(c.name));
+}
+
+void Menu::disable(Control& c) {
+    if (c.hitArea) c.hitArea->clearTouchListener();
+}
+
+void Menu::enableHomeControls() {
+    for (auto* c : homeControls()) enable(*c);
+}
+
+void Menu::disableHomeControls() {
+    for (auto* c : homeControls()) disable(*c);
+}
+
+void Menu::hideHomeControlsAtOnce() {
+    for (auto* c : homeControls()) {
+        disable(*c);
+        transition::cancel(c->group.get());
+        c->group->alpha = 0;
+    }
+}
+
+void Menu::fadeInHomeControls(double time) {
+    for (auto* c : homeControls()) addTween(c->group, {.alpha = 1, .time = time, .easing = easing::outQuart});
+}
+
+void Menu::fadeInLogo() {
+    addTween(logo_.group, {.alpha = 1, .time = 750, .easing = easing::outQuint});
+}
+
+void Menu::hideLogo(bool immediate) {
+    if (immediate) {
+        transition::cancel(logo_.group.get());
+        logo_.group->alpha = 0;
+    } else {
+        addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    }
+}
+
+void Menu::showHome() {
+    fadeInLogo();
+    transition::cancel(pulse_);
+    play_.group->isVisible = true;
+    play_.group->x = play_.group->originalX;
+    play_.group->y = play_.group->originalY;
+    play_.group->xScale = play_.group->yScale = 1;
+    fadeInHomeControls(1500);
+    enableHomeControls();
+    unlock();
+    state_ = State::Home;
+}
+
+// --- Music cues ---
+
+void Menu::changeArrangement() {
+    if (locked_ || state_ == State::Destroyed || showcases_.empty()) return;
+    index_ = index_ % static_cast<int>(showcases_.size()) + 1;
+    auto fresh = makeArrangement(index_);
+    if (!fresh) return;
+    if (auto old = std::exchange(arrangement_, fresh)) {
+        outgoing_.push_back(old);
+        std::erase_if(outgoingFades_,
+                      [](const transition::TweenHandle& h) { return !transition::isActive(h); });
+        outgoingFades_.push_back(transition::to(old, {.alpha = 0,
+                                                      .time = 2000,
+                                                      .easing = easing::outQuad,
+                                                      .onComplete = [weak = display::weakOf(this), old] {
+                                                          old->destroy();
+                                                          old->removeSelf();
+                                                          if (auto self = weak.lock())
+                                                              std::erase(self->outgoing_, old);
+                                                      }}));
+    }
+    crossFadeIcons();
+    arrangement_->forceFade(true);
+}
+
+void Menu::pulsate() {
+    transition::cancel(pulse_);
+    pulse_ = transition::to(play_.group,
+                            {.xScale = 1.25,
+                             .yScale = 1.25,
+                             .time = 750,
+                             .easing = easing::inExpo,
+                             .onComplete = [weak = display::weakOf(this)] {
+                                 auto self = weak.lock();
+                                 if (!self) return;
+                                 self->pulse_ = transition::to(
+                                     self->play_.group,
+                                     {.xScale = 1, .yScale = 1, .time = 1250, .easing = easing::outElastic});
+                             }});
+}
+
+// --- The chapter selector and the sections ---
+
+void Menu::play() {
+    play_.group->isVisible = false;
+    lock();
+    hideHomeControlsAtOnce();
+    addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    if (arrangement_) arrangement_->expand("path", true);
+    state_ = State::Paths;
+    addTimer(500, [](Menu& self) {
+        if (auto* host = self.getHost()) host->showPaths();
+    });
+}
+
+void Menu::open(MenuSection::Kind kind) {
+    cancelTransitions();
+    addTween(
+        closeLayer_,
+        {.alpha = 1, .time = 750, .easing = easing::outQuint, .onComplete = [weak = display::weakOf(this)] {
+             auto self = weak.lock();
+             if (self && self->state_ == State::Section) self->enable(self->close_);
+         }});
+    for (auto* c : homeControls()) {
+        disable(*c);
+        forceIconOverlay(*c);
+        addTween(c->group, {.alpha = 0, .time = 500, .easing = easing::outExpo});
+    }
+    addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    section_ = MenuSection::create({.parent = sectionLayer_,
+                                    .kind = kind,
+                                    .accent = getShowcase().accent(),
+                                    .rowCount = arrangement_ ? arrangement_->getRowCount() : 5});
+    listenToSection();
+    section_->reveal();
+    if (arrangement_) arrangement_->expand("menu");
+    state_ = State::Section;
+}
+
+void Menu::listenToSection() {
+    for (const auto& [name, area] : section_->getControls()) area->setTouchListener(listenerFor(name));
+}
+
+void Menu::close() {
+    cancelTransitions();
+    disable(close_);
+    addTween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    if (section_) {
+        section_->destroy();
+        section_->fadeOut(250, true);
+        section_.reset();
+    }
+    if (arrangement_) arrangement_->contract();
+    addTimer(400, [](Menu& self) { self.showHome(); });
+}
+
+double Menu::prepForExit() {
+    lock();
+    state_ = State::Exiting;
+    const auto screen = display::screenBounds();
+    shield_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()),
+                               (screen.xMin + screen.xMax) / 2, (screen.yMin + screen.yMax) / 2,
+                               screen.width(), screen.height());
+    shield_->name = "home menu shield";
+    shield_->isVisible = false;
+    shield_->isHitTestable = true;
+    shield_->setTouchListener([](const display::TouchEvent&) { return true; });
+    disable(close_);
+    addTween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    if (section_) section_->fadeOut(500, false);
+    const int rows = arrangement_ ? arrangement_->getRowCount() : 0;
+    const double wait = rows * rows * 10 + 500;
+    if (arrangement_) {
+        arrangement_->fadeOut();
+        addTimer(wait, [](Menu& self) {
+            if (self.arrangement_) self.arrangement_->fadeOutBase();
+        });
+    }
+    return wait;
+}
+
+void Menu::viewTutorial() {
+    designEvent("Replay:Tutorial", "Settings");
+    const double wait = prepForExit();
+    addTimer(wait + 1000, [](Menu& self) {
+        if (auto* host = self.getHost()) host->replayTutorial();
+    });
+}
+
+int Menu::toggleVolume(const std::string& which) {
+    const bool music = which == "music";
+    const int level = (MenuSection::storedVolume(which) + 1) % 3;
+    settings::set(music ? "musicVolume" : "effectsVolume", level);
+    if (music) music::fadeTo();
+    if (section_) section_->showVolume(which, level);
+    return level;
+}
+
+// --- Presses ---
+
+display::TouchListener Menu::listenerFor(const std::string& name) {
+    return [weak = display::weakOf(this), name](const display::TouchEvent& event) {
+        auto self = weak.lock();
+        return self ? self->handleTouch(name, event) : false;
+    };
+}
+
+bool Menu::isHomeControl(const std::string& name) const {
+    return name == "about" || name == "leaderboards" || name == "achievements" || name == "settings" ||
+           name == "play";
+}
+
+bool Menu::handleTouch(const std::string& name, const display::TouchEvent& event) {
+    auto holder = event.target ? event.target->shared_from_this() : nullptr;
+    switch (event.phase) {
+        case display::TouchPhase::Began:
+            input::setFocus(holder, event.id);
+            lock();
+            highlight(name);
+            break;
+        case display::TouchPhase::Moved:
+            if (input::focus(event.id) != holder) break;
+            if (std::abs(event.y - event.yStart) > globals::HEADER_SLICE_HEIGHT) {
+                input::setFocus(nullptr, event.id);
+                clearHighlight(false);
+                // Nothing happened: the showcase may follow the music again.
+                if (isHomeControl(name) && state_ == State::Home) unlock();
+            }
+            break;
+        case display::TouchPhase::Ended:
+        case display::TouchPhase::Cancelled:
+            if (input::focus(event.id) != holder) break;
+            input::setFocus(nullptr, event.id);
+            // The header slice is cleared by the contraction that closing runs.
+            clearHighlight(name == "close");
+            act(name);
+            break;
+    }
+    return true;
+}
+
+// A home control lights the row of the arrangement under it; close lights the header slice.
+void Menu::highlight(const std::string& name) {
+    highlighted_.clear();
+    if (!arrangement_) return;
+    if (name == "close") {
+        highlighted_.push_back(1);
+    } else if (const auto* c = getControl(name); c && isHomeControl(name)) {
+        double x = 0, y = 0, ox = 0, oy = 0;
+        c->group->localToContent(0, 0, x, y);
+        arrangement_->getBlocksGroup()->localToContent(0, 0, ox, oy);
+        const double s = arrangement_->getBlockSize();
+        if (s > 0) highlighted_.push_back(static_cast<int>(std::floor((y - oy) / s)) + 1);
+    }
+    for (int row : highlighted_) arrangement_->dimBlocksInRow(row);
+}
+
+void Menu::clearHighlight(bool keepHeader) {
+    if (arrangement_)
+        for (int row : highlighted_)
+            if (!(keepHeader && row == 1)) arrangement_->undimBlocksInRow(row);
+    highlighted_.clear();
+}
+
+void Menu::act(const std::string& name) {
+    auto& slots = collaborators::slots();
+    if (name == "close") {
+        close();
+    } else if (name == "play") {
+        cancelTransitions();
+        play();
+    } else if (name == "leaderboards") {
+        collaborators::call(slots.leaderboardsShow, std::nullopt, std::nullopt);
+    } else if (name == "achievements") {
+        collaborators::call(slots.leaderboardsShowAchievements);
+    } else if (name == "about" || name == "settings") {
+        open(name == "about" ? MenuSection::Kind::About : MenuSection::Kind::Settings);
+    } else if (name == "maker") {
+        openLink(home_links::makerURL(), "Link:Quillfen");
+    } else if (name == "tessiva2") {
+        openLink(home_links::storePageURL("TESSIVA2"), "Link:Tessiva2");
+    } else if (name == "marrowlight") {
+        openLink(home_links::storePageURL("MARROWLIGHT"), "Link:Marrowlight");
+    } else if (name == "cindervale") {
+        openLink(home_links::storePageURL("CINDERVALE"), "Link:Cindervale");
+    } else if (name == "download") {
+        openLink(music::ARTIST_LINK_DOWNLOAD(), "iTunes:Artist");
+    } else if (name == "stream") {
+        openLink(music::ARTIST_LINK_STREAM(), "Spotify:Artist");
+    } else if (name == "music" || name == "effects") {
+        const int level = toggleVolume(name);
+        if (name == "effects") music::playEffect();
+        designEvent("Volume", "Settings", std::to_string(level));
+    } else if (name == "feedback") {
+        const std::string url = home_links::feedbackURL();
+        if (!url.empty()) native::openURL(url);
+        designEvent("Feedback", "Settings");
+    } else if (name == "tutorial") {
+        viewTutorial();
+    } else if (name == "reset") {
+        designEvent("Reset", "Settings");
+        userdata::reset();
+    }
+}
+
+void Menu::openLink(const std::string& url, const std::string& event) {
+    designEvent(event, "About");
+    if (!url.empty()) native::openURL(url);
+}
+
+void Menu::designEvent(const std::string& id, const std::string& area,
+                       const std::optional<std::string>& value) const {
+    analytics::addDesignEvent(id, area, value);
+}
+
+// --- Lifecycle ---
+
+HomeHost* Menu::getHost() const {
+    return dynamic_cast<HomeHost*>(composer::sceneOf(this));
+}
+
+void Menu::destroy() {
+    state_ = State::Destroyed;
+    cancelTimers();
+    cancelTransitions();
+    transition::cancel(pulse_);
+    disableHomeControls();
+    disable(close_);
+    for (auto* c : allControls()) forceIconOverlay(*c);
+    unsubscribeCues();
+    lock();
+    if (section_) {
+        section_->destroy();
+        section_->removeSelf();
+        section_.reset();
+    }
+    dropOutgoing();
+    if (arrangement_) {
+        arrangement_->destroy();
+        arrangement_->removeSelf();
+        arrangement_.reset();
+    }
+    for (auto* rect : {&shield_, &whiteout_}) {
+        if (*rect) (*rect)->removeSelf();
+        rect->reset();
+    }
+}
+
+void Menu::dropOutgoing() {
+    dropAll(outgoingFades_, [](transition::TweenHandle& h) { transition::cancel(h); });
+    for (auto& old : outgoing_) {
+        old->destroy();
+        old->removeSelf();
+    }
+    outgoing_.clear();
+}
+
+void Menu::addTimer(double ms, std::function<void(Menu&)> step) {
+    std::erase_if(timers_, [](const timer::TimerHandle& h) { return !timer::isActive(h); });
+    timers_.push_back(timer::performWithDelay(ms, [weak = display::weakOf(this), step = std::move(step)] {
+        if (auto self = weak.lock()) step(*self);
+    }));
+}
+
+void Menu::addTween(const display::ObjectPtr& object, transition::Params params) {
+    std::erase_if(transitions_, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
+    transitions_.push_back(transition::to(object, std::move(params)));
+}
+
+void Menu::cancelTimers() {
+    dropAll(timers_, [](timer::TimerHandle& h) { timer::cancel(h); });
+}
+
+void Menu::cancelTransitions() {
+    dropAll(transitions_, [](transition::TweenHandle& h) { transition::cancel(h); });
+}
+
+}  // namespace game

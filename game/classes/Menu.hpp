@@ -1,0 +1,204 @@
+#pragma once
+// The home menu, the title screen inside the home scene: a showcase arrangement (the solved
+// palette of a shipped level) drawn edge to edge under the game's logo, the play control and a row
+// of small controls (about, leaderboards, achievements on Android, settings). On every palette cue
+// of the music the next showcase fades in behind the old one and every icon takes its accent; on
+// every accent cue the play control pulses. About and settings open sections over the
+// arrangement's menu layout; play hands over to the chapter selector.
+//   auto menu = Menu::create({.parent = sceneView});
+//   menu->hideLogo(true);
+//   menu->reveal();                 // or, back from a level: menu->snap(); menu->play();
+//
+// Every control follows one press pattern: the press takes the touch focus, locks the menu and
+// highlights the row of the arrangement under a home control (the header slice under close); a
+// drag more than a header's height up or down abandons it; a release or a cancel runs the control.
+// The menu stays locked (the showcase holds still) until it is shown again.
+//
+// The menu reaches the scene through HomeHost (showPaths, replayTutorial); without one (tests)
+// those steps are skipped. The leaderboards are reached through the collaborators' slots.
+//
+// Ownership: the menu owns its arrangements (the current one and those fading out), its
+// controls, the open section, the touch shield and every timer and tween it starts; destroy
+// cancels them all and their callbacks hold the menu weakly.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/display/Display.hpp"
+#include "engine/timer/Timer.hpp"
+#include "engine/tween/Transition.hpp"
+#include "game/classes/menu/Arrangement.hpp"
+#include "game/classes/menu/MenuSection.hpp"
+#include "game/libs/colors.hpp"
+#include "game/libs/music_cues.hpp"
+#include "game/libs/utils.hpp"
+
+namespace game {
+
+class HomeHost;
+
+class Menu : public display::Group, public ArrangementManager {
+  public:
+    struct Properties {
+        display::GroupPtr parent{};  // the home scene's view
+    };
+
+    // A shipped level whose palette the menu shows, with the colour of the icons over it.
+    struct Showcase {
+        int pathid = 0, levelid = 0;
+        int r = 0, g = 0, b = 0;  // 0 to 255
+        colors::RGB accent() const { return {r / 255.0, g / 255.0, b / 255.0}; }
+    };
+    // The showcases in order: thirteen, with the seven holiday ones in front in the holiday season.
+    static std::vector<Showcase> getShowcaseTable();
+    // The first showcase (from 1): record 1 on a first entry (no "introShown") or with
+    // ENABLE_ALL_LEVELS, else a random one of the first seven.
+    static int chooseFirstShowcase();
+
+    enum class State { Entering, Home, Section, Paths, Exiting, Destroyed };
+
+    // Builds the menu into the parent: the first showcase's arrangement, its blocks transparent,
+    // and every control transparent and inert; the menu is unlocked.
+    static std::shared_ptr<Menu> create(Properties properties);
+    ~Menu() override;
+
+    // Normal entry: the arrangement and the controls come in (the intro's entrance when the intro
+    // marks are on the stage), then the menu follows the music's cues.
+    void reveal();
+    // Entry back from a level: the arrangement at once without the controls; the scene then plays.
+    void snap();
+    // Hands over to the chapter selector: the path layout, then the scene's showPaths.
+    void play();
+    // Back to the home state from a section or the chapter selector.
+    void close();
+    // Hides the logo over 250 ms, or at once.
+    void hideLogo(bool immediate);
+    // Releases everything.
+    void destroy();
+
+    // Opens a section over the arrangement's menu layout.
+    void open(MenuSection::Kind kind);
+    // Raises the shield and fades everything out for the way out; returns how long that takes.
+    double prepForExit();
+
+    // Music cues: the next showcase (unless locked), and the play control's pulse.
+    void changeArrangement();
+    void pulsate();
+
+    // Steps "musicVolume" or "effectsVolume" 0, 1, 2, 0... and returns the new level.
+    int toggleVolume(const std::string& which);
+
+    // The lock keeps the showcase still while a press, a section or the chapter selector is on.
+    void lock() { locked_ = true; }
+    void unlock() { locked_ = false; }
+    bool isLocked() const { return locked_; }
+
+    // The current showcase (from 1) and the table in use.
+    int getArrangement() const { return index_; }
+    void setArrangement(int index) { index_ = index; }
+    const std::vector<Showcase>& getShowcases() const { return showcases_; }
+    const Showcase& getShowcase() const { return showcases_.at(static_cast<size_t>(index_ - 1)); }
+    // The arrangement on show (null when its level file could not be read).
+    const ArrangementPtr& getCurrentArrangement() const { return arrangement_; }
+    // Arrangements still fading out after a change of showcase.
+    const std::vector<ArrangementPtr>& getOutgoingArrangements() const { return outgoing_; }
+    State getState() const { return state_; }
+    const MenuSectionPtr& getSection() const { return section_; }
+    const display::RectPtr& getShield() const { return shield_; }
+    const display::RectPtr& getWhiteout() const { return whiteout_; }
+
+    // One icon control, or the logo. The icon in place is replaced by cross-fades.
+    struct Control {
+        std::string name;
+        utils::Icon image{};
+        display::GroupPtr group;
+        display::ImagePtr icon;      // the icon in place
+        display::ImagePtr outgoing;  // the icon fading out, during a cross-fade
+        transition::TweenHandle fadeOut, fadeIn;
+        std::shared_ptr<utils::HitArea> hitArea;  // none for the logo
+    };
+    // "about", "leaderboards", "achievements" (Android only), "settings", "play", "close", "logo".
+    const Control* getControl(const std::string& name) const;
+    // The home controls in their row order, then play.
+    std::vector<const Control*> getHomeControls() const;
+    // Whether a control answers touches.
+    bool isEnabled(const std::string& name) const;
+    // The rows of the arrangement that a press highlights now.
+    const std::vector<int>& getHighlightedRows() const { return highlighted_; }
+
+  private:
+    Menu() = default;
+    void build();
+    ArrangementPtr makeArrangement(int index);
+    Control makeControl(const display::GroupPtr& layer, const std::string& name, const utils::Icon& image,
+                        double x, double y, double margin);
+    void buildControls();
+    std::vector<Control*> homeControls();
+    std::vector<Control*> allControls();
+    Control* control(const std::string& name);
+
+    // Icons.
+    void colorize(const colors::RGB& accent);
+    void colorize() { colorize(getShowcase().accent()); }
+    void insertIconOverlay(Control& c, bool immediate);
+    void forceIconOverlay(Control& c);
+    void replaceIconsAtOnce();
+    void crossFadeIcons();
+
+    // Entrances and states.
+    void introEntrance();
+    void subscribeCues();
+    void unsubscribeCues();
+    void enableHomeControls();
+    void disableHomeControls();
+    void hideHomeControlsAtOnce();
+    void fadeInHomeControls(double time);
+    void fadeInLogo();
+    void showHome();
+    void enable(Control& c);
+    void disable(Control& c);
+
+    // Presses.
+    display::TouchListener listenerFor(const std::string& name);
+    bool handleTouch(const std::string& name, const display::TouchEvent& event);
+    void highlight(const std::string& name);
+    void clearHighlight(bool withHeader);
+    bool isHomeControl(const std::string& name) const;
+    void act(const std::string& name);
+    void openLink(const std::string& url, const std::string& event);
+    void viewTutorial();
+    void listenToSection();
+    void designEvent(const std::string& id, const std::string& area,
+                     const std::optional<std::string>& value = std::nullopt) const;
+
+    HomeHost* getHost() const;
+    void addTimer(double ms, std::function<void(Menu&)> step);
+    void addTween(const display::ObjectPtr& object, transition::Params params);
+    void cancelTimers();
+    void cancelTransitions();
+    void dropOutgoing();
+
+    std::vector<Showcase> showcases_;
+    int index_ = 1;
+    bool locked_ = false;
+    State state_ = State::Entering;
+    ArrangementPtr arrangement_;
+    std::vector<ArrangementPtr> outgoing_;
+    std::vector<transition::TweenHandle> outgoingFades_;
+    display::GroupPtr arrangementLayer_, homeLayer_, sectionLayer_, closeLayer_, logoLayer_;
+    Control about_, leaderboards_, achievements_, settings_, play_, close_, logo_;
+    MenuSectionPtr section_;
+    display::RectPtr shield_, whiteout_;
+    std::vector<int> highlighted_;
+    music::CueListener paletteCue_, accentCue_;
+    bool subscribed_ = false;
+    transition::TweenHandle pulse_;
+    std::vector<timer::TimerHandle> timers_;
+    std::vector<transition::TweenHandle> transitions_;
+};
+
+using MenuPtr = std::shared_ptr<Menu>;
+
+}  // namespace game

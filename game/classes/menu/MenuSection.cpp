@@ -1,0 +1,300 @@
+#include "game/classes/menu/MenuSection.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "engine/tween/Easing.hpp"
+#include "game/libs/data/settings.hpp"
+#include "game/libs/device.hpp"
+#include "game/libs/globals.hpp"
+#include "game/libs/images.hpp"
+
+namespace game {
+
+namespace {
+
+constexpr double kSectionIconRise = 10;
+constexpr double kStagger = 100;
+constexpr double kLinkPadding = 20;
+constexpr double kSettingPadding = 20;
+
+const utils::Icon kAboutIcon{"assets/img/home/about.png", 22, 21};
+const utils::Icon kSettingsIcon{"assets/img/home/settings.png", 19, 21};
+const utils::Icon kMakerLogo{images::MAKER_LOGO, 184, 54};
+const utils::Icon kArtistLogo{images::ARTIST_LOGO, 117, 63};
+const utils::Icon kStream{"assets/img/music/spotify.png", 31, 31};
+const std::array<utils::Icon, 3> kVolumeIcons{utils::Icon{"assets/img/settings/volume-mute.png", 31, 31},
+                                              utils::Icon{"assets/img/settings/volume-low.png", 25, 31},
+                                              utils::Icon{"assets/img/settings/volume-high.png", 31, 31}};
+
+struct Tile {
+    const char* name;
+    const char* image;
+};
+const std::array<Tile, 3> kTiles{Tile{"tessiva2", images::GAME_TILES[0]},
+                                 Tile{"marrowlight", images::GAME_TILES[1]},
+                                 Tile{"cindervale", images::GAME_TILES[2]}};
+
+// The platform's own store for the artist's download link.
+utils::Icon downloadIcon() {
+    const auto& d = device::get();
+    if (d.isAmazon) return {"assets/img/music/amazon.png", 39, 32};
+    if (d.isGoogle) return {"assets/img/music/google.png", 31, 31};
+    return {"assets/img/music/itunes.png", 31, 31};
+}
+
+utils::Icon settingIcon(const std::string& name) {
+    if (name == "feedback") return {"assets/img/settings/email.png", 26, 24};
+    if (name == "tutorial") return {"assets/img/settings/tutorial.png", 25, 25};
+    return {"assets/img/settings/reset.png", 31, 23};
+}
+
+display::Bounds boxOf(const display::DisplayObject& object) {
+    const double left = object.x - object.anchorX * object.width;
+    const double top = object.y - object.anchorY * object.height;
+    return {left, top, left + object.width, top + object.height};
+}
+
+display::Bounds unite(const display::Bounds& a, const display::Bounds& b) {
+    return {std::min(a.xMin, b.xMin), std::min(a.yMin, b.yMin), std::max(a.xMax, b.xMax),
+            std::max(a.yMax, b.yMax)};
+}
+
+}  // namespace
+
+std::shared_ptr<MenuSection> MenuSection::create(Properties properties) {
+    std::shared_ptr<MenuSection> section(new MenuSection());
+    if (properties.parent) properties.parent->insert(section);
+    section->build(std::move(properties));
+    return section;
+}
+
+MenuSection::~MenuSection() {
+    for (auto& handle : tweens_) transition::cancel(handle);
+}
+
+void MenuSection::destroy() {
+    for (auto& handle : tweens_) transition::cancel(handle);
+    tweens_.clear();
+    for (auto& [name, area] : controls_) area->clearTouchListener();
+}
+
+void MenuSection::build(Properties p) {
+    name = p.kind == Kind::About ? "about" : "settings";
+    kind_ = p.kind;
+    accent_ = p.accent;
+    y = globals::HEADER_SLICE_HEIGHT;
+    body_ = display::contentHeight() - globals::HEADER_SLICE_HEIGHT -
+            globals::FOOTER_SLICE_HEIGHT * (std::max(p.rowCount, 2) - 2);
+    if (kind_ == Kind::About)
+        buildAbout();
+    else
+        buildSettings();
+}
+
+const fonts::Theme& MenuSection::theme() const {
+    const std::string key = kind_ == Kind::About ? "about" : "settings";
+    const auto& themes = fonts::getThemes();
+    auto found = themes.find(key);
+    return found != themes.end() ? found->second : fonts::THEMES().at(key);
+}
+
+display::TextPtr MenuSection::addCaption(const std::string& english, double x, double y,
+                                         const std::string& style) {
+    const auto& t = theme();
+    auto found = t.texts.find(style);
+    fonts::TextStyle fallback;
+    fallback.size = 16;
+    const fonts::TextStyle& s = found != t.texts.end() ? found->second : fallback;
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    auto text = display::newText(self, globals::translate(english, true), x + s.xOffset, y + s.yOffset,
+                                 t.fontOf(s), s.size);
+    text->setFillColor(accent_.r, accent_.g, accent_.b);
+    captions_[english] = text;
+    elements_.push_back(text);
+    return text;
+}
+
+display::ImagePtr MenuSection::addIcon(const display::GroupPtr& group, const utils::Icon& icon, double x,
+                                       double y, bool tinted) {
+    auto image = display::newImage(group, icon.path, icon.w, icon.h);
+    image->x = x;
+    image->y = y;
+    if (tinted) image->setFillColor(accent_.r, accent_.g, accent_.b);
+    return image;
+}
+
+void MenuSection::addControl(const std::string& name, const display::Bounds& box, double padding) {
+    auto area = std::make_shared<utils::HitArea>();
+    area->name = name;
+    area->x = (box.xMin + box.xMax) / 2;
+    area->y = (box.yMin + box.yMax) / 2;
+    area->width = box.width() + padding;
+    area->height = box.height() + padding;
+    area->isVisible = false;
+    area->isHitTestable = true;
+    insert(area);
+    controls_[name] = area;
+}
+
+void MenuSection::addSectionIcon(const utils::Icon& icon) {
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    sectionIcon_ = addIcon(self, icon, display::contentWidth() / 2, globals::HEADER_SLICE_HEIGHT / 2);
+    elements_.push_back(sectionIcon_);
+}
+
+// --- About ---
+
+void MenuSection::addLink(const std::string& name, const utils::Icon& icon, const std::string& caption,
+                          double x, double y) {
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    auto image = addIcon(self, icon, x, y);
+    elements_.push_back(image);
+    auto text = addCaption(caption, x, y, "music_captions");
+    text->anchorY = 0;
+    addControl(name, unite(boxOf(*image), boxOf(*text)), kLinkPadding);
+}
+
+void MenuSection::buildAbout() {
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    const double cx = display::contentWidth() / 2;
+    addSectionIcon(kAboutIcon);
+
+    const double makerY = 0.3 * body_;
+    addCaption("handcrafted by", cx, makerY, "handcrafted_by");
+    auto maker = addIcon(self, kMakerLogo, cx, makerY);
+    elements_.push_back(maker);
+    addControl("maker", boxOf(*maker), 10);
+
+    // Amazon's store carries only the first two games.
+    const bool amazon = device::get().isAmazon;
+    const std::vector<double> tileX = amazon ? std::vector<double>{-54, 54} : std::vector<double>{-90, 0, 90};
+    for (size_t k = 0; k < tileX.size(); ++k) {
+        auto tile = addIcon(self, {kTiles[k].image, 81, 81}, cx + tileX[k], makerY + 70, false);
+        elements_.push_back(tile);
+        addControl(kTiles[k].name, boxOf(*tile), 20);
+    }
+
+    const double artistX = cx + 30, artistY = 0.7 * body_;
+    auto musicBy = addCaption("music by", artistX, artistY, "music_by");
+    // Its offset puts its right edge just left of the artist's logo.
+    musicBy->anchorX = 1;
+    auto artist = addIcon(self, kArtistLogo, artistX, artistY);
+    elements_.push_back(artist);
+
+    // Under the credit, far enough apart for the longer translations.
+    const double linkY = artistY + kArtistLogo.h / 2 + 26;
+    addLink("download", downloadIcon(), "download", cx - 50, linkY);
+    addLink("stream", kStream, "stream", cx + 50, linkY);
+}
+
+// --- Settings ---
+
+double MenuSection::iconGap() const {
+    auto found = theme().texts.find("captions");
+    return found != theme().texts.end() && found->second.iconOffset ? *found->second.iconOffset : 16;
+}
+
+// A caption over its icon: the icon's top stands the theme's gap below the caption's middle.
+void MenuSection::addSetting(const std::string& name, const std::string& caption, double x, double y) {
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    auto text = addCaption(caption, x, y, "captions");
+    const utils::Icon icon = settingIcon(name);
+    auto image = addIcon(self, icon, x, text->y + iconGap() + icon.h / 2);
+    elements_.push_back(image);
+    addControl(name, unite(boxOf(*text), boxOf(*image)), kSettingPadding);
+}
+
+void MenuSection::addVolume(const std::string& name, const std::string& caption, double x, double y) {
+    auto text = addCaption(caption, x, y, "captions");
+    auto icons = display::newGroup(std::static_pointer_cast<display::Group>(shared_from_this()));
+    icons->x = x;
+    icons->y = text->y + iconGap() + kVolumeIcons[0].h / 2;
+    for (const auto& icon : kVolumeIcons) volumes_[name].push_back(addIcon(icons, icon, 0, 0));
+    elements_.push_back(icons);
+    const double half = kVolumeIcons[0].w / 2;
+    const display::Bounds iconBox{x - half, icons->y - half, x + half, icons->y + half};
+    addControl(name, unite(boxOf(*text), iconBox), kSettingPadding);
+    showVolume(name, storedVolume(name));
+}
+
+void MenuSection::buildSettings() {
+    const double cx = display::contentWidth() / 2;
+    addSectionIcon(kSettingsIcon);
+    const double first = 0.29 * body_ + (device::get().isTall ? 20 : 0);
+    addVolume("music", "music volume", cx - 70, first);
+    addVolume("effects", "effects volume", cx + 70, first);
+    // The tutorial can be replayed only by a player who has been through it.
+    const bool tutorial = globals::ONBOARDED;
+    addSetting("feedback", "send feedback", tutorial ? cx - 70 : cx, 0.5 * body_);
+    if (tutorial) addSetting("tutorial", "view tutorial", cx + 70, 0.5 * body_);
+    addSetting("reset", "reset game", cx, 0.71 * body_);
+}
+
+int MenuSection::storedVolume(const std::string& which) {
+    const bool music = which == "music";
+    const double level = settings::getNumber(music ? "musicVolume" : "effectsVolume", music ? 2 : 1);
+    return std::clamp(static_cast<int>(std::lround(level)), 0, 2);
+}
+
+void MenuSection::showVolume(const std::string& which, int level) {
+    auto found = volumes_.find(which);
+    if (found == volumes_.end()) return;
+    for (size_t k = 0; k < found->second.size(); ++k)
+        found->second[k]->isVisible = static_cast<int>(k) == level;
+}
+
+int MenuSection::getShownVolume(const std::string& which) const {
+    auto found = volumes_.find(which);
+    if (found == volumes_.end()) return -1;
+    for (size_t k = 0; k < found->second.size(); ++k)
+        if (found->second[k]->isVisible) return static_cast<int>(k);
+    return -1;
+}
+
+// --- Queries and fades ---
+
+std::shared_ptr<utils::HitArea> MenuSection::getControl(const std::string& name) const {
+    auto found = controls_.find(name);
+    return found != controls_.end() ? found->second : nullptr;
+}
+
+display::TextPtr MenuSection::getCaption(const std::string& english) const {
+    auto found = captions_.find(english);
+    return found != captions_.end() ? found->second : nullptr;
+}
+
+void MenuSection::tween(const display::ObjectPtr& object, transition::Params params) {
+    std::erase_if(tweens_, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
+    tweens_.push_back(transition::to(object, std::move(params)));
+}
+
+void MenuSection::reveal() {
+    double delay = 0;
+    for (const auto& element : elements_) {
+        element->alpha = 0;
+        if (element == sectionIcon_) {
+            const double place = element->y;
+            element->y = place + kSectionIconRise;
+            tween(element, {.y = place, .alpha = 1, .time = 500, .delay = delay, .easing = easing::outCubic});
+        } else {
+            tween(element, {.alpha = 1, .time = 2000, .delay = delay, .easing = easing::outCubic});
+        }
+        delay += kStagger;
+    }
+}
+
+void MenuSection::fadeOut(double ms, bool thenRemove) {
+    tween(shared_from_this(), {.alpha = 0,
+                               .time = ms,
+                               .easing = easing::outQuint,
+                               .onComplete = [weak = display::weakOf(this), thenRemove] {
+                                   auto self = weak.lock();
+                                   if (!self || !thenRemove) return;
+                                   self->destroy();
+                                   self->removeSelf();
+                               }});
+}
+
+}  // namespace game
