@@ -5,6 +5,7 @@
 #include "game/libs/music_script.hpp"
 #include "game/scenes/default.hpp"
 #include "game/scenes/editor/scenes.hpp"
+#include "game/scenes/home.hpp"
 #include "game/scenes/level.hpp"
 #include "game/scenes/level_script.hpp"
 #include "game/startup.hpp"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         if (editor::startEditor()) return;
         startup::wire();
         game::registerOpeningScenes();
+        game::registerHomeScene();
         game::registerLevelScenes();
         // In the level editor the splash leads to the editor's first scene.
         if (globals::switches().USE_LEVEL_EDITOR) editor::registerEditorScenes();

@@ -1,0 +1,131 @@
+#include "game/scenes/home.hpp"
+
+#include "game/libs/chapters.hpp"
+#include "game/libs/data/settings.hpp"
+#include "game/libs/device.hpp"
+#include "game/libs/fonts.hpp"
+#include "game/libs/globals.hpp"
+#include "game/libs/music.hpp"
+#include "game/libs/music_cues.hpp"
+#include "game/libs/notifications.hpp"
+#include "game/libs/utils.hpp"
+
+namespace game {
+HomeScene::~HomeScene() {
+    tearDown();
+}
+
+void HomeScene::create(const nlohmann::json& params) {
+    // The view already records the scene, so the menu and the selector find their host.
+    menu_ = Menu::create({.parent = view});
+    paths_ = Paths::create({.parent = view});
+    if (params.is_object() && params.contains("mode") && params["mode"] == "paths") mode_ = "paths";
+    if (mode_ != "paths") return;
+    createLoadingScreen();
+    menu_->snap();
+    menu_->play();
+}
+
+void HomeScene::createLoadingScreen() {
+    const double width = display::contentWidth(), height = display::contentHeight();
+    overlay_ = display::newRect(view, width / 2, height / 2, width, height);
+    overlay_->setFillColor(1, 1, 1);
+    caption_ = utils::createText({.parent = view,
+                                  .copy = " loading... ",
+                                  .x = width / 2,
+                                  .y = height / 2,
+                                  .font = fonts::families().youreinvited.at("regular"),
+                                  .size = 24,
+                                  .color = "eeeeee"});
+}
+
+void HomeScene::show(composer::Phase phase, const nlohmann::json&) {
+    if (phase != composer::Phase::Did) return;
+    timer::cancel(timer_);
+    if (mode_ == "paths") {
+        timer_ = timer::performWithDelay(LOADING_HOLD, [this] { clearLoadingScreen(); });
+        return;
+    }
+    settings::set("introShown", true);
+    if (menu_) {
+        menu_->hideLogo(true);
+        menu_->reveal();
+    }
+    if (!device::get().isAmazon) timer_ = timer::performWithDelay(PUSH_DELAY, [] { notifications::init(); });
+}
+
+void HomeScene::clearLoadingScreen() {
+    if (caption_) {
+        transition::to(caption_,
+                       {.alpha = 0, .time = CAPTION_FADE, .easing = easing::inExpo, .onComplete = [this] {
+                            if (caption_) caption_->removeSelf();
+                            caption_.reset();
+                        }});
+    }
+    if (overlay_) {
+        transition::to(overlay_,
+                       {.alpha = 0, .time = OVERLAY_FADE, .easing = easing::outQuad, .onComplete = [this] {
+                            if (overlay_) overlay_->removeSelf();
+                            overlay_.reset();
+                        }});
+    }
+}
+
+void HomeScene::hide(composer::Phase phase) {
+    if (phase == composer::Phase::Will) {
+        music::stopTimer();
+        return;
+    }
+    tearDown();
+    composer::removeScene(name());
+}
+
+void HomeScene::destroy() {
+    tearDown();
+}
+
+void HomeScene::tearDown() {
+    timer::cancel(timer_);
+    if (caption_) transition::cancel(caption_);
+    if (overlay_) transition::cancel(overlay_);
+    destroyMenu();
+    if (paths_) {
+        paths_->destroy();
+        paths_->removeSelf();
+        paths_.reset();
+    }
+}
+
+void HomeScene::showPaths() {
+    if (paths_) paths_->reveal(globals::getCurrentPathID());
+}
+
+void HomeScene::hidePaths() {
+    if (menu_) menu_->close();
+}
+
+void HomeScene::destroyMenu() {
+    if (!menu_) return;
+    menu_->destroy();
+    menu_->removeSelf();
+    menu_.reset();
+}
+
+void HomeScene::playLevel(int pathid, int levelid) {
+    composer::gotoScene("level",
+                        {.effect = "", .time = 10, .params = {{"pathid", pathid}, {"levelid", levelid}}});
+}
+
+void HomeScene::replayTutorial() {
+    settings::set("onboarded", false);
+    globals::ONBOARDED = false;
+    settings::set("lastPathUsed", 1);
+    music::fadeToNextPath(1);
+    composer::gotoScene("level", {.effect = "fade", .time = 1000, .params = {{"pathid", 1}, {"levelid", 1}}});
+}
+
+void registerHomeScene() {
+    composer::registerScene("home", [] { return std::make_unique<HomeScene>(); });
+}
+
+}  // namespace game
