@@ -33,8 +33,9 @@ namespace {
 // discarded itself.
 class HomeSceneWorld {
   public:
-    explicit HomeSceneWorld(const std::string& model = "iPhone")
-        : previous_(useBuiltResources()), world({.model = model, .language = "en"}) {
+    explicit HomeSceneWorld(const std::string& model = "iPhone", int pixelWidth = 750, int pixelHeight = 1334)
+        : previous_(useBuiltResources()),
+          world({.model = model, .pixelWidth = pixelWidth, .pixelHeight = pixelHeight, .language = "en"}) {
         globals::setLanguage("en");
         globals::setLanguageCache();
         globals::ONBOARDED = true;
@@ -94,6 +95,16 @@ bool inView(const HomeScene& scene, const display::ObjectPtr& object) {
     return false;
 }
 
+// Whether a rectangle reaches every edge of the screen (a tall or wide one too).
+bool coversTheScreen(const display::Rect& rect) {
+    const auto screen = display::screenBounds();
+    constexpr double kSlack = 1e-9;
+    return rect.x - rect.width / 2 <= screen.xMin + kSlack &&
+           rect.x + rect.width / 2 >= screen.xMax - kSlack &&
+           rect.y - rect.height / 2 <= screen.yMin + kSlack &&
+           rect.y + rect.height / 2 >= screen.yMax - kSlack;
+}
+
 nlohmann::json setting(const std::string& key) {
     return settings::get(key).value_or(nullptr);
 }
@@ -138,11 +149,8 @@ TEST(Home, BackFromALevelAWhiteLoadingScreenClearsToTheSelector) {
     auto overlay = home->getOverlay();
     auto caption = home->getCaption();
     ASSERT_TRUE(overlay && caption);
-    // A white sheet over the whole content, in front of everything, the caption on it.
-    EXPECT_EQ(overlay->width, display::contentWidth());
-    EXPECT_EQ(overlay->height, display::contentHeight());
-    EXPECT_EQ(overlay->x, display::contentWidth() / 2);
-    EXPECT_EQ(overlay->y, display::contentHeight() / 2);
+    // A white sheet over the whole screen, in front of everything, the caption on it.
+    EXPECT_TRUE(coversTheScreen(*overlay));
     const auto white = overlay->fillColor();
     EXPECT_EQ(white.r + white.g + white.b, 3);
     const auto& children = home->view->children();
@@ -177,6 +185,22 @@ TEST(Home, BackFromALevelAWhiteLoadingScreenClearsToTheSelector) {
     w.advanceUntil([&] { return runtime::now() - appeared >= 1520; });
     EXPECT_FALSE(home->getOverlay());
     EXPECT_FALSE(inView(*home, overlay));
+}
+
+TEST(Home, TheLoadingScreenCoversEveryScreen) {
+    struct Case {
+        const char* model;
+        int width, height;
+    };
+    for (const Case c : {Case{"iPhone", 750, 1334}, Case{"iPhone", 1125, 2436}, Case{"iPad", 1536, 2048},
+                         Case{"iPhone", 320, 480}, Case{"Nexus 5", 1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        HomeSceneWorld w(c.model, c.width, c.height);
+        auto* home = w.enter({{"mode", "paths"}});
+        ASSERT_NE(home, nullptr);
+        ASSERT_TRUE(home->getOverlay());
+        EXPECT_TRUE(coversTheScreen(*home->getOverlay()));
+    }
 }
 
 TEST(Home, BackFromALevelTheSelectorOpensOnTheLastChapterUsed) {
