@@ -30,6 +30,13 @@ struct Screen {
     int width, height;
 };
 
+std::string name(const Screen& s);
+
+// Names the screen in test listings.
+void PrintTo(const Screen& s, std::ostream* out) {
+    *out << name(s);
+}
+
 std::string name(const Screen& s) {
     std::string model = s.model;
     for (char& c : model)
