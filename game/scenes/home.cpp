@@ -28,7 +28,11 @@ void HomeScene::create(const nlohmann::json& params) {
 
 void HomeScene::createLoadingScreen() {
     const double width = display::contentWidth(), height = display::contentHeight();
-    overlay_ = display::newRect(view, width / 2, height / 2, width, height);
+    // The sheet reaches the screen's edges, so a tall or wide screen shows no band of the
+    // selector beside it.
+    const auto screen = display::screenBounds();
+    overlay_ = display::newRect(view, (screen.xMin + screen.xMax) / 2, (screen.yMin + screen.yMax) / 2,
+                                screen.width(), screen.height());
     overlay_->setFillColor(1, 1, 1);
     caption_ = utils::createText({.parent = view,
                                   .copy = " loading... ",
