@@ -8,7 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
+
+#include "engine/scene/Runtime.hpp"
 
 namespace reachability {
 namespace {
@@ -51,6 +55,9 @@ bool connects(const addrinfo& address, Clock::time_point deadline) {
     return getsockopt(s.fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
 }
 
+// How often a waiting check asks for a frame to look at its worker.
+constexpr double kPollMs = 50;
+
 }  // namespace
 
 bool reachable(const std::string& host, int port, int timeoutMs) {
@@ -67,6 +74,37 @@ bool reachable(const std::string& host, int port, int timeoutMs) {
         if (connects(*address, deadline)) return true;
     }
     return false;
+}
+
+CheckHandle check(const std::string& host, int port, std::function<void(bool reachable)> answer,
+                  int timeoutMs) {
+    if (host.empty() || port < 1 || port > 65535) {
+        if (answer) answer(host.empty());
+        return 0;
+    }
+    std::promise<bool> result;
+    auto known = std::make_shared<std::future<bool>>(result.get_future());
+    // Detached, so that neither the game's thread nor its exit ever waits for a hanging lookup;
+    // the worker owns everything it reads.
+    std::thread([host, port, timeoutMs, result = std::move(result)]() mutable {
+        result.set_value(reachable(host, port, timeoutMs));
+    }).detach();
+    auto handle = std::make_shared<runtime::ListenerHandle>(0);
+    auto due = std::make_shared<double>(runtime::now());
+    *handle = runtime::addEnterFrame(
+        [known, handle, due, answer = std::move(answer)](double time) {
+            if (time < *due) return;
+            *due = time + kPollMs;
+            if (known->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            runtime::removeEnterFrame(*handle);
+            if (answer) answer(known->get());
+        },
+        [due] { return *due; });
+    return *handle;
+}
+
+void cancel(CheckHandle handle) {
+    runtime::removeEnterFrame(handle);
 }
 
 }  // namespace reachability
