@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -58,6 +59,15 @@ bool connects(const addrinfo& address, Clock::time_point deadline) {
 // How often a waiting check asks for a frame to look at its worker.
 constexpr double kPollMs = 50;
 
+// How long a poll may wait for the worker. On a real clock not at all. A virtual clock lends the
+// worker no time between frames, so there the check takes one poll of virtual time and that frame
+// waits for its worker (as long as a connect may take, past which it polls on as on a real clock):
+// scripts and tests then see the answer in the same frame on every run.
+std::chrono::milliseconds workerWait(int timeoutMs, bool firstPoll) {
+    if (!firstPoll || !runtime::virtualClock()) return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(std::max(timeoutMs, 0) + 500);
+}
+
 }  // namespace
 
 bool reachable(const std::string& host, int port, int timeoutMs) {
@@ -90,14 +100,15 @@ CheckHandle check(const std::string& host, int port, std::function<void(bool rea
         result.set_value(reachable(host, port, timeoutMs));
     }).detach();
     auto handle = std::make_shared<runtime::ListenerHandle>(0);
-    auto due = std::make_shared<double>(runtime::now());
+    auto due = std::make_shared<double>(runtime::now() + kPollMs);
     *handle = runtime::addEnterFrame(
-        [known, handle, due, answer = std::move(answer)](double time) {
+        [known, handle, due, timeoutMs, answer = std::move(answer), polls = 0](double time) mutable {
             if (time < *due) return;
             *due = time + kPollMs;
-            if (known->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            if (known->wait_for(workerWait(timeoutMs, polls++ == 0)) != std::future_status::ready) return;
             runtime::removeEnterFrame(*handle);
-            if (answer) answer(known->get());
+            const bool reachable = known->get();
+            if (answer) answer(reachable);
         },
         [due] { return *due; });
     return *handle;

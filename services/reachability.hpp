@@ -21,10 +21,12 @@ bool reachable(const std::string& host, int port, int timeoutMs = kDefaultTimeou
 // A check under way; 0 for none.
 using CheckHandle = uint64_t;
 
-// Runs reachable() on a worker thread and gives its answer on the game's thread, in the first
-// frame after it is known (polled by a per-frame listener that asks for a frame every 50 ms while
-// it waits, so a sleeping window still hears it). An empty host or an impossible port has nothing
-// to wait for: answered within the call, returning 0. A world reset drops the answer.
+// Runs reachable() on a worker thread and gives its answer on the game's thread, in a frame after
+// it is known: a per-frame listener looks 50 ms after the start and every 50 ms after that (asking
+// for those frames, so a sleeping window still hears it). On a virtual clock the answer always
+// comes in the first of those frames, which waits for the worker: virtual time lends it none. An
+// empty host or an impossible port has nothing to wait for: answered within the call, returning
+// 0. A world reset drops the answer.
 CheckHandle check(const std::string& host, int port, std::function<void(bool reachable)> answer,
                   int timeoutMs = kDefaultTimeoutMs);
 // Drops a check's answer; its worker ends on its own, within the timeout once the lookup returns.

@@ -115,30 +115,41 @@ TEST(ReachabilityCheck, AnswersOnTheGameThreadInAFrameAfterTheWorkerKnows) {
         const size_t listeners = runtime::enterFrameCount();
         auto answer = startCheck(c.host, c.port, reachability::kDefaultTimeoutMs);
         EXPECT_EQ(answer->reachable.has_value(), c.withinTheCall) << c.host << ":" << c.port;
-        framesUntilAnswered(world, *answer);
+        if (!c.withinTheCall) {
+            EXPECT_GT(runtime::nextWorkTime(), runtime::now()) << "a waiting check keeps no frames coming";
+            EXPECT_LE(runtime::nextWorkTime(), runtime::now() + 50) << "but looks at its worker after 50 ms";
+            world.advance(34);
+            EXPECT_FALSE(answer->reachable) << "answered in the frame at 50 ms, on every run";
+            world.advance(17);
+        }
         EXPECT_EQ(answer->reachable, c.reachable) << c.host << ":" << c.port;
         EXPECT_EQ(answer->thread, std::this_thread::get_id()) << c.host << ":" << c.port;
         EXPECT_EQ(runtime::enterFrameCount(), listeners) << "the poll goes with its answer";
     }
 }
 
+// On a real clock, as in a window, no frame waits for the worker.
 TEST(ReachabilityCheck, ASlowCheckDoesNotHoldTheFrames) {
     testsupport::World world;
+    runtime::setClock(std::make_unique<runtime::RealClock>());
     BusyLoopbackListener busy;
     auto answer = startCheck("127.0.0.1", busy.port(), 60000);
     const auto before = runtime::frameCount();
-    world.advance(1000);
-    // Real time for the worker to reach its connect, which then waits: the frames go on.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    world.advance(1000);
-    EXPECT_EQ(runtime::frameCount() - before, 120u);
+    for (int i = 0; i < 30; ++i) {  // 300 ms and more of real time: several looks at the worker
+        runtime::frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(runtime::frameCount() - before, 30u);
     EXPECT_FALSE(answer->reachable) << "the connect cannot complete while the queue is full";
-    EXPECT_GT(runtime::nextWorkTime(), runtime::now()) << "a waiting check does not keep frames coming";
-    EXPECT_LE(runtime::nextWorkTime(), runtime::now() + 50) << "but looks at its worker every 50 ms";
+    EXPECT_LE(runtime::nextWorkTime(), runtime::now() + 50) << "it keeps looking at its worker";
     busy.makeRoom();
-    framesUntilAnswered(world, *answer);
+    for (int i = 0; i < 20000 && !answer->reachable; ++i) {
+        runtime::frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(answer->reachable, true);
     EXPECT_EQ(answer->thread, std::this_thread::get_id());
+    runtime::setClock(std::make_unique<runtime::VirtualClock>());
 }
 
 TEST(ReachabilityCheck, ACancelledCheckNeverAnswers) {
