@@ -1,8 +1,9 @@
 // The game services as a player reaches them, through the real executable on a script: level 15
 // of "enlighten" solved by taps worked out from its shipped file, the rating prompt answered
 // "Remind Me Later", the desktop leaderboard screen opened from the chapter selector (on the
-// chapter's board, with the score just posted) and then from the home menu. With TESSIVA_SHOTS_DIR
-// set, the shots of every screen shape are kept there to look at.
+// chapter's board, with the score just posted) and then from the home menu; and both controls
+// answering with the offline alert when the configured host cannot be reached. With
+// TESSIVA_SHOTS_DIR set, the shots of every screen shape are kept there to look at.
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
@@ -17,6 +18,7 @@
 
 #include "engine/files/Files.hpp"
 #include "tests/support/Process.hpp"
+#include "tests/support/ServiceResources.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace fs = std::filesystem;
@@ -213,6 +215,71 @@ TEST(GameServicesScript, ALevelsScorePromptAndLeaderboardsFromTheRealScreens) {
                     << name << " " << size << " " << y;
         }
     }
+}
+
+// A copy of the game whose build settings send the network test to a loopback port nothing
+// listens on.
+class OfflineGame {
+  public:
+    OfflineGame() {
+        fs::create_directories(root_ / "bin/res");
+        fs::copy_file(TESSIVA_GAME_EXE, root_ / "bin/tessiva3");
+        for (const auto& entry : fs::directory_iterator(TESSIVA_RESOURCES_DIR))
+            if (entry.path().filename() != "build-settings.json")
+                fs::create_symlink(fs::absolute(entry.path()), root_ / "bin/res" / entry.path().filename());
+        json settings = readJson(fs::path(TESSIVA_RESOURCES_DIR) / "build-settings.json");
+        settings["REACHABILITY_HOST"] = "127.0.0.1";
+        settings["REACHABILITY_PORT"] = testsupport::closedLoopbackPort();
+        std::ofstream(root_ / "bin/res/build-settings.json") << settings;
+    }
+    testsupport::ProcessResult play(const std::string& text) {
+        const fs::path documents = root_ / "documents";
+        fs::create_directories(documents);
+        std::ofstream(documents / "settings.json") << json{
+            {"initialized", true}, {"onboarded", true}, {"introShown", true}, {"lastPathUsed", kPathID}};
+        std::ofstream(root_ / "script.txt") << text;
+        return testsupport::runProcess(
+            (root_ / "bin/tessiva3").string(),
+            {"--headless", "--simulator", "--documents", documents.string(), "--date", "2026-06-15", "--seed",
+             "7", "--script", (root_ / "script.txt").string()});
+    }
+
+  private:
+    testsupport::TempFolder folder_{"offline-game"};
+    const fs::path root_ = folder_.path();
+};
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(GameServicesScript, BothLeaderboardsControlsAnswerOfflineWhenTheHostCannotBeReached) {
+    OfflineGame game;
+    // Each control's answer is queued before its tap; the game's log names every alert shown.
+    std::ostringstream script;
+    script << "wait 7000\n"  // the splash, then the home menu's entrance
+              "expect-scene home\n"
+              "answer 1\n"
+           << "tap " << kHomeLeaderboards << "\n"
+           << "wait 200\n"
+              "tap 161 351\n"  // play: the chapter selector
+              "wait 2500\n"
+              "expect-text enlighten\n"
+              "answer 1\n"
+           << "tap " << kSelectorLeaderboards << "\n"
+           << "wait 200\n"
+           // Both still answer afterwards: the selector's close, then the menu's settings.
+           << "tap " << kHeaderClose << "\n"
+           << "wait 2500\n"
+              "tap 250 219\n"
+              "wait 1500\n"
+              "expect-text reset game\n";
+    auto run = game.play(script.str());
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(occurrences(run.err, "alert: Offline?"), 2u) << run.err;
+    EXPECT_EQ(occurrences(run.err, "alert fault"), 0u) << run.err;
 }
 
 }  // namespace
