@@ -23,10 +23,10 @@ using CheckHandle = uint64_t;
 
 // Runs reachable() on a worker thread and gives its answer on the game's thread, in a frame after
 // it is known: a per-frame listener looks 50 ms after the start and every 50 ms after that (asking
-// for those frames, so a sleeping window still hears it). On a virtual clock the answer always
-// comes in the first of those frames, which waits for the worker: virtual time lends it none. An
-// empty host or an impossible port has nothing to wait for: answered within the call, returning
-// 0. A world reset drops the answer.
+// for those frames, so a sleeping window still hears it). On a virtual clock the first of those
+// frames waits for the worker (virtual time lends it none), as long as a connect may take, so the
+// answer comes there on every run. An empty host or an impossible port has nothing to wait for:
+// answered within the call, returning 0. A world reset drops the answer.
 CheckHandle check(const std::string& host, int port, std::function<void(bool reachable)> answer,
                   int timeoutMs = kDefaultTimeoutMs);
 // Drops a check's answer; its worker ends on its own, within the timeout once the lookup returns.
