@@ -29,6 +29,8 @@ struct State {
     Flags flags;
     std::optional<Tables> tables;
     std::vector<timer::TimerHandle> timers;
+    reachability::CheckHandle check = 0;             // the network test under way
+    std::vector<std::function<void(bool)>> waiting;  // what waits for its answer
 };
 
 State& state() {
@@ -219,7 +221,9 @@ const std::vector<Achievement>& ACHIEVEMENTS() {
 void init() {
     const auto& d = device::get();
     if (d.isAmazon) {
-        if (testNetwork()) client().init(serviceOptions(game_services::Family::Amazon), nullptr);
+        testNetwork([](bool online) {
+            if (online) client().init(serviceOptions(game_services::Family::Amazon), nullptr);
+        });
         return;
     }
     auto which = d.isGoogle ? game_services::Family::Google : game_services::Family::GameCenter;
@@ -238,11 +242,13 @@ void post(int pathid, int score) {
 }
 
 void show(std::optional<int> pathid, std::optional<int> score) {
-    if (!testNetwork()) return showOfflineAlert();
-    const auto& d = device::get();
-    if (d.isiOS) return showGameCenter(pathid, score);
-    if (d.isGoogle) return openAfterSignIn([] { client().showLeaderboards(""); });
-    if (d.isAmazon) showAmazon(pathid, score);
+    testNetwork([pathid, score](bool online) {
+        if (!online) return showOfflineAlert();
+        const auto& d = device::get();
+        if (d.isiOS) return showGameCenter(pathid, score);
+        if (d.isGoogle) return openAfterSignIn([] { client().showLeaderboards(""); });
+        if (d.isAmazon) showAmazon(pathid, score);
+    });
 }
 
 void postPathAchievement(const std::string& pathname) {
@@ -254,13 +260,15 @@ void postMasterAchievement(int size) {
 }
 
 void showAchievements() {
-    if (!testNetwork()) return showOfflineAlert();
-    const auto& d = device::get();
-    if (d.isGoogle) return openAfterSignIn([] { client().showAchievements(); });
-    if (d.isAmazon && client().isReady()) {
-        if (client().isSignedIn()) return client().showAchievements();
-        showOfflineAlert();
-    }
+    testNetwork([](bool online) {
+        if (!online) return showOfflineAlert();
+        const auto& d = device::get();
+        if (d.isGoogle) return openAfterSignIn([] { client().showAchievements(); });
+        if (d.isAmazon && client().isReady()) {
+            if (client().isSignedIn()) return client().showAchievements();
+            showOfflineAlert();
+        }
+    });
 }
 
 std::optional<std::string> getLeaderboardID(int pathid) {
@@ -283,19 +291,27 @@ std::optional<Achievement> getMasterAchievement(int size) {
     return std::nullopt;
 }
 
-bool testNetwork() {
-    auto& f = flags();
-    if (f.ONLINE) return true;
+void testNetwork(std::function<void(bool online)> then) {
+    auto& s = state();
+    if (s.flags.ONLINE) return then(true);
+    s.waiting.push_back(std::move(then));
+    if (s.check) return;  // one test at a time; its answer serves everyone waiting
     const std::string host = build_settings::get("REACHABILITY_HOST");
     const double port = build_settings::getNumber("REACHABILITY_PORT", 80);
     const bool valid = port >= 1 && port <= 65535;  // anything else is refused, never cast
-    if (!reachability::reachable(host, valid ? static_cast<int>(port) : 0)) return false;
-    f.ONLINE = true;
-    return true;
+    s.check = reachability::check(host, valid ? static_cast<int>(port) : 0, [](bool online) {
+        auto& s = state();
+        s.check = 0;
+        if (online) s.flags.ONLINE = true;
+        auto waiting = std::move(s.waiting);
+        s.waiting.clear();
+        for (auto& step : waiting) step(online);
+    });
 }
 
 void reset() {
     for (auto t : state().timers) timer::cancel(t);
+    reachability::cancel(state().check);
     state() = State{};
 }
 

@@ -6,6 +6,7 @@
 // of its own when the service cannot be reached. Ids come from the build settings.
 //   leaderboards::post(3, 42);          // level 12 of "embrace"
 //   leaderboards::show(4, 7);           // the chapter selector on chapter 4, level 8 current
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,8 +58,10 @@ std::optional<std::string> getLeaderboardID(int pathid);
 std::optional<Achievement> getPathAchievement(const std::string& pathname);
 std::optional<Achievement> getMasterAchievement(int size);
 
-// Whether the service's host can be reached; once it could, true for the rest of the run.
-bool testNetwork();
+// Tells then whether the service's host can be reached: at once when it could before in this run
+// or no host is configured, otherwise on the game's thread once the test made off it has answered.
+// Calls made meanwhile wait for the same test.
+void testNetwork(std::function<void(bool online)> then);
 
 // As at launch: flags cleared, ids read again on next use, pending steps cancelled.
 void reset();

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
+#include <thread>
 
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
@@ -324,12 +328,31 @@ TEST(LeaderboardsOnAmazon, SignedOutShowsTheOfflineAlertAndNotReadyShowsNothing)
     EXPECT_FALSE(settings::get("enlightenCompleted"));
 }
 
+// Runs frames until the network test's worker has answered (it connects in real time).
+template <typename Done>
+void framesUntil(testsupport::World& world, Done done) {
+    for (int i = 0; i < 20000 && !done(); ++i) {
+        world.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// The network test's answer, once it has come.
+std::optional<bool> networkAnswer(testsupport::World& world) {
+    auto answer = std::make_shared<std::optional<bool>>();
+    leaderboards::testNetwork([answer](bool online) { *answer = online; });
+    framesUntil(world, [&] { return answer->has_value(); });
+    return *answer;
+}
+
 TEST(LeaderboardsNetwork, TheOfflineAlertFollowsARealConnectionToTheConfiguredHost) {
     testsupport::LoopbackListener open;
     ServicesWorld w("iPhone", {{"REACHABILITY_HOST", "127.0.0.1"},
                                {"REACHABILITY_PORT", testsupport::closedLoopbackPort()}});
-    EXPECT_FALSE(leaderboards::testNetwork());
+    EXPECT_EQ(networkAnswer(w.world), false);
     leaderboards::show();
+    EXPECT_EQ(w.alertUp(), nullptr) << "the answer comes in a later frame";
+    framesUntil(w.world, [&] { return w.alertUp() != nullptr; });
     ASSERT_TRUE(w.alertUp());
     EXPECT_EQ(w.alertUp()->title, "Offline?");
     EXPECT_EQ(w.alertUp()->message, "Please check your network connection and try again.");
@@ -337,16 +360,31 @@ TEST(LeaderboardsNetwork, TheOfflineAlertFollowsARealConnectionToTheConfiguredHo
     EXPECT_TRUE(w.services->calls.empty());
 
     w.resources.set({{"REACHABILITY_PORT", open.port()}});
-    EXPECT_TRUE(leaderboards::testNetwork());
+    EXPECT_EQ(networkAnswer(w.world), true);
     EXPECT_TRUE(leaderboards::flags().ONLINE);
     open.close();
-    EXPECT_TRUE(leaderboards::testNetwork()) << "once online, the test is not repeated";
+    bool atOnce = false;
+    leaderboards::testNetwork([&atOnce](bool online) { atOnce = online; });
+    EXPECT_TRUE(atOnce) << "once online, the test is not repeated";
+}
+
+TEST(LeaderboardsNetwork, CallsMadeWhileTheTestRunsAllHearItsAnswer) {
+    testsupport::LoopbackListener open;
+    ServicesWorld w("Nexus 5", {{"REACHABILITY_HOST", "127.0.0.1"}, {"REACHABILITY_PORT", open.port()}});
+    leaderboards::show();
+    leaderboards::showAchievements();
+    EXPECT_TRUE(w.services->calls.empty()) << "nothing opens before the network has answered";
+    framesUntil(w.world, [&] { return w.services->calls.size() == 2; });
+    EXPECT_EQ(w.services->calls, (Calls{"signIn:player", "signIn:player"}));
+    EXPECT_TRUE(leaderboards::flags().ONLINE);
 }
 
 TEST(LeaderboardsNetwork, AmazonSignsInOnlyWhenTheNetworkTestPasses) {
     ServicesWorld w("KFTT", {{"REACHABILITY_HOST", "127.0.0.1"},
                              {"REACHABILITY_PORT", testsupport::closedLoopbackPort()}});
     leaderboards::init();
+    EXPECT_EQ(networkAnswer(w.world), false);
+    w.world.advance(100);
     EXPECT_TRUE(w.services->calls.empty());
     w.resources.set({{"REACHABILITY_HOST", ""}});
     leaderboards::init();
