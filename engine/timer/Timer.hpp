@@ -5,11 +5,11 @@
 // time; timers due in the same frame fire in the order of their due times (then of starting).
 // A callback may start or cancel timers: one cancelled before it fires never fires, also when
 // it was due in the same frame, and one started during a frame fires on a later frame.
-// Owners keep the handles they start and cancel them when they go; callbacks that touch their
-// owner capture it weakly:
-//   timers_.push_back(timer::performWithDelay(500, [weak = display::weakOf(this)] {
+// Owners keep the handles they start (a timer::TimerList does it) and cancel them when they go;
+// callbacks that touch their owner capture it weakly:
+//   timers_.add(500, [weak = display::weakOf(this)] {
 //       if (auto self = weak.lock()) self->next();
-//   }));
+//   });
 #include <cstdint>
 #include <functional>
 

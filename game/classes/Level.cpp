@@ -17,15 +17,6 @@
 
 namespace game {
 
-namespace {
-
-void cancelAll(std::vector<timer::TimerHandle>& handles) {
-    for (auto& handle : handles) timer::cancel(handle);
-    handles.clear();
-}
-
-}  // namespace
-
 std::shared_ptr<Level> Level::create(const display::GroupPtr& parent, Data::RecordPtr record) {
     std::shared_ptr<Level> level(new Level());
     level->setup(parent, std::move(record));
@@ -53,31 +44,27 @@ std::function<void()> Level::guarded(std::function<void(Level&)> fn) {
 }
 
 void Level::addTimer(double ms, std::function<void()> fn, int iterations) {
-    std::erase_if(timers_, [](const timer::TimerHandle& h) { return !timer::isActive(h); });
-    timers_.push_back(timer::performWithDelay(ms, std::move(fn), iterations));
+    timers_.add(ms, std::move(fn), iterations);
 }
 
 void Level::addSequenceTimer(double ms, std::function<void()> fn) {
-    std::erase_if(sequence_, [](const timer::TimerHandle& h) { return !timer::isActive(h); });
-    sequence_.push_back(timer::performWithDelay(ms, std::move(fn)));
+    sequence_.add(ms, std::move(fn));
 }
 
 void Level::addTween(const display::ObjectPtr& object, transition::Params params) {
-    std::erase_if(transitions_, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
-    transitions_.push_back(transition::to(object, std::move(params)));
+    transitions_.add(object, std::move(params));
 }
 
 void Level::cancelTimers() {
-    cancelAll(timers_);
+    timers_.cancelAll();
 }
 
 void Level::cancelTransitions() {
-    for (auto& handle : transitions_) transition::cancel(handle);
-    transitions_.clear();
+    transitions_.cancelAll();
 }
 
 void Level::cancelSequence() {
-    cancelAll(sequence_);
+    sequence_.cancelAll();
 }
 
 // ---- construction ----

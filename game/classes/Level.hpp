@@ -22,8 +22,9 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/scene/Runtime.hpp"
-#include "engine/timer/Timer.hpp"
+#include "engine/timer/TimerList.hpp"
 #include "engine/tween/Transition.hpp"
+#include "engine/tween/TweenList.hpp"
 #include "game/classes/level/Block.hpp"
 #include "game/classes/level/Board.hpp"
 #include "game/classes/level/Data.hpp"
@@ -196,8 +197,8 @@ class Level : public display::Group, public BlockManager {
     std::vector<BlockPtr> blocks_;
     std::vector<Block*> rowLeaders_;  // the first block of each row of the solved board
     display::RectPtr headerSlice_, footerSlice_, backdropSlice_, shield_;
-    std::vector<timer::TimerHandle> timers_, sequence_;
-    std::vector<transition::TweenHandle> transitions_;
+    timer::TimerList timers_, sequence_;
+    transition::TweenList transitions_;
     std::optional<runtime::ListenerHandle> frame_;
     bool drift_ = false, adjust_ = false;
     std::vector<colors::RGB> rowColors_;

@@ -37,12 +37,6 @@ const utils::Icon kPlayIcon{"assets/img/home/play.png", 27, 35};
 const utils::Icon kCloseIcon{"assets/img/close.png", 17, 17};
 const utils::Icon kLogoIcon{"assets/img/home/logo.png", 212, 53};
 
-template <class Handle, class Cancel>
-void dropAll(std::vector<Handle>& handles, Cancel cancel) {
-    for (auto& handle : handles) cancel(handle);
-    handles.clear();
-}
-
 }  // namespace
 
 // --- The showcases ---
@@ -80,7 +74,7 @@ Menu::~Menu() {
     cancelTimers();
     cancelTransitions();
     transition::cancel(pulse_);
-    for (auto& handle : outgoingFades_) transition::cancel(handle);
+    outgoingFades_.cancelAll();
     for (auto* c : allControls()) {
         transition::cancel(c->fadeOut);
         transition::cancel(c->fadeIn);
@@ -390,17 +384,14 @@ void Menu::changeArrangement() {
     if (!fresh) return;
     if (auto old = std::exchange(arrangement_, fresh)) {
         outgoing_.push_back(old);
-        std::erase_if(outgoingFades_,
-                      [](const transition::TweenHandle& h) { return !transition::isActive(h); });
-        outgoingFades_.push_back(transition::to(old, {.alpha = 0,
-                                                      .time = 2000,
-                                                      .easing = easing::outQuad,
-                                                      .onComplete = [weak = display::weakOf(this), old] {
-                                                          old->destroy();
-                                                          old->removeSelf();
-                                                          if (auto self = weak.lock())
-                                                              std::erase(self->outgoing_, old);
-                                                      }}));
+        outgoingFades_.add(old, {.alpha = 0,
+                                 .time = 2000,
+                                 .easing = easing::outQuad,
+                                 .onComplete = [weak = display::weakOf(this), old] {
+                                     old->destroy();
+                                     old->removeSelf();
+                                     if (auto self = weak.lock()) std::erase(self->outgoing_, old);
+                                 }});
     }
     crossFadeIcons();
     arrangement_->forceFade(true);
@@ -670,7 +661,7 @@ void Menu::destroy() {
 }
 
 void Menu::dropOutgoing() {
-    dropAll(outgoingFades_, [](transition::TweenHandle& h) { transition::cancel(h); });
+    outgoingFades_.cancelAll();
     for (auto& old : outgoing_) {
         old->destroy();
         old->removeSelf();
@@ -679,23 +670,21 @@ void Menu::dropOutgoing() {
 }
 
 void Menu::addTimer(double ms, std::function<void(Menu&)> step) {
-    std::erase_if(timers_, [](const timer::TimerHandle& h) { return !timer::isActive(h); });
-    timers_.push_back(timer::performWithDelay(ms, [weak = display::weakOf(this), step = std::move(step)] {
+    timers_.add(ms, [weak = display::weakOf(this), step = std::move(step)] {
         if (auto self = weak.lock()) step(*self);
-    }));
+    });
 }
 
 void Menu::addTween(const display::ObjectPtr& object, transition::Params params) {
-    std::erase_if(transitions_, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
-    transitions_.push_back(transition::to(object, std::move(params)));
+    transitions_.add(object, std::move(params));
 }
 
 void Menu::cancelTimers() {
-    dropAll(timers_, [](timer::TimerHandle& h) { timer::cancel(h); });
+    timers_.cancelAll();
 }
 
 void Menu::cancelTransitions() {
-    dropAll(transitions_, [](transition::TweenHandle& h) { transition::cancel(h); });
+    transitions_.cancelAll();
 }
 
 }  // namespace game

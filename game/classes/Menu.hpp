@@ -27,8 +27,9 @@
 #include <vector>
 
 #include "engine/display/Display.hpp"
-#include "engine/timer/Timer.hpp"
+#include "engine/timer/TimerList.hpp"
 #include "engine/tween/Transition.hpp"
+#include "engine/tween/TweenList.hpp"
 #include "game/classes/menu/Arrangement.hpp"
 #include "game/classes/menu/MenuSection.hpp"
 #include "game/libs/colors.hpp"
@@ -186,7 +187,7 @@ class Menu : public display::Group, public ArrangementManager {
     State state_ = State::Entering;
     ArrangementPtr arrangement_;
     std::vector<ArrangementPtr> outgoing_;
-    std::vector<transition::TweenHandle> outgoingFades_;
+    transition::TweenList outgoingFades_;
     display::GroupPtr arrangementLayer_, homeLayer_, sectionLayer_, closeLayer_, logoLayer_;
     Control about_, leaderboards_, achievements_, settings_, play_, close_, logo_;
     MenuSectionPtr section_;
@@ -195,8 +196,8 @@ class Menu : public display::Group, public ArrangementManager {
     music::CueListener paletteCue_, accentCue_;
     bool subscribed_ = false;
     transition::TweenHandle pulse_;
-    std::vector<timer::TimerHandle> timers_;
-    std::vector<transition::TweenHandle> transitions_;
+    timer::TimerList timers_;
+    transition::TweenList transitions_;
 };
 
 using MenuPtr = std::shared_ptr<Menu>;

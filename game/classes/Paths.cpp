@@ -762,27 +762,21 @@ void Paths::destroy() {
 }
 
 void Paths::addTimer(double ms, std::function<void(Paths&)> step) {
-    std::erase_if(timers_, [](const timer::TimerHandle& h) { return !timer::isActive(h); });
-    timers_.push_back(timer::performWithDelay(ms, [weak = display::weakOf(this), step = std::move(step)] {
+    timers_.add(ms, [weak = display::weakOf(this), step = std::move(step)] {
         if (auto self = weak.lock()) step(*self);
-    }));
+    });
 }
 
 transition::TweenHandle Paths::addTween(const display::ObjectPtr& object, transition::Params params) {
-    std::erase_if(transitions_, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
-    auto handle = transition::to(object, std::move(params));
-    transitions_.push_back(handle);
-    return handle;
+    return transitions_.add(object, std::move(params));
 }
 
 void Paths::cancelTimers() {
-    for (auto& handle : timers_) timer::cancel(handle);
-    timers_.clear();
+    timers_.cancelAll();
 }
 
 void Paths::cancelTransitions() {
-    for (auto& handle : transitions_) transition::cancel(handle);
-    transitions_.clear();
+    transitions_.cancelAll();
 }
 
 }  // namespace game

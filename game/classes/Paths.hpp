@@ -22,9 +22,10 @@
 #include <vector>
 
 #include "engine/display/Display.hpp"
-#include "engine/timer/Timer.hpp"
+#include "engine/timer/TimerList.hpp"
 #include "engine/tween/Easing.hpp"
 #include "engine/tween/Transition.hpp"
+#include "engine/tween/TweenList.hpp"
 #include "engine/widget/ScrollView.hpp"
 #include "game/classes/level/Callout.hpp"
 #include "game/classes/menu/Arrangement.hpp"
@@ -198,8 +199,8 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     std::array<CalloutPtr, 2> onboarding_{};
     display::RectPtr shield_;
 
-    std::vector<timer::TimerHandle> timers_;
-    std::vector<transition::TweenHandle> transitions_;
+    timer::TimerList timers_;
+    transition::TweenList transitions_;
 };
 
 using PathsPtr = std::shared_ptr<Paths>;

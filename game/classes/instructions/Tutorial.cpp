@@ -36,10 +36,8 @@ void Tutorial::destroy() {
 }
 
 void Tutorial::cancelTimersAndTweens() {
-    for (auto& handle : timers_) timer::cancel(handle);
-    for (auto& handle : tweens_) transition::cancel(handle);
-    timers_.clear();
-    tweens_.clear();
+    timers_.cancelAll();
+    tweens_.cancelAll();
 }
 
 void Tutorial::showOverlay() {
@@ -88,17 +86,16 @@ void Tutorial::changeStep(const display::GroupPtr& finished, std::function<void(
     // A fading step takes no second tap: one step never starts two others.
     for (auto& [group, callout] : owned_)
         if (group == finished) callout->disable();
-    tweens_.push_back(transition::to(
-        finished, {.y = finished->y + kStepDrop,
-                   .alpha = 0,
-                   .time = kStepFadeMs,
-                   .easing = easing::inCubic,
-                   .onComplete = [weak = display::weakOf(this), finished, next = std::move(next)] {
-                       auto self = weak.lock();
-                       if (!self) return;
-                       self->prepareStep(finished);
-                       next();
-                   }}));
+    tweens_.add(finished, {.y = finished->y + kStepDrop,
+                           .alpha = 0,
+                           .time = kStepFadeMs,
+                           .easing = easing::inCubic,
+                           .onComplete = [weak = display::weakOf(this), finished, next = std::move(next)] {
+                               auto self = weak.lock();
+                               if (!self) return;
+                               self->prepareStep(finished);
+                               next();
+                           }});
 }
 
 CalloutPtr Tutorial::addCallout(const display::GroupPtr& group, Callout::Options options, bool registered) {
@@ -134,9 +131,9 @@ void Tutorial::setTargetArea(const display::GroupPtr& group, double x, double y,
 }
 
 void Tutorial::addTimer(double ms, std::function<void()> fn) {
-    timers_.push_back(timer::performWithDelay(ms, [weak = display::weakOf(this), fn = std::move(fn)] {
+    timers_.add(ms, [weak = display::weakOf(this), fn = std::move(fn)] {
         if (weak.lock()) fn();
-    }));
+    });
 }
 
 const std::string& Tutorial::boldFace() {

@@ -13,8 +13,9 @@
 #include <vector>
 
 #include "engine/display/Display.hpp"
-#include "engine/timer/Timer.hpp"
+#include "engine/timer/TimerList.hpp"
 #include "engine/tween/Transition.hpp"
+#include "engine/tween/TweenList.hpp"
 #include "game/classes/instructions/Instructions.hpp"
 #include "game/classes/level/Callout.hpp"
 
@@ -52,7 +53,6 @@ class Tutorial : public Instructions {
     const display::RectPtr& getTargetArea() const { return target_; }
     bool isPassing() const { return passing_; }
     const display::RectPtr& getShield() const { return shield_; }
-    bool isBusy() const { return !timers_.empty() || !tweens_.empty(); }
 
   protected:
     explicit Tutorial(std::string shieldName) : shieldName_(std::move(shieldName)) {}
@@ -95,8 +95,8 @@ class Tutorial : public Instructions {
     std::vector<CalloutPtr> callouts_;
     // Every callout made, with the step group that holds it, so that each goes with its group.
     std::vector<std::pair<display::GroupPtr, CalloutPtr>> owned_;
-    std::vector<timer::TimerHandle> timers_;
-    std::vector<transition::TweenHandle> tweens_;
+    timer::TimerList timers_;
+    transition::TweenList tweens_;
 };
 
 }  // namespace game::instructions

@@ -47,12 +47,6 @@ double number(const nlohmann::json& record, const char* key) {
     return record.contains(key) && record[key].is_number() ? record[key].get<double>() : 0;
 }
 
-template <class Handle, class Cancel>
-void dropAll(std::vector<Handle>& handles, Cancel cancel) {
-    for (auto& handle : handles) cancel(handle);
-    handles.clear();
-}
-
 }  // namespace
 
 std::shared_ptr<Menu> Menu::create(Properties properties) {
@@ -1182,21 +1176,19 @@ void Menu::designEvent(const std::string& id) const {
 }
 
 void Menu::addTimer(double ms, std::function<void()> fn) {
-    std::erase_if(timers_, [](const timer::TimerHandle& h) { return !timer::isActive(h); });
-    timers_.push_back(timer::performWithDelay(ms, std::move(fn)));
+    timers_.add(ms, std::move(fn));
 }
 
 void Menu::addTween(const display::ObjectPtr& object, transition::Params params) {
-    std::erase_if(transitions_, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
-    transitions_.push_back(transition::to(object, std::move(params)));
+    transitions_.add(object, std::move(params));
 }
 
 void Menu::cancelTimers() {
-    dropAll(timers_, [](timer::TimerHandle& h) { timer::cancel(h); });
+    timers_.cancelAll();
 }
 
 void Menu::cancelTransitions() {
-    dropAll(transitions_, [](transition::TweenHandle& h) { transition::cancel(h); });
+    transitions_.cancelAll();
 }
 
 }  // namespace game::level

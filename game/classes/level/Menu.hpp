@@ -19,7 +19,9 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/timer/Timer.hpp"
+#include "engine/timer/TimerList.hpp"
 #include "engine/tween/Transition.hpp"
+#include "engine/tween/TweenList.hpp"
 #include "game/classes/level/Callout.hpp"
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelMenu.hpp"
@@ -300,8 +302,8 @@ class Menu : public LevelMenu, public ArrangementManager {
     std::map<std::string, std::shared_ptr<utils::HitArea>> pageControls_;
     CalloutSlot undoCallout_, warning_, processing_;
     transition::TweenHandle undoBounce_, restartBounce_;
-    std::vector<timer::TimerHandle> timers_;
-    std::vector<transition::TweenHandle> transitions_;
+    timer::TimerList timers_;
+    transition::TweenList transitions_;
 };
 
 using MenuPtr = std::shared_ptr<Menu>;

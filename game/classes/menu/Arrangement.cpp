@@ -24,11 +24,6 @@ constexpr double kTweetInset = (kTweetSquare - kTweetGrid) / 2;
 constexpr double kTweetLargest = 200;  // the share group never stands larger than this
 constexpr double kCaptionFade = 750;
 
-template <class Handle, class Active>
-void dropFinished(std::vector<Handle>& handles, Active active) {
-    std::erase_if(handles, [&](const Handle& h) { return !active(h); });
-}
-
 const fonts::TextStyle* arrangementStyle(const fonts::Themes& themes, const std::string& pathname,
                                          const fonts::Theme** theme) {
     auto found = themes.find(pathname);
@@ -152,25 +147,21 @@ void Arrangement::addTimer(double ms, void (Arrangement::*step)()) {
 }
 
 void Arrangement::addTimer(double ms, std::function<void(Arrangement&)> step) {
-    dropFinished(timers_, timer::isActive);
-    timers_.push_back(timer::performWithDelay(ms, [weak = display::weakOf(this), step = std::move(step)] {
+    timers_.add(ms, [weak = display::weakOf(this), step = std::move(step)] {
         if (auto self = weak.lock()) step(*self);
-    }));
+    });
 }
 
 void Arrangement::addTween(const display::ObjectPtr& object, transition::Params params) {
-    dropFinished(transitions_, transition::isActive);
-    transitions_.push_back(transition::to(object, std::move(params)));
+    transitions_.add(object, std::move(params));
 }
 
 void Arrangement::cancelTimers() {
-    for (auto& handle : timers_) timer::cancel(handle);
-    timers_.clear();
+    timers_.cancelAll();
 }
 
 void Arrangement::cancelTransitions() {
-    for (auto& handle : transitions_) transition::cancel(handle);
-    transitions_.clear();
+    transitions_.cancelAll();
 }
 
 void Arrangement::destroy() {

@@ -26,8 +26,9 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/files/Files.hpp"
-#include "engine/timer/Timer.hpp"
+#include "engine/timer/TimerList.hpp"
 #include "engine/tween/Transition.hpp"
+#include "engine/tween/TweenList.hpp"
 #include "game/classes/level/Block.hpp"
 #include "game/classes/level/Data.hpp"
 #include "game/libs/colors.hpp"
@@ -206,8 +207,8 @@ class Arrangement : public display::Group, public BlockManager {
     bool wallpaperSaved_ = false;
 
     transition::TweenHandle showTween_;
-    std::vector<transition::TweenHandle> transitions_;
-    std::vector<timer::TimerHandle> timers_;
+    transition::TweenList transitions_;
+    timer::TimerList timers_;
 };
 
 using ArrangementPtr = std::shared_ptr<Arrangement>;
