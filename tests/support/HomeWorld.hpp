@@ -14,22 +14,12 @@
 #include "engine/scene/Composer.hpp"
 #include "game/classes/HomeHost.hpp"
 #include "game/classes/Menu.hpp"
+#include "tests/support/HomeStandIn.hpp"
 #include "tests/support/World.hpp"
 
 namespace testing_home {
 
-// Stands in for the home scene: the menu finds it as its host.
-class HomeStandIn : public composer::Scene, public game::HomeHost {
-  public:
-    std::vector<std::string> calls;
-    void showPaths() override { calls.push_back("showPaths"); }
-    void hidePaths() override { calls.push_back("hidePaths"); }
-    void destroyMenu() override { calls.push_back("destroyMenu"); }
-    void playLevel(int pathid, int levelid) override {
-        calls.push_back("playLevel " + std::to_string(pathid) + " " + std::to_string(levelid));
-    }
-    void replayTutorial() override { calls.push_back("replayTutorial"); }
-};
+using testsupport::HomeStandIn;
 
 struct HomeOptions {
     std::string model = "iPhone";

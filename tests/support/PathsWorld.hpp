@@ -15,21 +15,10 @@
 #include "game/libs/chapters.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/language.hpp"
+#include "tests/support/HomeStandIn.hpp"
 #include "tests/support/World.hpp"
 
 namespace testsupport {
-
-// Stands in for the home scene: remembers each call, in order.
-struct HomeStandIn : composer::Scene, game::HomeHost {
-    std::vector<std::string> calls;
-    void showPaths() override { calls.push_back("showPaths"); }
-    void hidePaths() override { calls.push_back("hidePaths"); }
-    void destroyMenu() override { calls.push_back("destroyMenu"); }
-    void playLevel(int pathid, int levelid) override {
-        calls.push_back("playLevel " + std::to_string(pathid) + " " + std::to_string(levelid));
-    }
-    void replayTutorial() override { calls.push_back("replayTutorial"); }
-};
 
 struct PathsWorldOptions {
     std::string model = "iPhone";
