@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "game/libs/clearmarks.hpp"
 #include "game/libs/data/settings.hpp"
 #include "tests/support/Canvas.hpp"
 #include "tests/support/ImageCompare.hpp"
@@ -14,11 +15,16 @@ using namespace testing_levels;
 namespace {
 
 // A 7 x 7 fixture level a few seconds in, after one swap: dots rotating and pulsing, hue drifting.
-void drawPlainBoard(const char* reference) {
+void drawPlainBoard(const char* reference, bool toggledFirst = false) {
     LevelWorld world;
     // The game's own pictures, so that the dots are drawn.
     std::filesystem::create_directory_symlink(std::filesystem::path(TESSIVA_RESOURCES_DIR) / "assets",
                                               world.resources() / "assets");
+    if (toggledFirst) {
+        clearmarks::set(true);
+        clearmarks::set(false);
+        EXPECT_EQ(settings::get("clearMarks"), false);
+    }
     world.open(3, 3);
     world.playNextSolutionSwap();
     world.advance(2000);
@@ -32,4 +38,8 @@ void drawPlainBoard(const char* reference) {
 
 TEST(ClearMarksLook, OffIsTheBoardAsItWas) {
     drawPlainBoard("level-marks-plain.png");
+}
+
+TEST(ClearMarksLook, TurnedOnAndOffAgainIsTheBoardAsItWas) {
+    drawPlainBoard("level-marks-plain.png", true);
 }
