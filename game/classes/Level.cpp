@@ -10,6 +10,7 @@
 #include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/level/LevelServices.hpp"
+#include "game/libs/clearmarks.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/globals.hpp"
@@ -28,6 +29,7 @@ Level::~Level() {
     cancelTransitions();
     cancelSequence();
     if (frame_) runtime::removeEnterFrame(*frame_);
+    if (marksSubscription_) clearmarks::unsubscribe(*marksSubscription_);
 }
 
 void Level::setup(const display::GroupPtr& parent, Data::RecordPtr record) {
@@ -35,6 +37,17 @@ void Level::setup(const display::GroupPtr& parent, Data::RecordPtr record) {
     if (parent) parent->insert(shared_from_this());
     record_ = std::move(record);
     createLevel();
+    followClearMarks();
+}
+
+void Level::followClearMarks() {
+    marksSubscription_ = clearmarks::subscribe(guarded([](Level& level) {
+        for (auto& block : level.blocks_) block->refreshMarks();
+    }));
+}
+
+bool Level::wantsClearMarks() const {
+    return !editor_ && clearmarks::isOn();
 }
 
 std::function<void()> Level::guarded(std::function<void(Level&)> fn) {
@@ -116,6 +129,8 @@ void Level::destroy() {
     cancelSequence();
     stopAnimations();
     abandonMove();
+    if (marksSubscription_) clearmarks::unsubscribe(*marksSubscription_);
+    marksSubscription_.reset();
     for (auto& block : blocks_) {
         block->destroy();
         block->removeSelf();

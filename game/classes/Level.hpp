@@ -123,6 +123,8 @@ class Level : public display::Group, public BlockManager {
     double getSize() const { return size_; }
     int getHueCount() const { return huecount_; }
     std::string getMoveIndicatorType() const override;
+    // Clear marks, when the player turned them on (never in the editor).
+    bool wantsClearMarks() const override;
     composer::Scene* getScene() const;
     LevelMenu* getMenu() const;
     const display::GroupPtr& getBoardGroup() const { return boardGroup_; }
@@ -185,6 +187,10 @@ class Level : public display::Group, public BlockManager {
     void cancelSequence();
     // Wraps a callback so that it runs only while the level lives.
     std::function<void()> guarded(std::function<void(Level&)> fn);
+
+    // Listens for the clear-marks setting so the marks follow it at once.
+    void followClearMarks();
+    std::optional<int> marksSubscription_;
 
     Data::RecordPtr record_;
     std::shared_ptr<Data> data_;

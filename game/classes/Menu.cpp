@@ -11,6 +11,7 @@
 #include "engine/tween/Easing.hpp"
 #include "game/classes/HomeHost.hpp"
 #include "game/classes/menu/HomeLinks.hpp"
+#include "game/libs/clearmarks.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
@@ -614,6 +615,10 @@ void Menu::act(const std::string& name) {
     } else if (name == "reset") {
         designEvent("Reset", "Settings");
         userdata::reset();
+    } else if (name == "clearmarks") {
+        clearmarks::set(!clearmarks::isOn());
+        if (section_) section_->showClearMarks(clearmarks::isOn());
+        designEvent("ClearMarks", "Settings", clearmarks::isOn() ? "1" : "0");
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/libs/clearmarks.hpp"
+
 namespace images {
 
 namespace {
@@ -38,6 +40,8 @@ std::vector<Picture> pictures() {
         {"assets/img/settings/email.png", {{26, 24}}},
         {"assets/img/settings/tutorial.png", {{25, 25}}},
         {"assets/img/settings/reset.png", {{31, 23}}},
+        {"assets/img/settings/clearmarks-off.png", {{31, 31}}},
+        {"assets/img/settings/clearmarks-on.png", {{31, 31}}},
         {"assets/img/path/nav-circle.png", {{5, 5}}},
         {"assets/img/path/leaderboards.png", {{42, 42}}},
         {"assets/img/path/lock.png", {{26, 30}}},
@@ -56,8 +60,19 @@ std::vector<Picture> pictures() {
             // The circle is drawn as small as its spacing; the other kinds at 14, 12 or 11.
             std::vector<Size> sizes = kind == "circle" ? std::vector<Size>{{4, 4}}
                                                        : std::vector<Size>{{14, 14}, {12, 12}, {11, 11}};
+            // Clear marks draw every dot a third larger.
+            const size_t plain = sizes.size();
+            for (size_t k = 0; k < plain; ++k)
+                sizes.push_back(
+                    {sizes[k].width * clearmarks::kDotGrowth, sizes[k].height * clearmarks::kDotGrowth});
             p.push_back({indicatorPath(prefix + kind), sizes});
         }
+    }
+    for (int row = 1; row <= clearmarks::kGlyphCount; ++row) {
+        std::vector<Size> sizes;
+        for (int rows = 3; rows <= 7; ++rows)
+            sizes.push_back({clearmarks::glyphSide(rows), clearmarks::glyphSide(rows)});
+        p.push_back({clearmarks::glyphPath(row), sizes});
     }
     return p;
 }

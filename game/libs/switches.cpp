@@ -26,6 +26,7 @@ constexpr NamedFlag kFlags[] = {
     {"USE_LEVEL_EDITOR", &Switches::USE_LEVEL_EDITOR},
     {"GENERATE_EASY_LEVELS", &Switches::GENERATE_EASY_LEVELS},
     {"ENABLE_ALL_LEVELS", &Switches::ENABLE_ALL_LEVELS},
+    {"CLEAR_MARKS", &Switches::CLEAR_MARKS},
 };
 
 bool isOff(const std::string& value) {

@@ -19,6 +19,7 @@ struct Switches {
     bool USE_LEVEL_EDITOR = false;
     bool GENERATE_EASY_LEVELS = false;
     bool ENABLE_ALL_LEVELS = false;
+    bool CLEAR_MARKS = false;    // clear marks on, whatever the setting says
     std::string TEST_LANGUGAGE;  // empty: off
 };
 // The switches in force: outside the simulator DEMO, DEBUG, DEBUG_HIDE_EFFECTS, ENABLE_ALL_LEVELS

@@ -7,6 +7,7 @@
 #include "engine/scene/Composer.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/level/MoveCountPositions.hpp"
+#include "game/libs/clearmarks.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/images.hpp"
 #include "game/libs/music.hpp"
@@ -153,6 +154,7 @@ void Block::reset() {
     transition::cancel(veilTween_);
     veil_->isVisible = false;
     veil_->alpha = 0;
+    veiled_ = false;
 }
 
 void Block::destroy() {
@@ -165,6 +167,8 @@ void Block::destroy() {
     undim();
     destroyMoveCount();
     if (check_) transition::cancel(check_);
+    if (glyph_) glyph_->removeSelf();
+    glyph_.reset();
 }
 
 // ---- position ----
@@ -367,7 +371,7 @@ void Block::reveal(bool isLast) {
                       transition::cancel(self->dotFadeTween_);
                       self->dotFadeTween_ = transition::to(
                           self->dotGroup_,
-                          {.alpha = self->isHoliday() ? 1.0 : 0.35, .time = 1000, .easing = easing::outExpo});
+                          {.alpha = self->restingDotAlpha(), .time = 1000, .easing = easing::outExpo});
                       if (!self->editor_) self->enableBase();
                       if (isLast)
                           if (auto* mgr = self->getMgr()) mgr->revealSlices();
@@ -384,7 +388,25 @@ void Block::hideMoveCount() {
 
 void Block::setMoveCountAlpha() {
     transition::cancel(dotFadeTween_);
-    dotGroup_->alpha = isHoliday() ? 1 : 0.35;
+    dotGroup_->alpha = restingDotAlpha();
+}
+
+double Block::restingDotAlpha() const {
+    return clearMarks() || isHoliday() ? 1 : 0.35;
+}
+
+void Block::refreshMarks() {
+    if (clearMarks()) {
+        // Upright and steady while the marks are clear.
+        dotGroup_->rotation = 0;
+        dotHolder_->alpha = 1;
+    }
+    if (dotGroup_->isVisible) setMoveCountAlpha();
+    updateMoveCount(true);
+    if (check_) {
+        const auto accent = getAccentRGB();
+        check_->setFillColor(accent.r, accent.g, accent.b);
+    }
 }
 
 void Block::showValidation(double delay, bool isLast) {
@@ -421,6 +443,8 @@ void Block::showInvalidation() {
         {.alpha = 1, .time = 750, .easing = easing::inQuint, .onComplete = [weak = display::weakOf(this)] {
              auto self = weak.lock();
              if (!self) return;
+             self->veiled_ = true;
+             self->syncGlyph();
              if (auto* mgr = self->getMgr()) mgr->incomplete();
          }});
 }
@@ -429,6 +453,8 @@ void Block::hideInvalidation() {
     // A veil still closing must not report the block after it has been freed.
     transition::cancel(veilTween_);
     veilTween_ = transition::to(veil_, {.alpha = 0, .time = 250, .easing = easing::outCubic});
+    veiled_ = false;
+    syncGlyph();
 }
 
 // ---- colour ----
@@ -466,11 +492,22 @@ bool Block::isPastel() const {
 }
 
 colors::RGB Block::getAccentRGB() const {
+    if (clearMarks()) return markInk();
     const double lightness = getLightness();
     if (!isHoliday()) return lightness > 50 ? colors::RGB{0, 0, 0} : colors::RGB{1, 1, 1};
     const double saturation = std::min(getSaturation() + 25, 100.0);
     const double accent = lightness > 40 ? std::max(lightness - 20, 0.0) : std::min(lightness + 15, 100.0);
     return colors::hslToRGB(colors::clampHue(getHue()), saturation, accent, isPastel());
+}
+
+bool Block::clearMarks() const {
+    auto* mgr = getMgr();
+    return mgr && mgr->wantsClearMarks();
+}
+
+colors::RGB Block::markInk() const {
+    return clearmarks::inkFor(getHue(), getSaturation(), getLightness(), isPastel(),
+                              kHueRange[chapter() - 1]);
 }
 
 void Block::calculateHue() {
@@ -536,11 +573,13 @@ void Block::updateMoveCount(bool immediately) {
         vanishing_.push_back(*it);
     }
     const int moves = getMoveCount();
+    syncGlyph();
     if (moves <= 0) return;
 
     const bool circle = kind == "circle";
-    const double spacing = circle ? 4 : 8;
-    const double side = circle ? spacing : (moves > 5 ? 11 : moves > 4 ? 12 : 14);
+    const double growth = clearMarks() ? clearmarks::kDotGrowth : 1;
+    const double spacing = (circle ? 4 : 8) * growth;
+    const double side = circle ? spacing : (moves > 5 ? 11 : moves > 4 ? 12 : 14) * growth;
     const auto accent = getAccentRGB();
     const std::string picture = images::indicatorPath(kind);
     for (const auto& offset : globals::getMoveCountLayout(std::min(moves, globals::MAX_MOVES), spacing)) {
@@ -560,6 +599,8 @@ void Block::updateMoveCount(bool immediately) {
 }
 
 void Block::adjustMoves() {
+    // Clear marks hold the dots still.
+    if (clearMarks()) return;
     rotateMoves();
     setMoveAlpha();
 }
@@ -578,6 +619,24 @@ void Block::setMoveAlpha() {
         return;
     }
     dotHolder_->alpha = next;
+}
+
+void Block::syncGlyph() {
+    if (!clearMarks()) {
+        if (glyph_) glyph_->removeSelf();
+        glyph_.reset();
+        return;
+    }
+    const double side = clearmarks::glyphSide(huecount_);
+    if (!glyph_) {
+        // Top left, clear of the dots and of the check mark in the middle.
+        glyph_ = display::newImage(dotGroup_, clearmarks::glyphPath(getTargetRow()), side, side);
+        const double inset = std::max(3.0, size_ * 0.07);
+        glyph_->x = glyph_->y = -size_ / 2 + inset + side / 2;
+    }
+    // Over a closed veil the block is black, so the glyph turns white.
+    const auto ink = veiled_ ? colors::RGB{1, 1, 1} : markInk();
+    glyph_->setFillColor(ink.r, ink.g, ink.b);
 }
 
 void Block::update(bool immediately) {

@@ -33,6 +33,8 @@ class BlockManager {
     virtual std::string getPathName() const = 0;
     // The dot picture kind.
     virtual std::string getMoveIndicatorType() const { return "circle"; }
+    // Whether the blocks carry clear marks (row glyphs, larger upright dots in black or white).
+    virtual bool wantsClearMarks() const { return false; }
     // The block was tapped: it becomes the first of a pair or completes one.
     virtual void activateBlock(Block&, bool replay, bool user) { (void)replay, (void)user; }
     // Whether this block is the lifted first block of a pair.
@@ -140,6 +142,9 @@ class Block : public display::Group {
     void showValidation(double delay = 0, bool isLast = false);
     void showInvalidation();
     void hideInvalidation();
+    // Redraws the glyph, the dots and the check mark at once for the clear-marks setting as it
+    // stands now; moves, lock and position stay as they are.
+    void refreshMarks();
     // Stops a closing veil where it is, without its report.
     void cancelVeil() { transition::cancel(veilTween_); }
 
@@ -195,11 +200,20 @@ class Block : public display::Group {
     const display::GroupPtr& getDotGroup() const { return dotGroup_; }
     size_t getDotCount() const { return dots_.size(); }
     const display::ImagePtr& getCheck() const { return check_; }
+    // The row glyph of clear marks, or null.
+    const display::ImagePtr& getGlyph() const { return glyph_; }
 
   private:
     // The marked move has ended: report it, then redraw the dots.
     void update(bool immediately = false);
     void destroyMoveCount();
+    bool clearMarks() const;
+    // Black or white, whichever stands out more over this hue through its whole drift.
+    colors::RGB markInk() const;
+    // The dot group's alpha at rest.
+    double restingDotAlpha() const;
+    // Adds, tints or removes the row glyph to match the setting and the veil.
+    void syncGlyph();
     // Attaches (once) or detaches the touch handler of the base.
     void enableBase();
     void disableBase();
@@ -234,12 +248,13 @@ class Block : public display::Group {
     int huePolarity_ = 1;
     int moveAlphaPolarity_ = 1;
     bool markupdate_ = false;
+    bool veiled_ = false;  // the veil has closed over the block
     mutable std::optional<nlohmann::json> hslCache_;
     std::function<void(Block&)> callback_;
 
     display::RectPtr shadow_, base_, dimLayer_, veil_;
     display::GroupPtr dotHolder_, dotGroup_;
-    display::ImagePtr check_;
+    display::ImagePtr check_, glyph_;
     struct Dot {
         display::ImagePtr image;
         transition::TweenHandle tween;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/tween/Easing.hpp"
+#include "game/libs/clearmarks.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
@@ -27,6 +28,10 @@ const utils::Icon kStream{"assets/img/music/spotify.png", 31, 31};
 const std::array<utils::Icon, 3> kVolumeIcons{utils::Icon{"assets/img/settings/volume-mute.png", 31, 31},
                                               utils::Icon{"assets/img/settings/volume-low.png", 25, 31},
                                               utils::Icon{"assets/img/settings/volume-high.png", 31, 31}};
+
+const std::array<utils::Icon, 2> kClearMarksIcons{
+    utils::Icon{"assets/img/settings/clearmarks-off.png", 31, 31},
+    utils::Icon{"assets/img/settings/clearmarks-on.png", 31, 31}};
 
 struct Tile {
     const char* name;
@@ -229,7 +234,30 @@ void MenuSection::buildSettings() {
     const bool tutorial = globals::ONBOARDED;
     addSetting("feedback", "send feedback", tutorial ? cx - 70 : cx, 0.5 * body_);
     if (tutorial) addSetting("tutorial", "view tutorial", cx + 70, 0.5 * body_);
-    addSetting("reset", "reset game", cx, 0.71 * body_);
+    addSetting("reset", "reset game", cx - 70, 0.71 * body_);
+    addClearMarks(cx + 70, 0.71 * body_);
+}
+
+// A caption over two icons, of which only the one of the current state shows.
+void MenuSection::addClearMarks(double x, double y) {
+    auto text = addCaption("clear marks", x, y, "captions");
+    auto icons = display::newGroup(std::static_pointer_cast<display::Group>(shared_from_this()));
+    icons->x = x;
+    icons->y = text->y + iconGap() + kClearMarksIcons[0].h / 2;
+    for (const auto& icon : kClearMarksIcons) clearMarks_.push_back(addIcon(icons, icon, 0, 0));
+    elements_.push_back(icons);
+    const double half = kClearMarksIcons[0].w / 2;
+    const display::Bounds iconBox{x - half, icons->y - half, x + half, icons->y + half};
+    addControl("clearmarks", unite(boxOf(*text), iconBox), kSettingPadding);
+    showClearMarks(clearmarks::isOn());
+}
+
+void MenuSection::showClearMarks(bool on) {
+    for (size_t k = 0; k < clearMarks_.size(); ++k) clearMarks_[k]->isVisible = (k == 1) == on;
+}
+
+bool MenuSection::getShownClearMarks() const {
+    return clearMarks_.size() == 2 && clearMarks_[1]->isVisible;
 }
 
 int MenuSection::storedVolume(const std::string& which) {

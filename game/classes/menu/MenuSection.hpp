@@ -1,8 +1,8 @@
 #pragma once
 // The content of one of the home menu's sections, laid over the arrangement's menu layout: the
 // about section (the maker, our other games, the music's artist with its store and stream links)
-// or the settings section (music and effects volume, feedback, the tutorial, reset). It draws and
-// fades; the home menu listens to its controls and acts.
+// or the settings section (music and effects volume, feedback, the tutorial, reset, clear marks). It draws
+// and fades; the home menu listens to its controls and acts.
 //   auto section = MenuSection::create({.parent = layer, .kind = MenuSection::Kind::Settings,
 //                                       .accent = accent, .rowCount = 5});
 //   section->getControl("music")->setTouchListener(...);
@@ -34,7 +34,7 @@ class MenuSection : public display::Group {
 
     // Controls by name: about "maker", "tessiva2", "marrowlight", "cindervale" (not on Amazon),
     // "download", "stream"; settings "music", "effects", "feedback", "tutorial" (once onboarded),
-    // "reset".
+    // "reset", "clearmarks".
     static std::shared_ptr<MenuSection> create(Properties properties);
     ~MenuSection() override;
     void destroy();
@@ -55,6 +55,9 @@ class MenuSection : public display::Group {
     void showVolume(const std::string& which, int level);
     // The level whose icon shows, or -1.
     int getShownVolume(const std::string& which) const;
+    // Shows the clear-marks icon of that state; which one shows (false before the section has one).
+    void showClearMarks(bool on);
+    bool getShownClearMarks() const;
 
     // The entrance: the section icon rises 10 into place while fading in, every other element
     // fades in where it stands, each 100 ms after the one before.
@@ -77,6 +80,7 @@ class MenuSection : public display::Group {
                  double y);
     void addSetting(const std::string& name, const std::string& caption, double x, double y);
     void addVolume(const std::string& name, const std::string& caption, double x, double y);
+    void addClearMarks(double x, double y);
     double iconGap() const;
     void tween(const display::ObjectPtr& object, transition::Params params);
 
@@ -88,6 +92,7 @@ class MenuSection : public display::Group {
     std::map<std::string, display::TextPtr> captions_;
     std::map<std::string, std::shared_ptr<utils::HitArea>> controls_;
     std::map<std::string, std::vector<display::ImagePtr>> volumes_;
+    std::vector<display::ImagePtr> clearMarks_;  // off, on
     std::vector<transition::TweenHandle> tweens_;
 };
 

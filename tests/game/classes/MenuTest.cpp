@@ -555,7 +555,24 @@ TEST(HomeMenuSections, ViewTutorialIsOfferedOnlyOnceOnboardedAndFeedbackThenStan
         EXPECT_EQ(section.getCaption("view tutorial") != nullptr, onboarded);
         const double centre = display::contentWidth() / 2;
         EXPECT_DOUBLE_EQ(w.centreOf("feedback").x, onboarded ? centre - 70 : centre);
-        EXPECT_DOUBLE_EQ(w.centreOf("reset").x, centre);
+        EXPECT_DOUBLE_EQ(w.centreOf("reset").x, centre - 70);
+        EXPECT_DOUBLE_EQ(w.centreOf("clearmarks").x, centre + 70);
+    }
+}
+
+TEST(HomeMenuSections, ClearMarksPressesToggleTheSettingAndItsIconAndReport) {
+    HomeWorld w;
+    w.revealed();
+    w.openSection("settings");
+    const auto& section = *w.menu()->getSection();
+    ASSERT_TRUE(section.getCaption("clear marks"));
+    EXPECT_FALSE(section.getShownClearMarks());
+    for (bool on : {true, false}) {
+        w.tap("clearmarks");
+        EXPECT_EQ(settings::isTrue("clearMarks"), on);
+        EXPECT_EQ(section.getShownClearMarks(), on);
+        EXPECT_EQ(w.eventCount(std::string("ClearMarks Settings ") + (on ? "1" : "0")), 1);
+        w.advance(600);
     }
 }
 
