@@ -137,11 +137,12 @@ int events(const std::vector<std::string>& args) {
         out["beat"] = score.beatSeconds();
         out["chords"] = nlohmann::json::array();
         for (const ChordSpan& c : arrangement.chords)
-            out["chords"].push_back({{"at", c.start}, {"symbol", c.chord.symbol}});
+            out["chords"].push_back({{"at", c.start}, {"symbol", c.chord.symbol}, {"section", c.section}});
         out["voices"] = nlohmann::json::object();
         for (const Part& part : arrangement.parts) {
             nlohmann::json notes = nlohmann::json::array();
-            for (const Note& n : part.notes) notes.push_back({{"at", n.start}, {"pitch", n.pitch}});
+            for (const Note& n : part.notes)
+                notes.push_back({{"at", n.start}, {"pitch", n.pitch}, {"velocity", n.velocity}});
             out["voices"][part.voice->name] = {
                 {"play", part.voice->play}, {"cue", part.voice->cue}, {"notes", notes}};
         }
