@@ -17,7 +17,7 @@ namespace {
 
 std::string instrumentSet(const Score& score) {
     std::set<std::string> kinds;
-    for (const Voice& v : score.voices) kinds.insert(v.instrument + "/" + v.preset);
+    for (const Voice& v : score.voices) kinds.insert(v.instrument);
     std::string out;
     for (const std::string& k : kinds) out += (out.empty() ? "" : " ") + k;
     return out;
@@ -28,6 +28,12 @@ std::string room(const Score& score) {
     std::snprintf(text, sizeof text, "%.2f/%.2f/%.3f", score.reverb.size, score.reverb.damping,
                   score.reverb.predelay);
     return text;
+}
+
+std::string setup(const Score& score) {
+    char size[16];
+    std::snprintf(size, sizeof size, " in %.3f", score.reverb.size);
+    return instrumentSet(score) + size;
 }
 
 std::string leadOf(const Score& score) {
@@ -80,6 +86,7 @@ void summarise(SoundtrackReport& report) {
         report.centroidHigh = high->spectrum.centroidHz;
     }
     report.sharedInstruments = shared(t, &TrackReport::instruments);
+    report.sharedSetups = shared(t, &TrackReport::setup);
     report.sharedReverbs = shared(t, &TrackReport::reverb);
 }
 
@@ -122,6 +129,7 @@ SoundtrackReport reportSoundtrack(const std::vector<Score>& scores,
                                  chapter == chapters.end() ? "opening" : chapter->second,
                                  leadOf(score),
                                  instrumentSet(score),
+                                 setup(score),
                                  room(score),
                                  0.0,
                                  -200.0,
@@ -153,6 +161,7 @@ nlohmann::json reportJson(const SoundtrackReport& report) {
                           {"chapter", t.chapter},
                           {"lead", t.lead},
                           {"instruments", t.instruments},
+                          {"setup", t.setup},
                           {"reverb", t.reverb},
                           {"seconds", t.seconds},
                           {"peak", t.peakDb},
@@ -169,6 +178,7 @@ nlohmann::json reportJson(const SoundtrackReport& report) {
             {"centroidHigh", report.centroidHigh},
             {"centroidOctaves", report.centroidOctaves()},
             {"sharedInstruments", report.sharedInstruments},
+            {"sharedSetups", report.sharedSetups},
             {"sharedReverbs", report.sharedReverbs}};
 }
 
@@ -186,8 +196,9 @@ std::string reportMarkdown(const SoundtrackReport& report) {
         << " dB between tracks of different chapters, " << number("%.1f", report.medianWithin)
         << " dB within a chapter. Brightness centroids: " << number("%.0f", report.centroidLow) << " to "
         << number("%.0f", report.centroidHigh) << " Hz (" << number("%.2f", report.centroidOctaves())
-        << " octaves). Tracks sharing an instrument set: " << report.sharedInstruments.size()
-        << "; sharing a room: " << report.sharedReverbs.size() << ".\n";
+        << " octaves). Pairs of tracks with one instrument set: " << report.sharedInstruments.size()
+        << "; with one set in rooms of one size: " << report.sharedSetups.size()
+        << "; in one room: " << report.sharedReverbs.size() << ".\n";
     return out.str();
 }
 

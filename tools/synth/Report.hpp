@@ -2,7 +2,7 @@
 // The soundtrack report: for every rendered track its chapter, lead, levels and spectrum, and
 // the figures that say whether the chapters sound like worlds of their own: how far apart the
 // octave profiles of tracks of different chapters lie, how wide the brightness spreads, and
-// which tracks share an instrument set or a room.
+// which tracks share an instrument set, a room, or both.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,7 +19,8 @@ struct TrackReport {
     std::string name;
     std::string chapter;      // from the chapter list; "opening" for a track no chapter lists
     std::string lead;         // instrument and preset of the score's lead voice
-    std::string instruments;  // the score's instrument set, "kind/preset" sorted and joined
+    std::string instruments;  // the kinds of instrument the score plays, sorted and joined
+    std::string setup;        // the instrument set with the size of the room
     std::string reverb;       // size, damping and predelay of its room
     double seconds = 0.0;
     double peakDb = -200.0;
@@ -33,7 +34,8 @@ struct SoundtrackReport {
     double medianWithin = 0.0;  // the same for tracks of one chapter
     double centroidLow = 0.0, centroidHigh = 0.0;
     std::vector<std::string> sharedInstruments;  // "a = b" for tracks with one instrument set
-    std::vector<std::string> sharedReverbs;      // "a = b" for tracks in one room
+    std::vector<std::string> sharedSetups;       // ... with one instrument set in rooms of one size
+    std::vector<std::string> sharedReverbs;      // ... in one room
 
     // How many octaves the brightness centroids span.
     double centroidOctaves() const;

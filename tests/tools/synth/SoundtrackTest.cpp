@@ -275,7 +275,7 @@ TEST(Soundtrack, EveryChapterSoundsLikeAWorldOfItsOwn) {
     json r = report(kSource / "data" / "paths.json", kResources / music::MUSIC_PATH, shippedScores());
     ASSERT_TRUE(r.is_object());
     ASSERT_EQ(r["tracks"].size(), 26u);
-    EXPECT_EQ(r["sharedInstruments"], json::array());
+    EXPECT_EQ(r["sharedSetups"], json::array());
     EXPECT_EQ(r["sharedReverbs"], json::array());
     EXPECT_GE(r["medianAcross"].get<double>(), 6.0);
     EXPECT_GE(r["centroidOctaves"].get<double>(), 2.0);
@@ -295,8 +295,9 @@ TEST(Soundtrack, TheReportMeasuresATuneAndFindsSharedSetUps) {
     const fs::path scores = dir.path() / "scores", audio = dir.path() / "audio";
     fs::create_directories(scores);
     std::ofstream(dir.path() / "paths.json") << json{
-        {"paths", {{{"name", "one"}, {"music", {"tone", "copy"}}}, {{"name", "two"}, {"music", {"room"}}}}}};
-    // A held A at 440 Hz, a pure sine, in three rooms: the same, the same, another.
+        {"paths",
+         {{{"name", "one"}, {"music", {"tone", "copy"}}}, {{"name", "two"}, {"music", {"room", "dark"}}}}}};
+    // A held A at 440 Hz, a pure sine, in rooms: the same, the same, a larger one, a darker one.
     json tone = {{"title", "Tone"},
                  {"seed", 1},
                  {"lead", "sine"},
@@ -308,19 +309,23 @@ TEST(Soundtrack, TheReportMeasuresATuneAndFindsSharedSetUps) {
                      {"play", "notes"},
                      {"reverb", 0},
                      {"notes", {{{"at", 0}, {"pitch", 69}, {"length", 6}}}}}}}}};
-    json room = tone;
+    json room = tone, dark = tone;
     room["reverb"]["size"] = 0.6;
+    dark["reverb"]["damping"] = 0.9;
     std::ofstream(scores / "tone.json") << tone;
     std::ofstream(scores / "copy.json") << tone;
     std::ofstream(scores / "room.json") << room;
-    std::vector<fs::path> files{scores / "tone.json", scores / "copy.json", scores / "room.json"};
+    std::ofstream(scores / "dark.json") << dark;
+    std::vector<fs::path> files{scores / "tone.json", scores / "copy.json", scores / "room.json",
+                                scores / "dark.json"};
     std::vector<std::string> render{"render", "--out", audio.string()};
     for (const fs::path& f : files) render.push_back(f.string());
     ASSERT_EQ(runSynth(render).status, 0);
 
     json r = report(dir.path() / "paths.json", audio, files);
     ASSERT_TRUE(r.is_object());
-    EXPECT_EQ(r["sharedInstruments"], json::array({"tone = copy", "tone = room", "copy = room"}));
+    EXPECT_EQ(r["sharedInstruments"].size(), 6u);
+    EXPECT_EQ(r["sharedSetups"], json::array({"tone = copy", "tone = dark", "copy = dark"}));
     EXPECT_EQ(r["sharedReverbs"], json::array({"tone = copy"}));
     for (const json& t : r["tracks"]) {
         EXPECT_NEAR(t["centroid"].get<double>(), 440.0, 30.0);
