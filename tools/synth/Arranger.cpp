@@ -30,19 +30,29 @@ std::vector<ChordSpan> layChords(const Score& score) {
         double each = score.chordSeconds();
         if (section.untilSync) each = score.record.palette->buffer / 1000.0 / section.chords.size();
         if (section.seconds) each = *section.seconds / section.chords.size();
+        const double start = t, length = each * section.chords.size();
         for (size_t c = 0; c < section.chords.size(); ++c) {
-            spans.push_back({t, each, parseChord(section.chords[c]), i, static_cast<int>(c)});
+            spans.push_back({t, each, parseChord(section.chords[c]), i, static_cast<int>(c), start, length});
             t += each;
         }
     }
     return spans;
 }
 
-// The voice's level in a span, or 0 when it is silent there.
+// The voice's loudest level in a span's section, or 0 when it is silent there.
 double levelIn(const Score& score, const ChordSpan& span, const Voice& voice) {
     const auto& voices = score.sections[span.section].voices;
     auto it = voices.find(voice.name);
-    return it == voices.end() ? 0.0 : it->second;
+    return it == voices.end() ? 0.0 : std::max(it->second.from, it->second.to);
+}
+
+// The voice's level at a time inside a span's section: a swell rises note by note.
+double levelAt(const Score& score, const ChordSpan& span, const Voice& voice, double time) {
+    const auto& voices = score.sections[span.section].voices;
+    auto it = voices.find(voice.name);
+    if (it == voices.end()) return 0.0;
+    double share = span.sectionLength > 0.0 ? (time - span.sectionStart) / span.sectionLength : 0.0;
+    return it->second.at(std::clamp(share, 0.0, 1.0));
 }
 
 class VoiceWriter {
@@ -78,8 +88,16 @@ class VoiceWriter {
     }
 
   private:
-    void add(double start, double length, double pitch, double velocity, bool loose) {
+    // A note of the span; its velocity is scaled by the voice's level there, and tuned notes move
+    // with the section's key.
+    void add(const ChordSpan& span, double start, double length, double pitch, double velocity, bool loose,
+             bool tuned = true) {
+        velocity *= levelAt(score_, span, voice_, start);
+        if (tuned) pitch += score_.sections[span.section].transpose;
         if (loose && voice_.humanise > 0.0) start += random_.range(-voice_.humanise, voice_.humanise);
+        push(start, length, pitch, velocity);
+    }
+    void push(double start, double length, double pitch, double velocity) {
         double pan = voice_.pan + voice_.spread * random_.range(-1.0, 1.0);
         notes_.push_back({std::max(0.0, start), length, pitch, std::clamp(velocity, 0.0, 1.0), pan});
     }
@@ -96,7 +114,9 @@ class VoiceWriter {
             if (level <= 0.0) continue;
             std::vector<int> voicing = voiceLead(key_, span.chord, previous, centreOf(voice_), voice_.size);
             std::map<int, size_t> now;
-            bool follows = (last + 1 == i);
+            // A tone is held over only within one key: a change of key strikes every tone anew.
+            bool follows = last + 1 == i && score_.sections[spans_[last].section].transpose ==
+                                                score_.sections[span.section].transpose;
             for (int pitch : voicing) {
                 auto held = open.find(pitch);
                 if (voice_.tie && follows && held != open.end()) {
@@ -104,7 +124,7 @@ class VoiceWriter {
                     now[pitch] = held->second;
                 } else {
                     now[pitch] = notes_.size();
-                    add(span.start, span.length, pitch, voice_.velocity * level, false);
+                    add(span, span.start, span.length, pitch, voice_.velocity, false);
                 }
             }
             open = now;
@@ -121,7 +141,7 @@ class VoiceWriter {
             double step = std::min(voice_.step * beat(), span.length);
             for (double at = 0.0; at < span.length - 1e-6; at += step) {
                 double held = std::min(step, span.length - at);
-                add(span.start + at, held, root, voice_.velocity * level * (at == 0.0 ? 1.0 : 0.8), false);
+                add(span, span.start + at, held, root, voice_.velocity * (at == 0.0 ? 1.0 : 0.8), false);
             }
         }
     }
@@ -138,7 +158,7 @@ class VoiceWriter {
                 int index = voice_.pattern[j % voice_.pattern.size()];
                 int pitch = tones[floorMod(index, n)] + 12 * floorDiv(index, n);
                 double accent = at == 0.0 ? 1.0 : random_.range(0.72, 0.9);
-                add(span.start + at, voice_.ring * beat(), pitch, voice_.velocity * level * accent, true);
+                add(span, span.start + at, voice_.ring * beat(), pitch, voice_.velocity * accent, true);
             }
         }
     }
@@ -212,8 +232,8 @@ class VoiceWriter {
                         if (current < low) current = 2 * low - current;
                         if (m.strong) current = snapToChord(current, spans_[c].chord);
                         double at = spans_[p].start + m.beat * beat();
-                        add(at, m.beats * beat(), key_.note(current),
-                            voice_.velocity * level * random_.range(0.85, 1.0), true);
+                        add(spans_[c], at, m.beats * beat(), key_.note(current),
+                            voice_.velocity * random_.range(0.85, 1.0), true);
                     }
                 }
             }
@@ -231,8 +251,8 @@ class VoiceWriter {
                 size_t k = static_cast<size_t>(std::fmod(at + 1e-6, bar) / step) % voice_.rhythm.size();
                 char c = voice_.rhythm[k];
                 if (c == '.') continue;
-                double velocity = voice_.velocity * level * (c == 'x' ? 1.0 : 0.5) * random_.range(0.85, 1.0);
-                add(span.start + at, voice_.ring * beat(), voice_.pitch, velocity, true);
+                double velocity = voice_.velocity * (c == 'x' ? 1.0 : 0.5) * random_.range(0.85, 1.0);
+                add(span, span.start + at, voice_.ring * beat(), voice_.pitch, velocity, true, false);
             }
         }
     }
@@ -253,13 +273,12 @@ class VoiceWriter {
             int n = static_cast<int>(tones.size());
             int index = voice_.pattern[i++ % voice_.pattern.size()];
             int pitch = tones[floorMod(index, n)] + 12 * floorDiv(index, n);
-            add(t, voice_.ring * beat(), pitch, voice_.velocity * level, false);
+            add(*span, t, voice_.ring * beat(), pitch, voice_.velocity, false);
         }
     }
 
     void written() {
-        for (const WrittenNote& n : voice_.notes)
-            add(n.at, n.length, n.pitch, n.velocity * voice_.velocity, false);
+        for (const WrittenNote& n : voice_.notes) push(n.at, n.length, n.pitch, n.velocity * voice_.velocity);
     }
 
     const Score& score_;

@@ -13,8 +13,10 @@ struct ChordSpan {
     double start = 0.0;  // seconds
     double length = 0.0;
     Chord chord;
-    size_t section = 0;  // index into the score's sections
-    int index = 0;       // position of the chord within its section
+    size_t section = 0;         // index into the score's sections
+    int index = 0;              // position of the chord within its section
+    double sectionStart = 0.0;  // seconds: where the section the chord belongs to begins
+    double sectionLength = 0.0;
 };
 
 struct Part {

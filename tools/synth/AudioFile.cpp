@@ -259,6 +259,33 @@ bool writeWav(const std::filesystem::path& file, const std::vector<float>& inter
     return finish(f, file, error);
 }
 
+std::optional<DecodedAudio> decodeVorbis(const std::filesystem::path& file, std::string& error) {
+    OggVorbis_File vf;
+    if (ov_fopen(file.c_str(), &vf) != 0) {
+        error = file.string() + ": not an Ogg Vorbis file";
+        return std::nullopt;
+    }
+    const vorbis_info* info = ov_info(&vf, -1);
+    DecodedAudio out;
+    out.channels = info->channels;
+    out.rate = static_cast<int>(info->rate);
+    int section = 0;
+    for (;;) {
+        float** pcm = nullptr;
+        long got = ov_read_float(&vf, &pcm, 4096, &section);
+        if (got == 0) break;
+        if (got < 0) {
+            ov_clear(&vf);
+            error = file.string() + ": damaged stream";
+            return std::nullopt;
+        }
+        for (long i = 0; i < got; ++i)
+            for (int ch = 0; ch < out.channels; ++ch) out.samples.push_back(pcm[ch][i]);
+    }
+    ov_clear(&vf);
+    return out;
+}
+
 std::optional<FileLevels> measureFile(const std::filesystem::path& file, std::string& error) {
     if (file.extension() == ".wav") return measureWav(file, error);
     return measureVorbis(file, error);

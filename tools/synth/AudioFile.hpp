@@ -29,6 +29,16 @@ struct FileLevels {
     Levels levels;
 };
 
+// Decoded samples of a file, interleaved.
+struct DecodedAudio {
+    std::vector<float> samples;
+    int channels = 2;
+    int rate = 44100;
+};
+
+// Decodes an Ogg Vorbis file written by this tool.
+std::optional<DecodedAudio> decodeVorbis(const std::filesystem::path& file, std::string& error);
+
 // Decodes an Ogg Vorbis or WAV file written by this tool and measures it.
 std::optional<FileLevels> measureFile(const std::filesystem::path& file, std::string& error);
 

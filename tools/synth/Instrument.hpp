@@ -39,7 +39,8 @@ struct ToneError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The instrument of a kind ("pad", "bass", "pluck", "bell", "noise", "drum") in a named preset,
+// The instrument of a kind ("pad", "bass", "pluck", "bell", "lead", "mallet", "noise", "drum") in a
+// named preset,
 // with single tone settings of the preset replaced by those in `tone`.
 std::unique_ptr<Instrument> makeInstrument(const std::string& kind, const std::string& preset,
                                            const nlohmann::json& tone);

@@ -148,10 +148,22 @@ Voice readVoice(const std::string& name, const json& value, const std::string& w
     return v;
 }
 
+bool isLevel(const json& value) {
+    return value.is_number() && value.get<double>() >= 0.0 && value.get<double>() <= 1.0;
+}
+
+// A level is a number, or a pair [from, to] for a voice that swells in or fades out.
+Level readLevel(const Fields& f, const std::string& name, const json& value) {
+    if (isLevel(value)) return {value.get<double>(), value.get<double>()};
+    if (value.is_array() && value.size() == 2 && isLevel(value[0]) && isLevel(value[1]))
+        return {value[0].get<double>(), value[1].get<double>()};
+    f.fail("the level of \"" + name + "\" must be from 0 to 1, or a pair [from, to] of such");
+}
+
 Section readSection(const json& value, size_t index, const std::string& where,
                     const std::set<std::string>& voices) {
     Fields f(value, where + " section " + std::to_string(index + 1));
-    f.only({"name", "chords", "voices", "seconds"});
+    f.only({"name", "chords", "voices", "seconds", "transpose"});
     Section s;
     s.name = f.text("name", "section" + std::to_string(index + 1));
     if (!f.has("chords") || !f.at("chords").is_array() || f.at("chords").empty())
@@ -163,10 +175,9 @@ Section readSection(const json& value, size_t index, const std::string& where,
     if (!f.has("voices") || !f.at("voices").is_object()) f.fail("\"voices\" must map voice names to levels");
     for (const auto& [name, level] : f.at("voices").items()) {
         if (!voices.count(name)) f.fail("unknown voice \"" + name + "\"");
-        if (!level.is_number() || level.get<double>() < 0.0 || level.get<double>() > 1.0)
-            f.fail("the level of \"" + name + "\" must be from 0 to 1");
-        s.voices[name] = level.get<double>();
+        s.voices[name] = readLevel(f, name, level);
     }
+    s.transpose = static_cast<int>(f.number("transpose", 0, -12, 12));
     if (f.has("seconds")) {
         if (f.at("seconds").is_string() && f.at("seconds").get<std::string>() == "sync") {
             s.untilSync = true;
@@ -264,7 +275,7 @@ Score readScore(const std::filesystem::path& file) {
     json j = readJson(file);
     Fields f(j, where);
     f.only({"title", "album", "seed", "key", "mode", "meter", "tempo", "chordBars", "sync", "format",
-            "sections", "voices", "reverb", "delay", "fadeOut", "rms"});
+            "sections", "voices", "reverb", "delay", "fadeOut", "rms", "lead"});
     Score score;
     score.name = file.stem().string();
     if (!isSafeName(score.name)) f.fail("a score's file name may use only a-z, 0-9 and -");
@@ -298,6 +309,9 @@ Score readScore(const std::filesystem::path& file) {
         for (size_t i = 0; i < f.at("sections").size(); ++i)
             score.sections.push_back(readSection(f.at("sections")[i], i, where, names));
     }
+
+    score.lead = f.text("lead", "");
+    if (!score.lead.empty() && !names.count(score.lead)) f.fail("\"lead\" names no voice of the score");
 
     score.sync = f.text("sync", "");
     if (!score.sync.empty()) {

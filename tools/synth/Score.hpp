@@ -48,7 +48,7 @@ struct WrittenNote {
 
 struct Voice {
     std::string name;
-    std::string instrument;  // pad, bass, pluck, bell, noise, drum
+    std::string instrument;  // pad, bass, pluck, bell, lead, mallet, noise, drum
     std::string preset;
     nlohmann::json tone;  // single tone settings replacing the preset's
     std::string play;     // chord, root, arpeggio, melody, rhythm, cue, notes
@@ -74,12 +74,21 @@ struct Voice {
     std::vector<WrittenNote> notes;
 };
 
+// A voice's level through a section: steady, or rising or falling from one value to another.
+struct Level {
+    double from = 1.0;
+    double to = 1.0;
+    // The level a share (0 at the section's start, 1 at its end) of the way through.
+    double at(double share) const { return from + (to - from) * share; }
+};
+
 struct Section {
     std::string name;
     std::vector<std::string> chords;
-    std::map<std::string, double> voices;  // voice name to level, 0 to 1
-    std::optional<double> seconds;         // a free length instead of the chord grid
-    bool untilSync = false;                // the opening that lasts until the timing grid begins
+    std::map<std::string, Level> voices;  // voice name to level, each 0 to 1
+    int transpose = 0;                    // semitones the section's notes move (a change of key)
+    std::optional<double> seconds;        // a free length instead of the chord grid
+    bool untilSync = false;               // the opening that lasts until the timing grid begins
 };
 
 struct Score {
@@ -95,6 +104,7 @@ struct Score {
     std::string sync;     // name of the timing record whose palette cues the chords follow
     TimingRecord record;  // the record named by sync, read beside the score
     std::string format = "ogg";
+    std::string lead;  // the voice that carries the tune, named in reports
     std::vector<Section> sections;
     std::vector<Voice> voices;
     ReverbSettings reverb;

@@ -4,6 +4,8 @@
 //   synth render --out DIR [--jobs N] [--table] [--seconds S] SCORE.json...
 //   synth events SCORE.json          the notes and chord changes of a score, as JSON
 //   synth measure FILE...            length, peak and RMS of rendered files, as JSON
+//   synth report --chapters FILE --audio DIR [--jobs N] [--markdown] SCORE.json...
+//                                    chapters, leads, spectra and how far apart the tracks sound
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 #include "Arranger.hpp"
 #include "AudioFile.hpp"
+#include "Report.hpp"
 #include "Track.hpp"
 
 namespace {
@@ -38,7 +41,8 @@ int usage() {
     std::fprintf(stderr,
                  "usage: synth render --out DIR [--jobs N] [--table] [--seconds S] SCORE.json...\n"
                  "       synth events SCORE.json\n"
-                 "       synth measure FILE...\n");
+                 "       synth measure FILE...\n"
+                 "       synth report --chapters FILE --audio DIR [--jobs N] [--markdown] SCORE.json...\n");
     return 2;
 }
 
@@ -133,11 +137,12 @@ int events(const std::vector<std::string>& args) {
         out["beat"] = score.beatSeconds();
         out["chords"] = nlohmann::json::array();
         for (const ChordSpan& c : arrangement.chords)
-            out["chords"].push_back({{"at", c.start}, {"symbol", c.chord.symbol}});
+            out["chords"].push_back({{"at", c.start}, {"symbol", c.chord.symbol}, {"section", c.section}});
         out["voices"] = nlohmann::json::object();
         for (const Part& part : arrangement.parts) {
             nlohmann::json notes = nlohmann::json::array();
-            for (const Note& n : part.notes) notes.push_back({{"at", n.start}, {"pitch", n.pitch}});
+            for (const Note& n : part.notes)
+                notes.push_back({{"at", n.start}, {"pitch", n.pitch}, {"velocity", n.velocity}});
             out["voices"][part.voice->name] = {
                 {"play", part.voice->play}, {"cue", part.voice->cue}, {"notes", notes}};
         }
@@ -170,6 +175,43 @@ int measure(const std::vector<std::string>& args) {
     return failures ? 1 : 0;
 }
 
+int report(const std::vector<std::string>& args) {
+    std::filesystem::path chapters, audio;
+    unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+    bool markdown = false;
+    std::vector<std::string> files;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        bool more = i + 1 < args.size();
+        if (a == "--chapters" && more)
+            chapters = args[++i];
+        else if (a == "--audio" && more)
+            audio = args[++i];
+        else if (a == "--jobs" && more)
+            jobs = static_cast<unsigned>(std::max(1, std::atoi(args[++i].c_str())));
+        else if (a == "--markdown")
+            markdown = true;
+        else if (!a.empty() && a[0] == '-')
+            return usage();
+        else
+            files.push_back(a);
+    }
+    if (chapters.empty() || audio.empty() || files.empty()) return usage();
+    try {
+        std::vector<Score> scores;
+        for (const std::string& file : files) scores.push_back(readScore(file));
+        SoundtrackReport result = reportSoundtrack(scores, readChapters(chapters), audio, jobs);
+        if (markdown)
+            std::cout << reportMarkdown(result);
+        else
+            std::cout << reportJson(result).dump() << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "synth: %s\n", e.what());
+        return 1;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,5 +221,6 @@ int main(int argc, char** argv) {
     if (command == "render") return render(args);
     if (command == "events") return events(args);
     if (command == "measure") return measure(args);
+    if (command == "report") return report(args);
     return usage();
 }

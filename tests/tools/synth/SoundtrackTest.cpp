@@ -222,6 +222,21 @@ TEST(Soundtrack, BrokenScoresAreRefusedByName) {
          "open with \"seconds\": \"sync\""},
         {"record outside its folder", [](json& s) { s["sync"] = "../music-box"; }, "must name a record"},
         {"missing record", [](json& s) { s["sync"] = "nothing"; }, "cannot open"},
+        {"lead of no voice", [](json& s) { s["lead"] = "tuba"; }, "\"lead\" names no voice"},
+        {"swell out of range",
+         [](json& s) {
+             s["sections"][1]["voices"]["box"] = {0.2, 2};
+         },
+         "or a pair [from, to]"},
+        {"unknown lead preset", [](json& s) { s["voices"]["box"]["instrument"] = "lead"; },
+         "unknown lead preset \"musicbox\""},
+        {"unknown mallet setting",
+         [](json& s) {
+             s["voices"]["box"]["instrument"] = "mallet";
+             s["voices"]["box"]["preset"] = "marimba";
+             s["voices"]["box"]["tone"] = {{"ratio", 2}};
+         },
+         "unknown tone setting \"ratio\""},
     };
     testsupport::TempFolder dir("synth");
     fs::copy(kSource / "content" / "music" / "data", dir.path() / "data");
@@ -237,6 +252,127 @@ TEST(Soundtrack, BrokenScoresAreRefusedByName) {
         EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
         EXPECT_FALSE(fs::exists(dir.path() / "out" / "broken.ogg"));
     }
+}
+
+// The soundtrack report of the given scores, rendered into `audio`, as JSON.
+json report(const fs::path& chapters, const fs::path& audio, const std::vector<fs::path>& scores) {
+    std::vector<std::string> args{"report", "--chapters", chapters.string(), "--audio", audio.string()};
+    for (const fs::path& score : scores) args.push_back(score.string());
+    SynthRun run = runSynth(args);
+    EXPECT_EQ(run.status, 0) << run.out;
+    return json::parse(run.out, nullptr, false);
+}
+
+std::vector<fs::path> shippedScores() {
+    std::vector<fs::path> scores;
+    for (const auto& entry : fs::directory_iterator(kSource / "content" / "music"))
+        if (entry.path().extension() == ".json") scores.push_back(entry.path());
+    std::sort(scores.begin(), scores.end());
+    return scores;
+}
+
+TEST(Soundtrack, EveryChapterSoundsLikeAWorldOfItsOwn) {
+    json r = report(kSource / "data" / "paths.json", kResources / music::MUSIC_PATH, shippedScores());
+    ASSERT_TRUE(r.is_object());
+    ASSERT_EQ(r["tracks"].size(), 26u);
+    EXPECT_EQ(r["sharedSetups"], json::array());
+    EXPECT_EQ(r["sharedReverbs"], json::array());
+    EXPECT_GE(r["medianAcross"].get<double>(), 6.0);
+    EXPECT_GE(r["centroidOctaves"].get<double>(), 2.0);
+    std::set<std::string> chapters;
+    for (const json& t : r["tracks"]) {
+        SCOPED_TRACE(t["name"].get<std::string>());
+        chapters.insert(t["chapter"].get<std::string>());
+        EXPECT_FALSE(t["lead"].get<std::string>().empty());
+        // An opening that builds, rather than every layer at full level from the first second.
+        EXPECT_GE(t["fullLevel"].get<double>(), 4.0);
+    }
+    EXPECT_EQ(chapters.size(), 6u);  // the five chapters and the opening track
+}
+
+TEST(Soundtrack, TheReportMeasuresATuneAndFindsSharedSetUps) {
+    testsupport::TempFolder dir("synth");
+    const fs::path scores = dir.path() / "scores", audio = dir.path() / "audio";
+    fs::create_directories(scores);
+    std::ofstream(dir.path() / "paths.json") << json{
+        {"paths",
+         {{{"name", "one"}, {"music", {"tone", "copy"}}}, {{"name", "two"}, {"music", {"room", "dark"}}}}}};
+    // A held A at 440 Hz, a pure sine, in rooms: the same, the same, a larger one, a darker one.
+    json tone = {{"title", "Tone"},
+                 {"seed", 1},
+                 {"lead", "sine"},
+                 {"reverb", {{"size", 0.3}, {"damping", 0.5}, {"level", 0.0}}},
+                 {"voices",
+                  {{"sine",
+                    {{"instrument", "bass"},
+                     {"preset", "sub"},
+                     {"play", "notes"},
+                     {"reverb", 0},
+                     {"notes", {{{"at", 0}, {"pitch", 69}, {"length", 6}}}}}}}}};
+    json room = tone, dark = tone;
+    room["reverb"]["size"] = 0.6;
+    dark["reverb"]["damping"] = 0.9;
+    std::ofstream(scores / "tone.json") << tone;
+    std::ofstream(scores / "copy.json") << tone;
+    std::ofstream(scores / "room.json") << room;
+    std::ofstream(scores / "dark.json") << dark;
+    std::vector<fs::path> files{scores / "tone.json", scores / "copy.json", scores / "room.json",
+                                scores / "dark.json"};
+    std::vector<std::string> render{"render", "--out", audio.string()};
+    for (const fs::path& f : files) render.push_back(f.string());
+    ASSERT_EQ(runSynth(render).status, 0);
+
+    json r = report(dir.path() / "paths.json", audio, files);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["sharedInstruments"].size(), 6u);
+    EXPECT_EQ(r["sharedSetups"], json::array({"tone = copy", "tone = dark", "copy = dark"}));
+    EXPECT_EQ(r["sharedReverbs"], json::array({"tone = copy"}));
+    for (const json& t : r["tracks"]) {
+        EXPECT_NEAR(t["centroid"].get<double>(), 440.0, 30.0);
+        EXPECT_GT(t["bands"][3].get<double>(), -1.0);  // the octave around 500 Hz holds the tone
+        EXPECT_EQ(t["lead"], "bass sub");
+    }
+    EXPECT_NEAR(r["medianAcross"].get<double>(), 0.0, 0.5);
+}
+
+TEST(Soundtrack, VoicesSwellThroughASectionAndALiftMovesItsKey) {
+    testsupport::TempFolder dir("synth");
+    fs::copy(kSource / "content" / "music" / "data", dir.path() / "data");
+    json score = readJson(kSource / "content" / "music" / "musicbox.json");
+    score["sections"][2]["voices"] = {{"box", {0.1, 1.0}}, {"chime", 1}};
+    std::ofstream(dir.path() / "plain.json") << score;
+    score["sections"][2]["transpose"] = 2;
+    std::ofstream(dir.path() / "lifted.json") << score;
+    auto events = [&](const char* name) {
+        SynthRun run = runSynth({"events", (dir.path() / name).string()});
+        EXPECT_EQ(run.status, 0) << run.out;
+        return json::parse(run.out, nullptr, false);
+    };
+    json plain = events("plain.json"), lifted = events("lifted.json");
+    ASSERT_TRUE(plain.is_object() && lifted.is_object());
+    double start = 1e9, end = 1e9;  // the section runs until the next one begins
+    for (const json& c : plain["chords"]) {
+        if (c["section"] == 2) start = std::min(start, c["at"].get<double>());
+        if (c["section"] == 3) end = std::min(end, c["at"].get<double>());
+    }
+    ASSERT_LT(start, end);
+    const json& box = plain["voices"]["box"]["notes"];
+    const json& moved = lifted["voices"]["box"]["notes"];
+    ASSERT_EQ(box.size(), moved.size());
+    double early = 0, late = 0;
+    int inside = 0;
+    for (size_t i = 0; i < box.size(); ++i) {
+        double at = box[i]["at"].get<double>();
+        bool in = at >= start - 0.01 && at < end - 0.01;
+        EXPECT_EQ(moved[i]["pitch"].get<double>() - box[i]["pitch"].get<double>(), in ? 2.0 : 0.0) << at;
+        if (!in) continue;
+        ++inside;
+        double share = (at - start) / (end - start);
+        if (share < 0.25) early = std::max(early, box[i]["velocity"].get<double>());
+        if (share > 0.75) late = std::max(late, box[i]["velocity"].get<double>());
+    }
+    EXPECT_GE(inside, 8);
+    EXPECT_GT(late, 2.0 * early);
 }
 
 }  // namespace
