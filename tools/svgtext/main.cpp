@@ -125,13 +125,8 @@ bool outline(FT_Library library, const std::filesystem::path& fontDir, const Att
     const bool lining = numeric != a.values.end() && numeric->second.find("lining-nums") != std::string::npos;
     std::vector<FT_UInt> glyphs;
     for (char32_t c : utf8::decode(text)) {
+        // A face without named alternates keeps its own figures, as a browser would.
         FT_UInt glyph = lining ? liningFigure(face, c) : 0;
-        // Asked for and missing, a figure would drop below the baseline unseen: refuse instead.
-        if (lining && c >= U'0' && c <= U'9' && !glyph) {
-            error = "no lining figures in " + a.values.at("data-face");
-            FT_Done_Face(face);
-            return false;
-        }
         glyphs.push_back(glyph ? glyph : FT_Get_Char_Index(face, c));
     }
     // Measure first, so the anchor can place the line before drawing it.
