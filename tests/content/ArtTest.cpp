@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -88,9 +89,11 @@ std::string readFile(const std::filesystem::path& file) {
 }
 
 std::string attribute(const std::string& attributes, const std::string& name) {
+    static std::map<std::string, std::regex> patterns;  // compiled once per name: the art has many tags
+    auto [it, added] = patterns.try_emplace(name);
+    if (added) it->second = std::regex("(?:^|\\s)" + name + "\\s*=\\s*\"([^\"]*)\"");
     std::smatch found;
-    std::regex pattern("(?:^|\\s)" + name + "\\s*=\\s*\"([^\"]*)\"");
-    return std::regex_search(attributes, found, pattern) ? found[1].str() : "";
+    return std::regex_search(attributes, found, it->second) ? found[1].str() : "";
 }
 
 }  // namespace
@@ -127,6 +130,7 @@ TEST(Art, EveryStrokeIsTwoUnits) {
     // transform or a view box other than the drawing's size would change the weight on screen.
     static const std::regex tag(R"(<(/?)([A-Za-z][\w:-]*)([^>]*?)(/?)>)");
     static const std::regex comment(R"(<!--[\s\S]*?-->)");
+    static const std::regex scaling("scale|matrix|skew");
     static const std::vector<std::string> shapes = {"path",    "circle",  "rect", "line", "polyline",
                                                     "polygon", "ellipse", "use",  "text"};
     struct Paint {
@@ -155,8 +159,7 @@ TEST(Art, EveryStrokeIsTwoUnits) {
             }
             EXPECT_EQ(attribute(attributes, "style").find("stroke"), std::string::npos)
                 << name << ": a stroke set through style escapes this check";
-            if (std::regex_search(attribute(attributes, "transform"), std::regex("scale|matrix|skew")))
-                paint.scaled = true;
+            if (std::regex_search(attribute(attributes, "transform"), scaling)) paint.scaled = true;
             if (element == "svg") {
                 std::string size =
                     "0 0 " + attribute(attributes, "width") + " " + attribute(attributes, "height");
