@@ -57,9 +57,11 @@ std::vector<Picture> pictures() {
         p.push_back({std::string(SNOW_FOLDER) + flake, {{32, 32}}});
     for (const std::string prefix : {"", "holiday/"}) {
         for (const std::string kind : INDICATOR_KINDS) {
-            // The circle is drawn as small as its spacing; the other kinds at 14, 12 or 11.
-            std::vector<Size> sizes = kind == "circle" ? std::vector<Size>{{4, 4}}
-                                                       : std::vector<Size>{{14, 14}, {12, 12}, {11, 11}};
+            // The plain circle is drawn as small as its spacing; every other kind, the holiday circle
+            // too, at 14, 12 or 11.
+            const bool small = prefix.empty() && kind == "circle";
+            std::vector<Size> sizes =
+                small ? std::vector<Size>{{4, 4}} : std::vector<Size>{{14, 14}, {12, 12}, {11, 11}};
             // Clear marks draw every dot a third larger.
             const size_t plain = sizes.size();
             for (size_t k = 0; k < plain; ++k)

@@ -2,8 +2,9 @@
 // rasteriser draws word-marks exactly in those faces whatever fonts the machine has.
 //   svgtext FONT_DIR IN.svg OUT.svg
 // A <text> element with data-face="Stem" (a face in FONT_DIR, found by stem like the engine does)
-// becomes a <path>; x, y (baseline), font-size, letter-spacing and text-anchor are honoured, every
-// other attribute is kept. Other elements pass through unchanged.
+// becomes a <path>; x, y (baseline), font-size, letter-spacing, text-anchor and
+// font-variant-numeric="lining-nums" are honoured, every other attribute is kept. Other elements pass
+// through unchanged.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -91,6 +92,19 @@ std::filesystem::path findFace(const std::filesystem::path& dir, const std::stri
     return {};
 }
 
+// Faces with old-style figures by default (Raleway) carry lining ones as named alternates; without a
+// shaper those are reached by name. 0 when the face has none for this character.
+FT_UInt liningFigure(FT_Face face, char32_t c) {
+    static const char* const names[] = {"zero", "one", "two",   "three", "four",
+                                        "five", "six", "seven", "eight", "nine"};
+    if (c < U'0' || c > U'9' || !FT_HAS_GLYPH_NAMES(face)) return 0;
+    for (const char* suffix : {".lf", ".lnum"}) {
+        std::string name = std::string(names[c - U'0']) + suffix;
+        if (FT_UInt glyph = FT_Get_Name_Index(face, name.c_str())) return glyph;
+    }
+    return 0;
+}
+
 double number(const Attributes& a, const std::string& key, double fallback) {
     auto it = a.values.find(key);
     return it == a.values.end() ? fallback : std::stod(it->second);
@@ -107,8 +121,14 @@ bool outline(FT_Library library, const std::filesystem::path& fontDir, const Att
     }
     double size = number(a, "font-size", 16), spacing = number(a, "letter-spacing", 0);
     double scale = size / face->units_per_EM;
+    auto numeric = a.values.find("font-variant-numeric");
+    const bool lining = numeric != a.values.end() && numeric->second.find("lining-nums") != std::string::npos;
     std::vector<FT_UInt> glyphs;
-    for (char32_t c : utf8::decode(text)) glyphs.push_back(FT_Get_Char_Index(face, c));
+    for (char32_t c : utf8::decode(text)) {
+        // A face without named alternates keeps its own figures, as a browser would.
+        FT_UInt glyph = lining ? liningFigure(face, c) : 0;
+        glyphs.push_back(glyph ? glyph : FT_Get_Char_Index(face, c));
+    }
     // Measure first, so the anchor can place the line before drawing it.
     std::vector<double> pens;
     double pen = 0;
@@ -163,7 +183,7 @@ int main(int argc, char** argv) {
     static const std::regex element(R"(<text\b([^>]*)>([^<]*)</text>)");
     static const std::vector<std::string> consumed = {
         "x",         "y",           "font-size",   "letter-spacing", "text-anchor",
-        "data-face", "font-family", "font-weight", "font-style"};
+        "data-face", "font-family", "font-weight", "font-style",     "font-variant-numeric"};
     std::string out;
     size_t last = 0;
     for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element); it != std::sregex_iterator();
