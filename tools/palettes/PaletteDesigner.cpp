@@ -109,7 +109,7 @@ double lightnessPerceived(double u) {
 double muddiness(const Palette& palette) {
     double mud = 0;
     for (const auto& row : palette.rows())
-        if (row.h > 50 && row.h < 120 && row.l < 60) mud += (60 - row.l) / 10;
+        if (row.h > 45 && row.h < 120 && row.l < 62) mud += (62 - row.l) / 8;
     return mud;
 }
 
@@ -304,7 +304,7 @@ double PaletteDesigner::accentScore(const Palette& palette, const colors::RGB& a
     // Legible first: below the wanted contrast every unit counts four times.
     double legibility = least >= WANTED_CONTRAST ? std::min(least, WANTED_CONTRAST + 6)
                                                  : WANTED_CONTRAST - 4 * (WANTED_CONTRAST - least);
-    return legibility - 0.1 * gap * weight;
+    return legibility - 0.4 * gap * weight;
 }
 
 std::optional<std::string> PaletteDesigner::indicatorFor(const ChapterStyle& style, int levelid) const {
