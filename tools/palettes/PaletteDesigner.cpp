@@ -109,7 +109,7 @@ double lightnessPerceived(double u) {
 double muddiness(const Palette& palette) {
     double mud = 0;
     for (const auto& row : palette.rows())
-        if (row.h > 45 && row.h < 120 && row.l < 62) mud += (62 - row.l) / 8;
+        if (row.h > 48 && row.h < 118 && row.l < 62) mud += (62 - row.l) / 6;
     return mud;
 }
 
@@ -253,7 +253,7 @@ double PaletteDesigner::score(const Context& context, const Palette& palette, in
     double chroma = meanChroma(palette);
     double value = 12 * evenness(palette) + 0.6 * std::min(margin, 8.0) -
                    0.3 * std::abs(chroma - style.chromaAim) + 0.2 * std::min(nearest, 30.0) +
-                   std::min(turn, 120.0) / 30 - 2 * muddiness(palette);
+                   std::min(turn, 120.0) / 30 - 6 * muddiness(palette);
     if (opensOrCloses(levelid, context.count)) value += 0.15 * chroma + 0.5 * std::min(margin, 10.0);
     return value;
 }
