@@ -37,7 +37,7 @@ double difference(const colors::RGB& a, const colors::RGB& b) {
 double uvChromaFor(double lightness, double chroma, double hue) {
     double uv = chroma;
     for (int step = 0; step < 4 && chroma > 0.5; ++step) {
-        const auto& row = Palette::fromLch({{lightness, uv, hue}}).rows().front();
+        const auto row = Palette::fromLch({{lightness, uv, hue}}).rows().front();
         double seen = palettecheck::toneOf(row.rgb).chroma;
         if (seen < 0.5 || std::abs(seen - chroma) < 0.2 || row.s >= 100) break;
         uv *= chroma / seen;
