@@ -42,7 +42,10 @@ for attempt in 1 2 3 4 5 6 7 8 9 10; do
     "$BUILD/levelgen" ship --documents "$DOCS" --data "$ROOT/data" --series "$ROOT/content/levels/series.json"
     "$BUILD/palettes" --design "$DESIGN" --paths "$ROOT/data/paths.json" --levels "$ROOT" \
       --sheet "$WORK/palettes.png"
-    echo "content levels: contact sheet $WORK/palettes.png, pictures under $DOCS/data/levels/images"
+    "$BUILD/palettes" --design "$DESIGN" --paths "$ROOT/data/paths.json" --levels "$ROOT" \
+      --sheet "$WORK/palettes-deuteranopia.png" --vision deuteranopia > /dev/null
+    echo "content levels: contact sheets $WORK/palettes.png and palettes-deuteranopia.png," \
+      "pictures under $DOCS/data/levels/images"
     exit 0
   fi
   cat "$WORK/check.log" >&2

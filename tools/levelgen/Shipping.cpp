@@ -10,6 +10,7 @@
 #include "game/classes/level/ChapterPlan.hpp"
 #include "game/classes/level/Generator.hpp"
 #include "game/classes/level/LevelEditor.hpp"
+#include "game/classes/level/PaletteRules.hpp"
 #include "game/classes/level/Scramble.hpp"
 #include "game/classes/level/Validator.hpp"
 #include "game/libs/data/gamedata.hpp"
@@ -86,19 +87,26 @@ int check(const std::string& root, const std::string& indicatorsFile, const std:
     json design = designFile.empty() ? json::object()
                                      : loadsavetable::readJsonFile(designFile).value_or(json::object());
     int problems = 0, levels = 0;
+    auto report = [&](const std::string& where, const std::vector<std::string>& found) {
+        for (const auto& problem : found) std::printf("%s: %s\n", where.c_str(), problem.c_str());
+        problems += static_cast<int>(found.size());
+    };
     for (const auto& path : (*list)["paths"]) {
-        int pathid = path["id"];
-        for (int levelid = 1; levelid <= generation::countLevels(path); ++levelid) {
+        int pathid = path["id"], count = generation::countLevels(path);
+        auto palette = palettecheck::chapterRules(design, pathid);
+        std::vector<std::vector<palettecheck::Row>> chapter;
+        for (int levelid = 1; levelid <= count; ++levelid) {
             ++levels;
             auto file = fs::path(root) / gamedata::levelFilePath(pathid, levelid);
             auto level = loadsavetable::readJsonFile(file);
-            std::vector<std::string> found =
-                level ? levelcheck::validateLevel(
-                            *level, levelcheck::shippedRules(design, indicators, pathid, levelid))
-                      : std::vector<std::string>{"missing or not JSON"};
-            for (const auto& problem : found) std::printf("%s: %s\n", file.c_str(), problem.c_str());
-            problems += static_cast<int>(found.size());
+            report(file.string(),
+                   level ? levelcheck::validateLevel(
+                               *level, levelcheck::shippedRules(design, indicators, pathid, levelid))
+                         : std::vector<std::string>{"missing or not JSON"});
+            chapter.push_back(palettecheck::rowsOf(level ? level->value("h", json()) : json()));
+            report(file.string(), palettecheck::checkPalette(chapter.back(), palette, levelid, count));
         }
+        report("chapter " + std::to_string(pathid), palettecheck::checkChapter(chapter));
     }
     std::printf("checked %d levels: %d problems\n", levels, problems);
     return problems == 0 ? 0 : 1;

@@ -9,7 +9,8 @@
 namespace palettes {
 namespace {
 
-constexpr int TILE = 60, GAP = 10, MARGIN = 16, BAR = 6;
+constexpr int TILE = 72, GAP = 10, MARGIN = 16, BAR = 6;
+constexpr size_t PER_LINE = 10;
 
 Uint32 mapped(SDL_Surface* surface, double r, double g, double b) {
     auto channel = [](double c) { return static_cast<Uint8>(std::clamp(c, 0.0, 1.0) * 255 + 0.5); };
@@ -22,12 +23,18 @@ void fill(SDL_Surface* surface, int x, int y, int w, int h, Uint32 color) {
 }
 
 // A solved board: each row its hue, cut into blocks by thin gaps.
-void drawTile(SDL_Surface* surface, const SheetTile& tile, int x, int y) {
+void drawTile(SDL_Surface* surface, const SheetTile& tile, int x, int y,
+              std::optional<palettecheck::Vision> vision) {
+    auto seen = [&](double r, double g, double b) {
+        colors::RGB c{r, g, b};
+        if (vision) c = palettecheck::simulate(c, *vision);
+        return mapped(surface, c.r, c.g, c.b);
+    };
     int rows = static_cast<int>(tile.hues.size());
     if (rows == 0) return;
     for (int r = 0; r < rows; ++r) {
         const auto& rgb = tile.hues[r]["rgb"];
-        Uint32 color = mapped(surface, rgb["r"], rgb["g"], rgb["b"]);
+        Uint32 color = seen(rgb["r"], rgb["g"], rgb["b"]);
         int top = y + r * TILE / rows, bottom = y + (r + 1) * TILE / rows;
         for (int c = 0; c < rows; ++c) {
             int left = x + c * TILE / rows, right = x + (c + 1) * TILE / rows;
@@ -36,25 +43,30 @@ void drawTile(SDL_Surface* surface, const SheetTile& tile, int x, int y) {
     }
     if (tile.accent) {
         const auto& a = *tile.accent;
-        fill(surface, x, y + TILE + 2, TILE, BAR, mapped(surface, a[0] / 255.0, a[1] / 255.0, a[2] / 255.0));
+        fill(surface, x, y + TILE + 2, TILE, BAR, seen(a[0] / 255.0, a[1] / 255.0, a[2] / 255.0));
     }
 }
 
 }  // namespace
 
-bool ContactSheet::save(const std::string& file) const {
-    size_t columns = 0;
-    for (const auto& row : rows_) columns = std::max(columns, row.size());
-    int width = 2 * MARGIN + static_cast<int>(columns) * (TILE + GAP) - GAP;
-    int height = 2 * MARGIN + static_cast<int>(rows_.size()) * (TILE + BAR + 2 + GAP * 2) - GAP * 2;
+bool ContactSheet::save(const std::string& file, std::optional<palettecheck::Vision> vision) const {
+    // Ten tiles a line, each chapter starting a new block of lines a little apart from the last.
+    const int line = TILE + BAR + 2 + GAP, chapterGap = 2 * GAP;
+    int lines = 0;
+    for (const auto& row : rows_) lines += static_cast<int>((row.size() + PER_LINE - 1) / PER_LINE);
+    int width = 2 * MARGIN + PER_LINE * (TILE + GAP) - GAP;
+    int height = 2 * MARGIN + lines * line + static_cast<int>(rows_.size()) * chapterGap;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
                                                           SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
     fill(surface, 0, 0, surface->w, surface->h, mapped(surface, 0.16, 0.16, 0.17));
-    for (size_t r = 0; r < rows_.size(); ++r)
-        for (size_t c = 0; c < rows_[r].size(); ++c)
-            drawTile(surface, rows_[r][c], MARGIN + static_cast<int>(c) * (TILE + GAP),
-                     MARGIN + static_cast<int>(r) * (TILE + BAR + 2 + GAP * 2));
+    int y = MARGIN;
+    for (const auto& row : rows_) {
+        for (size_t c = 0; c < row.size(); ++c)
+            drawTile(surface, row[c], MARGIN + static_cast<int>(c % PER_LINE) * (TILE + GAP),
+                     y + static_cast<int>(c / PER_LINE) * line, vision);
+        y += static_cast<int>((row.size() + PER_LINE - 1) / PER_LINE) * line + chapterGap;
+    }
     bool saved = IMG_SavePNG(surface, file.c_str()) == 0;
     if (!saved) std::fprintf(stderr, "palettes: cannot write %s: %s\n", file.c_str(), IMG_GetError());
     SDL_FreeSurface(surface);

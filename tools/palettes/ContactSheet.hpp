@@ -1,5 +1,6 @@
 #pragma once
-// A picture of many solved palettes at once, one row of tiles per chapter, to judge them by eye.
+// A picture of many solved palettes at once, ten tiles a line, chapter after chapter, to judge them
+// by eye.
 // Each tile is a small solved board; a showcase level carries a bar of its accent colour below.
 #include <array>
 #include <optional>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "game/classes/level/PaletteRules.hpp"
 
 namespace palettes {
 
@@ -19,8 +22,8 @@ class ContactSheet {
   public:
     // Adds a row of tiles (one chapter).
     void addRow(std::vector<SheetTile> tiles) { rows_.push_back(std::move(tiles)); }
-    // Writes the sheet as PNG; false when it cannot.
-    bool save(const std::string& file) const;
+    // Writes the sheet as PNG, every colour as seen with `vision` when given; false when it cannot.
+    bool save(const std::string& file, std::optional<palettecheck::Vision> vision = std::nullopt) const;
 
   private:
     std::vector<std::vector<SheetTile>> rows_;

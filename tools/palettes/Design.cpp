@@ -6,8 +6,8 @@
 namespace palettes {
 namespace {
 
-HuslColor huslOf(const nlohmann::json& triple) {
-    return {triple.at(0).get<double>(), triple.at(1).get<double>(), triple.at(2).get<double>()};
+Range rangeOf(const nlohmann::json& pair) {
+    return {pair.at(0).get<double>(), pair.at(1).get<double>()};
 }
 
 ChapterStyle chapterOf(const nlohmann::json& record) {
@@ -15,15 +15,26 @@ ChapterStyle chapterOf(const nlohmann::json& record) {
     style.id = record.at("id");
     style.name = record.at("name");
     style.floor = record.at("floor");
-    style.spacing = record.at("spacing");
+    style.strongChroma = record.at("strong").at("chroma");
+    style.strongContrast = record.at("strong").at("contrast");
+    for (const auto& arc : record.at("hues")) style.hues.push_back(rangeOf(arc));
+    style.turn = rangeOf(record.at("turn"));
+    style.lightness = rangeOf(record.at("lightness"));
+    style.chroma = rangeOf(record.at("chroma"));
+    style.chromaAim = record.at("chromaAim");
     if (record.contains("indicators")) {
         style.indicatorEvery = record["indicators"].at("every");
         style.indicators = record["indicators"].at("kinds").get<std::vector<std::string>>();
     }
-    for (const auto& family : record.at("families"))
-        style.families.push_back({family.at("name"), huslOf(family.at("from")), huslOf(family.at("to")),
-                                  family.value("p", false)});
     return style;
+}
+
+bool sensible(const ChapterStyle& style) {
+    auto ordered = [](const Range& r) { return r.low <= r.high; };
+    bool arcs = !style.hues.empty();
+    for (const auto& arc : style.hues) arcs = arcs && ordered(arc);
+    return arcs && style.floor > 0 && ordered(style.turn) && ordered(style.lightness) &&
+           ordered(style.chroma) && style.turn.low > 0;
 }
 
 }  // namespace
@@ -49,18 +60,21 @@ std::optional<Design> readDesign(const std::string& file) {
     try {
         auto json = nlohmann::json::parse(in);
         Design design;
-        const auto& jitter = json.at("jitter");
-        design.jitter = {jitter.at("h"), jitter.at("s"), jitter.at("l")};
+        design.candidates = json.at("candidates");
         for (const auto& record : json.at("chapters")) design.chapters.push_back(chapterOf(record));
         for (const auto& record : json.at("showcases"))
             design.showcases.push_back(
                 {record.at("pathid"), record.at("levelid"), record.at("accent").get<std::array<int, 3>>()});
         for (const auto& style : design.chapters)
-            if (style.families.empty() || style.floor <= 0 || style.spacing < style.floor) {
-                std::fprintf(stderr, "palettes: chapter %d needs families and 0 < floor <= spacing\n",
+            if (!sensible(style)) {
+                std::fprintf(stderr, "palettes: chapter %d needs hue arcs, a floor and ordered ranges\n",
                              style.id);
                 return std::nullopt;
             }
+        if (design.candidates < 1) {
+            std::fprintf(stderr, "palettes: candidates must be at least 1\n");
+            return std::nullopt;
+        }
         return design;
     } catch (const nlohmann::json::exception& error) {
         std::fprintf(stderr, "palettes: %s: %s\n", file.c_str(), error.what());

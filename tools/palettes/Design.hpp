@@ -1,7 +1,9 @@
 #pragma once
-// The palette design read from content/palettes/design.json: per chapter its families of
-// gradients, its contrast floor and spacing, and which levels use other dot pictures; and the
-// showcase levels whose palettes the menus draw under a fixed accent colour.
+// The palette design read from content/palettes/design.json: per chapter the character of its
+// palettes (where their top rows start on the hue circle, how far the hue turns down a level, the
+// lightness band, the chroma band and the chroma aimed at), its contrast floor and what makes an
+// opening level strong, which levels use other dot pictures; and the showcase levels whose palettes
+// the menus draw under a fixed accent colour.
 #include <array>
 #include <optional>
 #include <string>
@@ -11,24 +13,23 @@
 
 namespace palettes {
 
-struct HuslColor {
-    double h = 0, s = 0, l = 0;
-};
-
-struct Family {
-    std::string name;
-    HuslColor from, to;  // top row, bottom row
-    bool pastel = false;
+struct Range {
+    double low = 0, high = 0;
 };
 
 struct ChapterStyle {
     int id = 0;
     std::string name;
-    double floor = 0;    // least CIEDE2000 between any two rows
-    double spacing = 0;  // aimed-at CIEDE2000 between neighbouring rows
+    double floor = 0;           // least CIEDE2000 between neighbouring rows, over the drift
+    double strongChroma = 0;    // the chapter's first three levels and its last: least mean C*ab
+    double strongContrast = 0;  // ... and least neighbouring CIEDE2000
+    std::vector<Range> hues;    // arcs of the hue circle (HUSL degrees) the top rows start on
+    Range turn;                 // degrees the hue turns from one row to the next
+    Range lightness;            // CIELAB L* of the rows
+    Range chroma;               // CIE LCh(uv) chroma of a row
+    double chromaAim = 0;       // mean CIELAB C*ab aimed at
     int indicatorEvery = 0;
     std::vector<std::string> indicators;
-    std::vector<Family> families;
 };
 
 struct Showcase {
@@ -36,12 +37,8 @@ struct Showcase {
     std::array<int, 3> accent{};  // 0 to 255
 };
 
-struct Jitter {
-    double h = 0, s = 0, l = 0;
-};
-
 struct Design {
-    Jitter jitter;
+    int candidates = 0;  // palettes drawn per level and start
     std::vector<ChapterStyle> chapters;
     std::vector<Showcase> showcases;
 

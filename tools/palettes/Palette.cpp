@@ -21,14 +21,23 @@ double linear(double channel) {
     return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
 }
 
-Hue hueOf(double h, double s, double l, bool pastel) {
-    h = rounded(std::fmod(h + 360.0, 360.0), 0.01);
+// The most chroma the gamut holds at this lightness and hue, found from HUSL's own edge.
+double gamutChroma(double l, double h) {
+    auto edge = colors::hslToRGB(h, 100, l);
+    return rgbToLch(
+               {std::clamp(edge.r, 0.0, 1.0), std::clamp(edge.g, 0.0, 1.0), std::clamp(edge.b, 0.0, 1.0)})
+        .c;
+}
+
+palettecheck::Row rowOf(const Lch& colour) {
+    double h = rounded(std::fmod(colour.h + 720.0, 360.0), 0.01);
     if (h >= 360) h -= 360;
-    s = rounded(std::clamp(s, 0.0, 100.0), 0.01);
-    l = rounded(std::clamp(l, 4.0, 97.0), 0.01);
-    auto rgb = colors::hslToRGB(colors::clampHue(h), s, l, pastel);
+    double l = rounded(std::clamp(colour.l, 1.0, 99.0), 0.01);
+    double most = gamutChroma(l, h);
+    double s = rounded(most > 0 ? std::clamp(100 * colour.c / most, 0.0, 100.0) : 0, 0.01);
+    auto rgb = colors::hslToRGB(colors::clampHue(h), s, l, false);
     auto store = [](double c) { return rounded(std::clamp(c, 0.0, 1.0), 1e-6); };
-    return {{h, s, l}, pastel, {store(rgb.r), store(rgb.g), store(rgb.b)}};
+    return {h, s, l, false, {store(rgb.r), store(rgb.g), store(rgb.b)}};
 }
 
 }  // namespace
@@ -38,47 +47,33 @@ double hueDelta(double from, double to) {
     return delta < -180 ? delta + 360 : delta;
 }
 
-Palette Palette::gradient(const HuslColor& from, const HuslColor& to, bool pastel, int rows, double spread) {
-    double dh = hueDelta(from.h, to.h), ds = to.s - from.s, dl = to.l - from.l;
-    double mh = from.h + dh / 2, ms = from.s + ds / 2, ml = from.l + dl / 2;
+Palette Palette::fromLch(const std::vector<Lch>& rows) {
     Palette palette;
-    for (int i = 0; i < rows; ++i) {
-        double t = rows == 1 ? 0 : static_cast<double>(i) / (rows - 1) - 0.5;
-        palette.hues_.push_back(
-            hueOf(mh + spread * dh * t, ms + spread * ds * t, ml + spread * dl * t, pastel));
-    }
+    for (const auto& row : rows) palette.rows_.push_back(rowOf(row));
     return palette;
 }
 
 double Palette::smallestNeighbourDifference() const {
     double smallest = 1e9;
-    for (size_t i = 1; i < hues_.size(); ++i)
-        smallest = std::min(smallest, difference(hues_[i - 1].rgb, hues_[i].rgb));
-    return smallest;
-}
-
-double Palette::smallestDifference() const {
-    double smallest = 1e9;
-    for (size_t i = 0; i < hues_.size(); ++i)
-        for (size_t j = i + 1; j < hues_.size(); ++j)
-            smallest = std::min(smallest, difference(hues_[i].rgb, hues_[j].rgb));
+    for (size_t i = 1; i < rows_.size(); ++i)
+        smallest = std::min(smallest, difference(rows_[i - 1].rgb, rows_[i].rgb));
     return smallest;
 }
 
 double Palette::smallestDifferenceTo(const colors::RGB& color) const {
     double smallest = 1e9;
-    for (const auto& hue : hues_) smallest = std::min(smallest, difference(hue.rgb, color));
+    for (const auto& row : rows_) smallest = std::min(smallest, difference(row.rgb, color));
     return smallest;
 }
 
 nlohmann::json Palette::toJson() const {
     auto list = nlohmann::json::array();
     int id = 0;
-    for (const auto& hue : hues_) {
+    for (const auto& row : rows_) {
         nlohmann::json record = {{"id", ++id},
-                                 {"rgb", {{"r", hue.rgb.r}, {"g", hue.rgb.g}, {"b", hue.rgb.b}}},
-                                 {"hsl", {{"h", hue.husl.h}, {"s", hue.husl.s}, {"l", hue.husl.l}}}};
-        if (hue.pastel) record["p"] = true;
+                                 {"rgb", {{"r", row.rgb.r}, {"g", row.rgb.g}, {"b", row.rgb.b}}},
+                                 {"hsl", {{"h", row.h}, {"s", row.s}, {"l", row.l}}}};
+        if (row.pastel) record["p"] = true;
         list.push_back(record);
     }
     return list;

@@ -2,41 +2,54 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
+#include <cstdio>
+#include <numbers>
 
 #include "engine/system/System.hpp"
 #include "game/classes/level/Scramble.hpp"
+#include "game/libs/colors_difference.hpp"
 
 namespace palettes {
 namespace {
 
-constexpr int JITTER_TRIES = 24;     // varied ends tried before the next family
-constexpr int SHOWCASE_DRAWS = 16;   // candidates per family for a showcase level
-constexpr double SPREAD_MIN = 0.45;  // a small board keeps at least this much of a family's span
-constexpr double SPREAD_MAX = 1.8;
-constexpr double WANTED_CONTRAST = 24;  // least CIEDE2000 from a showcase accent to any row
+using palettecheck::Row;
 
-double around(double value, double by) {
-    return value + (sys::random() * 2 - 1) * by;
+constexpr int DRAW_ROUNDS = 3;           // rounds of ever more draws for a hard level
+constexpr int SPARE_STARTS = 2;          // starts per direction beyond the chapter's need
+constexpr double START_SPACING = 10.5;   // degrees; over 10 keeps every 30-degree window to three
+constexpr double DISTINCT_MARGIN = 0.5;  // above the floor, so rounding never tips a pair under it
+constexpr double ACCENT_LEAST = 18;      // least CIEDE2000 from a showcase accent to any row
+constexpr double WANTED_CONTRAST = 24;   // a showcase accent this far from every row reads clearly
+
+double uniform(double low, double high) {
+    return low + sys::random() * (high - low);
 }
 
-Family varied(const Family& family, const Jitter& jitter) {
-    Family result = family;
-    for (auto* end : {&result.from, &result.to}) {
-        end->h = around(end->h, jitter.h);
-        end->s = around(end->s, jitter.s);
-        end->l = around(end->l, jitter.l);
+double uniform(const Range& range) {
+    return uniform(range.low, range.high);
+}
+
+double difference(const colors::RGB& a, const colors::RGB& b) {
+    return colordifference::rgbDifference(a.r, a.g, a.b, b.r, b.g, b.b);
+}
+
+// The LCh(uv) chroma that shows this CIELAB chroma at this lightness and hue: a few secant steps.
+double uvChromaFor(double lightness, double chroma, double hue) {
+    double uv = chroma;
+    for (int step = 0; step < 4 && chroma > 0.5; ++step) {
+        const auto row = Palette::fromLch({{lightness, uv, hue}}).rows().front();
+        double seen = palettecheck::toneOf(row.rgb).chroma;
+        if (seen < 0.5 || std::abs(seen - chroma) < 0.2 || row.s >= 100) break;
+        uv *= chroma / seen;
     }
-    // Some levels run the family the other way: light on top instead of dark.
-    if (sys::random() < 0.3) std::swap(result.from, result.to);
-    return result;
+    return uv;
 }
 
 // The mean hue angle of the rows, weighted by how colourful each is.
 double meanHue(const Palette& palette) {
     double x = 0, y = 0;
-    for (const auto& hue : palette.hues()) {
-        auto lch = rgbToLch(hue.rgb);
+    for (const auto& row : palette.rows()) {
+        auto lch = rgbToLch(row.rgb);
         x += lch.c * std::cos(lch.h * std::numbers::pi / 180);
         y += lch.c * std::sin(lch.h * std::numbers::pi / 180);
     }
@@ -44,76 +57,239 @@ double meanHue(const Palette& palette) {
     return h < 0 ? h + 360 : h;
 }
 
+double meanChroma(const Palette& palette) {
+    double sum = 0;
+    for (const auto& row : palette.rows()) sum += palettecheck::toneOf(row.rgb).chroma;
+    return sum / static_cast<double>(std::max<size_t>(1, palette.rows().size()));
+}
+
+// How evenly the neighbouring rows are spaced: the least step over the mean step.
+double evenness(const Palette& palette) {
+    const auto& rows = palette.rows();
+    double least = 1e9, sum = 0;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        double d = difference(rows[i - 1].rgb, rows[i].rgb);
+        least = std::min(least, d);
+        sum += d;
+    }
+    return rows.size() > 1 ? least / (sum / static_cast<double>(rows.size() - 1)) : 1;
+}
+
+// CIEDE2000's lightness weight, integrated: equal steps of this look equally far apart in L*.
+constexpr double LIGHTNESS_GRID = 0.05;
+const std::vector<double>& perceivedTable() {
+    static const std::vector<double> table = [] {
+        std::vector<double> t{0};
+        for (double l = 0; l < 100; l += LIGHTNESS_GRID) {
+            double d = (l + LIGHTNESS_GRID / 2) - 50;
+            t.push_back(t.back() + LIGHTNESS_GRID / (1 + 0.015 * d * d / std::sqrt(20 + d * d)));
+        }
+        return t;
+    }();
+    return table;
+}
+
+double perceivedLightness(double l) {
+    const auto& table = perceivedTable();
+    double at = std::clamp(l, 0.0, 100.0) / LIGHTNESS_GRID;
+    size_t i = std::min(static_cast<size_t>(at), table.size() - 2);
+    return table[i] + (table[i + 1] - table[i]) * (at - i);
+}
+
+double lightnessPerceived(double u) {
+    const auto& table = perceivedTable();
+    auto it = std::lower_bound(table.begin(), table.end(), u);
+    if (it == table.begin()) return 0;
+    if (it == table.end()) return 100;
+    size_t i = static_cast<size_t>(it - table.begin()) - 1;
+    return (i + (u - table[i]) / (table[i + 1] - table[i])) * LIGHTNESS_GRID;
+}
+
+// Dark yellows read as olive and mud: how much of that a palette has.
+double muddiness(const Palette& palette) {
+    double mud = 0;
+    for (const auto& row : palette.rows())
+        if (row.h > 48 && row.h < 118 && row.l < 62) mud += (62 - row.l) / 6;
+    return mud;
+}
+
+bool opensOrCloses(int levelid, int count) {
+    return levelid <= palettecheck::OPENING_LEVELS || levelid == count;
+}
+
 }  // namespace
 
-std::optional<LevelPalette> PaletteDesigner::design(int pathid, int levelid, int colors) const {
+struct PaletteDesigner::Context {
+    const ChapterStyle& style;
+    palettecheck::ChapterRules rules;
+    int count = 0;
+    std::vector<Start> starts;
+    std::vector<bool> used;
+    std::vector<std::optional<Palette>> done;  // by level, those designed so far
+};
+
+std::vector<Start> PaletteDesigner::planStarts(const ChapterStyle& style, int count) {
+    const int each = (count + 1) / 2 + SPARE_STARTS;
+    double length = 0;
+    for (const auto& arc : style.hues) length += arc.high - arc.low;
+    const double spacing = length / each;
+    if (spacing < START_SPACING || length > 360) return {};
+    // Positions along the arcs laid end to end; a gap between arcs only moves starts further apart.
+    auto at = [&](double along) {
+        for (const auto& arc : style.hues) {
+            if (along <= arc.high - arc.low) return std::fmod(arc.low + along + 360, 360.0);
+            along -= arc.high - arc.low;
+        }
+        return std::fmod(style.hues.back().high + 360, 360.0);
+    };
+    std::vector<Start> starts;
+    for (int k = 0; k < each; ++k) {
+        starts.push_back({at((k + 0.25) * spacing), true});
+        starts.push_back({at((k + 0.75) * spacing), false});
+    }
+    return starts;
+}
+
+std::optional<std::vector<LevelPalette>> PaletteDesigner::designChapter(int pathid,
+                                                                        const std::vector<int>& sizes) const {
     const auto* style = design_.chapter(pathid);
     if (!style) return std::nullopt;
-    sys::seedRandom(generation::levelSeed(seed_, pathid, levelid));
-    std::optional<LevelPalette> result;
-    if (auto showcase = design_.showcase(pathid, levelid)) {
-        result = designShowcase(*style, *showcase, colors);
-    } else {
-        int first = familyFor(*style, levelid), count = static_cast<int>(style->families.size());
-        for (int k = 0; k < count && !result; ++k) {
-            const auto& family = style->families[(first + k) % count];
-            if (auto palette = fit(*style, family, colors))
-                result = LevelPalette{*palette, family.name, std::nullopt, 0, 0};
-        }
+    Context context{
+        *style, {}, static_cast<int>(sizes.size()), planStarts(*style, static_cast<int>(sizes.size())),
+        {},     {}};
+    context.rules = {pathid, style->floor, style->strongChroma, style->strongContrast};
+    if (context.starts.empty()) {
+        std::fprintf(stderr, "palettes: the hue arcs of chapter %d are too short for %zu levels\n", pathid,
+                     sizes.size());
+        return std::nullopt;
     }
-    if (result) result->indicator = indicatorFor(*style, levelid);
-    return result;
+    context.used.assign(context.starts.size(), false);
+    context.done.assign(sizes.size(), std::nullopt);
+    // The hardest levels choose their starts first: those that open or close the chapter, then the
+    // showcases, then the largest boards.
+    std::vector<size_t> order(sizes.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    auto rank = [&](size_t k) {
+        int levelid = static_cast<int>(k) + 1;
+        return opensOrCloses(levelid, context.count) ? 0 : design_.showcase(pathid, levelid) ? 1 : 2;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return rank(a) != rank(b) ? rank(a) < rank(b) : sizes[a] > sizes[b];
+    });
+    std::vector<LevelPalette> levels(sizes.size(), LevelPalette{});
+    for (size_t k : order) {
+        auto level = designLevel(context, static_cast<int>(k) + 1, sizes[k]);
+        if (!level) {
+            std::fprintf(stderr, "palettes: no palette fits chapter %d level %zu\n", pathid, k + 1);
+            return std::nullopt;
+        }
+        context.done[k] = level->palette;
+        levels[k] = *level;
+    }
+    return levels;
 }
 
-// Families in a seeded order that is drawn anew for each round through them.
-int PaletteDesigner::familyFor(const ChapterStyle& style, int levelid) const {
-    int count = static_cast<int>(style.families.size());
-    int round = (levelid - 1) / count, place = (levelid - 1) % count;
-    std::vector<int> order(count);
-    std::iota(order.begin(), order.end(), 0);
-    sys::seedRandom(generation::levelSeed(seed_, style.id, -1 - round));
-    for (int i = count - 1; i > 0; --i) std::swap(order[i], order[sys::random(0, i)]);
-    int pick = order[place];
-    sys::seedRandom(generation::levelSeed(seed_, style.id, levelid));
-    return pick;
-}
-
-// The family with varied ends, its span fitted to the chapter's spacing; absent when no variation
-// keeps every pair of rows above the floor.
-std::optional<Palette> PaletteDesigner::fit(const ChapterStyle& style, const Family& family,
-                                            int colors) const {
-    for (int attempt = 0; attempt < JITTER_TRIES; ++attempt) {
-        auto ends = varied(family, design_.jitter);
-        std::optional<Palette> best;
-        for (double spread = SPREAD_MIN; spread <= SPREAD_MAX + 1e-9; spread += 0.05) {
-            auto palette = Palette::gradient(ends.from, ends.to, ends.pastel, colors, spread);
-            if (palette.smallestDifference() < style.floor) continue;
-            if (!best || palette.smallestNeighbourDifference() > best->smallestNeighbourDifference())
-                best = palette;
-            if (palette.smallestNeighbourDifference() >= style.spacing) return palette;
-        }
-        if (best) return best;
-    }
+std::optional<LevelPalette> PaletteDesigner::designLevel(Context& context, int levelid, int rows) const {
+    sys::seedRandom(generation::levelSeed(seed_, context.style.id, levelid));
+    // A hard level draws again, more each time, before the chapter gives up.
+    for (int round = 1; round <= DRAW_ROUNDS; ++round)
+        if (auto level = designLevel(context, levelid, rows, round * round)) return level;
     return std::nullopt;
 }
 
-std::optional<LevelPalette> PaletteDesigner::designShowcase(const ChapterStyle& style,
-                                                            const Showcase& showcase, int colors) const {
-    colors::RGB accent{showcase.accent[0] / 255.0, showcase.accent[1] / 255.0, showcase.accent[2] / 255.0};
+std::optional<LevelPalette> PaletteDesigner::designLevel(Context& context, int levelid, int rows,
+                                                         int more) const {
+    auto showcase = design_.showcase(context.style.id, levelid);
+    const bool strong = opensOrCloses(levelid, context.count);
     std::optional<LevelPalette> best;
-    double bestScore = -1e9;
-    for (const auto& family : style.families)
-        for (int draw = 0; draw < SHOWCASE_DRAWS; ++draw) {
-            auto palette = fit(style, family, colors);
-            if (!palette) continue;
-            double contrast = 0, gap = 0;
-            double score = accentScore(*palette, accent, &contrast, &gap);
-            if (score > bestScore) {
-                bestScore = score;
-                best = LevelPalette{*palette, family.name, std::nullopt, contrast, gap};
+    double bestScore = -1e18;
+    size_t bestStart = 0;
+    for (size_t s = 0; s < context.starts.size(); ++s) {
+        if (context.used[s]) continue;
+        for (int draw = 0; draw < design_.candidates * more; ++draw) {
+            auto palette = this->draw(context.style, context.starts[s], rows, strong);
+            if (!palettecheck::checkPalette(palette.rows(), context.rules, levelid, context.count).empty())
+                continue;
+            bool distinct = true;
+            for (const auto& other : context.done)
+                if (auto d =
+                        other ? palettecheck::paletteDistance(palette.rows(), other->rows()) : std::nullopt)
+                    distinct = distinct && *d >= palettecheck::DISTINCT_FLOOR + DISTINCT_MARGIN;
+            if (!distinct) continue;
+            LevelPalette level{palette, std::nullopt, 0, 0};
+            double value = score(context, palette, levelid, context.starts[s]);
+            if (showcase) {
+                colors::RGB accent{showcase->accent[0] / 255.0, showcase->accent[1] / 255.0,
+                                   showcase->accent[2] / 255.0};
+                value += 3 * accentScore(palette, accent, &level.accentContrast, &level.accentHueGap);
+                if (level.accentContrast < ACCENT_LEAST) continue;
             }
+            if (value > bestScore) bestScore = value, best = level, bestStart = s;
         }
+    }
+    if (!best) return std::nullopt;
+    context.used[bestStart] = true;
+    best->indicator = indicatorFor(context.style, levelid);
     return best;
+}
+
+// Higher is better: evenly spaced rows, room above the floor, the chapter's chroma, far from the
+// levels of the same size, a change of hue from the levels either side, and no mud.
+double PaletteDesigner::score(const Context& context, const Palette& palette, int levelid,
+                              const Start& start) const {
+    const auto& style = context.style;
+    double margin =
+        palettecheck::smallestDriftedDifference(palette.rows(), palettecheck::hueDriftRange(style.id)) -
+        style.floor;
+    double nearest = 40;
+    for (const auto& other : context.done)
+        if (auto d = other ? palettecheck::paletteDistance(palette.rows(), other->rows()) : std::nullopt)
+            nearest = std::min(nearest, *d);
+    // Neighbouring levels of the chapter should not start on the same hue.
+    double turn = 120;
+    for (int next : {levelid - 2, levelid})
+        if (next >= 0 && next < context.count && context.done[next])
+            turn = std::min(turn, std::abs(hueDelta(context.done[next]->rows().front().h, start.hue)));
+    double chroma = meanChroma(palette);
+    double value = 12 * evenness(palette) + 0.6 * std::min(margin, 8.0) -
+                   0.3 * std::abs(chroma - style.chromaAim) + 0.2 * std::min(nearest, 30.0) +
+                   std::min(turn, 120.0) / 30 - 6 * muddiness(palette);
+    if (opensOrCloses(levelid, context.count)) value += 0.15 * chroma + 0.5 * std::min(margin, 10.0);
+    return value;
+}
+
+// One palette of the chapter's character from this start: lightness running one way from the top row
+// to the bottom (slightly eased), the hue turning in the start's direction, the chroma a smooth
+// curve through the chapter's band.
+Palette PaletteDesigner::draw(const ChapterStyle& style, const Start& start, int rows, bool strong) const {
+    // Rows are spaced in how CIEDE2000 weighs lightness, which shrinks steps far from L* 50.
+    const double top = perceivedLightness(style.lightness.high),
+                 bottom = perceivedLightness(style.lightness.low);
+    const double band = top - bottom;
+    const double wanted = std::min(band, 0.85 * style.floor * (rows - 1));
+    double low = uniform(bottom, bottom + 0.4 * band), high = uniform(top - 0.3 * band, top);
+    if (high - low < wanted) {
+        double middle = std::clamp((high + low) / 2, bottom + wanted / 2, top - wanted / 2);
+        low = middle - wanted / 2, high = middle + wanted / 2;
+    }
+    const bool darkTop = sys::random() < 0.5;
+    const double ease = uniform(0.85, 1.18);
+    const double turn = uniform(style.turn) * (rows - 1) * (start.rising ? 1 : -1);
+    Range chroma = style.chroma;
+    if (strong) chroma.low = std::min(chroma.high, std::max(chroma.low, style.strongChroma + 4));
+    const double first = uniform(chroma), last = uniform(chroma);
+    const double bend = uniform(-0.2, 0.3) * (chroma.high - chroma.low);
+    std::vector<Lch> lch;
+    for (int i = 0; i < rows; ++i) {
+        double t = rows == 1 ? 0 : static_cast<double>(i) / (rows - 1);
+        double eased = std::pow(t, ease);
+        double l = lightnessPerceived(darkTop ? low + (high - low) * eased : high - (high - low) * eased);
+        double c = std::clamp(first + (last - first) * t + bend * std::sin(std::numbers::pi * t), 0.0,
+                              palettecheck::CHROMA_MAX - 2);
+        double h = start.hue + turn * t;
+        lch.push_back({l, uvChromaFor(l, c, h), h});
+    }
+    return Palette::fromLch(lch);
 }
 
 double PaletteDesigner::accentScore(const Palette& palette, const colors::RGB& accent, double* contrast,

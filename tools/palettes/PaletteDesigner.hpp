@@ -1,11 +1,14 @@
 #pragma once
-// Designs each level's palette from its chapter's style: a family of gradients taken in a seeded
-// rotation, its ends varied a little, its span fitted so neighbouring rows sit about the chapter's
-// spacing apart and never nearer than its floor. A showcase level instead gets, of many candidates,
-// the palette that sits best under its accent colour: far from it in every row, close to its hue.
+// Designs a chapter's palettes level by level against the palette rules. The chapter's top-row hues
+// are planned first as evenly spaced starts (rising and falling), so that no 30-degree family can
+// hold more than three levels; each level then draws many palettes from the chapter's character at
+// every start still free and keeps the one that passes every rule and scores best: evenly spaced
+// rows, the chapter's chroma, far from the levels before it. A showcase level also has to sit well
+// under its accent colour.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/palettes/Design.hpp"
 #include "tools/palettes/Palette.hpp"
@@ -14,28 +17,39 @@ namespace palettes {
 
 struct LevelPalette {
     Palette palette;
-    std::string family;
     std::optional<std::string> indicator;
     double accentContrast = 0;  // showcase levels: least CIEDE2000 from the accent to a row
     double accentHueGap = 0;    // showcase levels: degrees between the accent's hue and the palette's
+};
+
+// A planned top-row hue and which way the hues turn from it.
+struct Start {
+    double hue = 0;
+    bool rising = true;
 };
 
 class PaletteDesigner {
   public:
     PaletteDesigner(const Design& design, uint64_t seed) : design_(design), seed_(seed) {}
 
-    // The palette of one level of a chapter with that many rows; absent when no family fits.
-    std::optional<LevelPalette> design(int pathid, int levelid, int colors) const;
+    // Every level's palette, level 1 first, for levels of these sizes; absent (with a message on
+    // standard error) when some level finds no palette that passes the rules.
+    std::optional<std::vector<LevelPalette>> designChapter(int pathid, const std::vector<int>& sizes) const;
+
+    // The starts planned for a chapter of `count` levels: at least half of them rising and half
+    // falling, spaced along the chapter's hue arcs; empty when the arcs are too short for that.
+    static std::vector<Start> planStarts(const ChapterStyle& style, int count);
 
     // How well a palette sits under an accent colour; higher is better.
     static double accentScore(const Palette& palette, const colors::RGB& accent, double* contrast,
                               double* hueGap);
 
   private:
-    int familyFor(const ChapterStyle& style, int levelid) const;
-    std::optional<Palette> fit(const ChapterStyle& style, const Family& family, int colors) const;
-    std::optional<LevelPalette> designShowcase(const ChapterStyle& style, const Showcase& showcase,
-                                               int colors) const;
+    struct Context;
+    std::optional<LevelPalette> designLevel(Context& context, int levelid, int rows) const;
+    std::optional<LevelPalette> designLevel(Context& context, int levelid, int rows, int more) const;
+    double score(const Context& context, const Palette& palette, int levelid, const Start& start) const;
+    Palette draw(const ChapterStyle& style, const Start& start, int rows, bool strong) const;
     std::optional<std::string> indicatorFor(const ChapterStyle& style, int levelid) const;
 
     const Design& design_;
