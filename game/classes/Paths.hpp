@@ -107,7 +107,7 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     double getBandHeight() const { return bandHeight_; }
     bool isOpen() const { return open_; }
 
-    // Parts, for tests.
+    // Pieces, for tests.
     struct Control {
         display::GroupPtr group;
         std::shared_ptr<utils::HitArea> hitArea;

@@ -125,43 +125,6 @@ void put32(std::string& out, uint32_t v) {
     put16(out, static_cast<uint16_t>(v >> 16));
 }
 
-std::optional<FileLevels> measureVorbis(const std::filesystem::path& file, std::string& error) {
-    OggVorbis_File vf;
-    if (ov_fopen(file.c_str(), &vf) != 0) {
-        error = file.string() + ": not an Ogg Vorbis file";
-        return std::nullopt;
-    }
-    const vorbis_info* info = ov_info(&vf, -1);
-    double peak = 0.0, power = 0.0;
-    long count = 0, frames = 0;
-    int section = 0;
-    for (;;) {
-        float** pcm = nullptr;
-        long got = ov_read_float(&vf, &pcm, 4096, &section);
-        if (got == 0) break;
-        if (got < 0) {
-            ov_clear(&vf);
-            error = file.string() + ": damaged stream";
-            return std::nullopt;
-        }
-        for (int ch = 0; ch < info->channels; ++ch) {
-            for (long i = 0; i < got; ++i) {
-                double v = pcm[ch][i];
-                peak = std::max(peak, std::fabs(v));
-                power += v * v;
-            }
-        }
-        count += got * info->channels;
-        frames += got;
-    }
-    FileLevels out;
-    out.seconds = static_cast<double>(frames) / info->rate;
-    out.levels.peakDb = gainToDb(peak);
-    out.levels.rmsDb = count ? gainToDb(std::sqrt(power / count)) : -200.0;
-    ov_clear(&vf);
-    return out;
-}
-
 std::optional<FileLevels> measureWav(const std::filesystem::path& file, std::string& error) {
     std::ifstream in(file, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -288,7 +251,19 @@ std::optional<DecodedAudio> decodeVorbis(const std::filesystem::path& file, std:
 
 std::optional<FileLevels> measureFile(const std::filesystem::path& file, std::string& error) {
     if (file.extension() == ".wav") return measureWav(file, error);
-    return measureVorbis(file, error);
+    auto decoded = decodeVorbis(file, error);
+    if (!decoded) return std::nullopt;
+    double peak = 0.0, power = 0.0;
+    for (float v : decoded->samples) {
+        peak = std::max(peak, std::fabs(static_cast<double>(v)));
+        power += static_cast<double>(v) * v;
+    }
+    const size_t count = decoded->samples.size();
+    FileLevels out;
+    out.seconds = static_cast<double>(count / static_cast<size_t>(decoded->channels)) / decoded->rate;
+    out.levels.peakDb = gainToDb(peak);
+    out.levels.rmsDb = count ? gainToDb(std::sqrt(power / static_cast<double>(count))) : -200.0;
+    return out;
 }
 
 }  // namespace synth

@@ -69,7 +69,7 @@ class SelectorLevel : public display::Group {
     // The label grows to 1.2 and springs back.
     void pulsate();
     void stopPulsate();
-    // Disables the item, removes its parts and cancels its tweens.
+    // Disables the item, removes its label and touch area and cancels its tweens.
     void destroy();
 
     double getPosition() const { return x; }
@@ -85,7 +85,7 @@ class SelectorLevel : public display::Group {
     bool isEnabled() const { return enabled_; }
     double getRestingAlpha() const { return restingAlpha_; }
 
-    // Parts, for the selector's tests.
+    // Pieces, for the selector's tests.
     const display::GroupPtr& getLabelGroup() const { return labelGroup_; }
     const display::TextPtr& getLabel() const { return label_; }
     const display::RectPtr& getTouchArea() const { return touchArea_; }
