@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/display/Display.hpp"
+#include "engine/display/EdgeBleed.hpp"
 #include "engine/display/Fonts.hpp"
 #include "engine/display/ImageLibrary.hpp"
 #include "engine/display/TtfLibrary.hpp"
@@ -66,6 +67,19 @@ bool isOpaque(SDL_Surface* surface) {
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return opaque;
+}
+
+// A loaded picture as RGBA with its transparent rim coloured (EdgeBleed.hpp); the surface is
+// handed over. Null when it cannot be converted.
+SDL_Surface* withBledEdges(SDL_Surface* surface) {
+    if (!surface) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(surface);
+    if (!rgba) return nullptr;
+    SDL_LockSurface(rgba);
+    bleedIntoTransparent(static_cast<uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+    SDL_UnlockSurface(rgba);
+    return rgba;
 }
 
 Texture upload(RendererHandle renderer, SDL_Surface* surface, bool checkOpaque) {
@@ -141,7 +155,7 @@ Texture TextureCache::load(const std::string& path, int variant) {
     for (int v = variant; v >= 0; --v) {
         auto candidate = v == 0 ? file : withSuffix(file, suffixes[v]);
         if (!std::filesystem::is_regular_file(candidate, ec)) continue;
-        Texture picture = upload(renderer_, image_library::load(candidate.c_str()), true);
+        Texture picture = upload(renderer_, withBledEdges(image_library::load(candidate.c_str())), true);
         if (sdlTexture(picture.texture)) return picture;
         logging::print("display: cannot load image " + candidate.string() + ": " + SDL_GetError());
         return {};
