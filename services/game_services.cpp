@@ -1,24 +1,24 @@
 #include "services/game_services.hpp"
 
+#include "services/InstalledClient.hpp"
 #include "services/local_game_services.hpp"
 
 namespace game_services {
 namespace {
 
-std::unique_ptr<Client>& installed() {
-    static std::unique_ptr<Client> c;
-    return c;
+services::InstalledClient<Client, LocalGameServices>& installed() {
+    static services::InstalledClient<Client, LocalGameServices> slot;
+    return slot;
 }
 
 }  // namespace
 
 Client& client() {
-    if (!installed()) installed() = std::make_unique<LocalGameServices>();
-    return *installed();
+    return installed().get();
 }
 
 void setClient(std::unique_ptr<Client> client) {
-    installed() = std::move(client);
+    installed().set(std::move(client));
 }
 
 void reset() {

@@ -1,24 +1,24 @@
 #include "services/push.hpp"
 
+#include "services/InstalledClient.hpp"
 #include "services/local_push.hpp"
 
 namespace push {
 namespace {
 
-std::unique_ptr<Client>& installed() {
-    static std::unique_ptr<Client> c;
-    return c;
+services::InstalledClient<Client, LocalPush>& installed() {
+    static services::InstalledClient<Client, LocalPush> slot;
+    return slot;
 }
 
 }  // namespace
 
 Client& client() {
-    if (!installed()) installed() = std::make_unique<LocalPush>();
-    return *installed();
+    return installed().get();
 }
 
 void setClient(std::unique_ptr<Client> client) {
-    installed() = std::move(client);
+    installed().set(std::move(client));
 }
 
 void reset() {

@@ -9,19 +9,17 @@
 #include "game/classes/level/Validator.hpp"
 #include "game/libs/colors_difference.hpp"
 #include "game/libs/globals.hpp"
+#include "tests/support/LevelFiles.hpp"
 #include "tests/support/Levels.hpp"
 
 namespace {
+
+using levelfiles::readJson;
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 const fs::path SOURCE = TESSIVA_SOURCE_DIR;
-
-json readJson(const fs::path& file) {
-    std::ifstream in(file);
-    return json::parse(in, nullptr, false);
-}
 
 std::set<std::string> indicatorKinds() {
     std::set<std::string> kinds;

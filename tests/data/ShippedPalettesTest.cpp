@@ -7,18 +7,16 @@
 
 #include "game/classes/level/PaletteRules.hpp"
 #include "game/libs/globals.hpp"
+#include "tests/support/LevelFiles.hpp"
 
 namespace {
+
+using levelfiles::readJson;
 
 using nlohmann::json;
 namespace fs = std::filesystem;
 
 const fs::path SOURCE = TESSIVA_SOURCE_DIR;
-
-json readJson(const fs::path& file) {
-    std::ifstream in(file);
-    return json::parse(in, nullptr, false);
-}
 
 std::vector<std::vector<palettecheck::Row>> chapterRows(int pathid) {
     std::vector<std::vector<palettecheck::Row>> levels;

@@ -13,6 +13,12 @@
 
 namespace levelfiles {
 
+// A JSON file as read; a discarded value when it is missing or does not parse.
+inline nlohmann::json readJson(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
 inline void write(const std::filesystem::path& path, const std::string& text) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << text;

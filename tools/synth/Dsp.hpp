@@ -37,6 +37,34 @@ inline PanGains panGains(double pan, float level = 1.0f) {
     return {static_cast<float>(std::cos(p)) * level, static_cast<float>(std::sin(p)) * level};
 }
 
+// State-variable filter in the trapezoidal form: stable at any frequency, also while it moves.
+// One step gives both the band-pass and the low-pass output.
+class StateVariableFilter {
+  public:
+    struct Output {
+        float band, low;
+    };
+    // hz below half the sample rate; damping 2 is flat, smaller values ring at hz.
+    void tune(double hz, double damping) {
+        double g = std::tan(kPi * hz / kSampleRate);
+        a1_ = static_cast<float>(1.0 / (1.0 + g * (g + damping)));
+        a2_ = static_cast<float>(g) * a1_;
+        a3_ = static_cast<float>(g) * a2_;
+    }
+    Output process(float x) {
+        float v3 = x - s2_;
+        float v1 = a1_ * s1_ + a2_ * v3;
+        float v2 = s2_ + a2_ * s1_ + a3_ * v3;
+        s1_ = 2.0f * v1 - s1_;
+        s2_ = 2.0f * v2 - s2_;
+        return {v1, v2};
+    }
+
+  private:
+    float a1_ = 0.0f, a2_ = 0.0f, a3_ = 0.0f;
+    float s1_ = 0.0f, s2_ = 0.0f;
+};
+
 // Small, fast, seedable generator (xorshift64*), so every render is reproducible from its score.
 class Random {
   public:

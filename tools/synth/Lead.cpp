@@ -9,30 +9,6 @@ namespace {
 // The filter's coefficients move with the cutoff; working them out every few samples is enough.
 constexpr int kControlEvery = 32;
 
-// Low-pass state-variable filter in the trapezoidal form: stable while its cutoff moves.
-class LowPass {
-  public:
-    void tune(double hz, double resonance) {
-        double g = std::tan(kPi * std::clamp(hz, 20.0, kSampleRate * 0.45) / kSampleRate);
-        double k = 2.0 - 1.9 * std::clamp(resonance, 0.0, 1.0);
-        a1_ = static_cast<float>(1.0 / (1.0 + g * (g + k)));
-        a2_ = static_cast<float>(g) * a1_;
-        a3_ = static_cast<float>(g) * a2_;
-    }
-    float process(float x) {
-        float v3 = x - s2_;
-        float v1 = a1_ * s1_ + a2_ * v3;
-        float v2 = s2_ + a2_ * s1_ + a3_ * v3;
-        s1_ = 2.0f * v1 - s1_;
-        s2_ = 2.0f * v2 - s2_;
-        return v2;
-    }
-
-  private:
-    float a1_ = 0.0f, a2_ = 0.0f, a3_ = 0.0f;
-    float s1_ = 0.0f, s2_ = 0.0f;
-};
-
 class LeadSound : public Sound {
   public:
     LeadSound(const LeadTone& tone, const Wavetable& table, const Note& note, Random& random)
@@ -56,7 +32,7 @@ class LeadSound : public Sound {
             phase_ += step_;
             upper_ += 2 * step_;
             v += breath * noise_.noise();
-            out_.add(left, right, n, filter_.process(v) * envelope_.next());
+            out_.add(left, right, n, filter_.process(v).low * envelope_.next());
         }
         return !envelope_.done();
     }
@@ -69,7 +45,9 @@ class LeadSound : public Sound {
         vibratoPhase_ += phaseStep(tone_.vibratoRate) * kControlEvery;
         double cents = depth * Wavetable::sine().at(vibratoPhase_);
         step_ = phaseStep(hz_ * std::pow(2.0, cents / 1200.0));
-        filter_.tune(tone_.cutoff * (1.0 + (tone_.sweep - 1.0) * sweep_), tone_.resonance);
+        filter_.tune(
+            std::clamp(tone_.cutoff * (1.0 + (tone_.sweep - 1.0) * sweep_), 20.0, kSampleRate * 0.45),
+            2.0 - 1.9 * std::clamp(tone_.resonance, 0.0, 1.0));
         sweep_ *= std::pow(settle_, kControlEvery);
     }
 
@@ -82,7 +60,7 @@ class LeadSound : public Sound {
     double settle_;
     double sweep_ = 1.0;
     long t_ = 0;
-    LowPass filter_;
+    StateVariableFilter filter_;  // low-pass
     Random noise_;
     PanGains out_;
 };

@@ -8,28 +8,17 @@
 namespace synth {
 namespace {
 
-// State-variable band-pass in the trapezoidal form, stable at any centre frequency.
+// Band-pass at unity gain at its centre.
 class BandPass {
   public:
-    BandPass(double hz, double q) {
-        double g = std::tan(kPi * std::fmin(hz, kSampleRate * 0.45) / kSampleRate);
-        k_ = static_cast<float>(1.0 / std::fmax(0.1, q));
-        a1_ = static_cast<float>(1.0 / (1.0 + g * (g + k_)));
-        a2_ = static_cast<float>(g) * a1_;
-        a3_ = static_cast<float>(g) * a2_;
+    BandPass(double hz, double q) : k_(static_cast<float>(1.0 / std::fmax(0.1, q))) {
+        filter_.tune(std::fmin(hz, kSampleRate * 0.45), k_);
     }
-    float process(float x) {
-        float v3 = x - s2_;
-        float v1 = a1_ * s1_ + a2_ * v3;
-        float v2 = s2_ + a2_ * s1_ + a3_ * v3;
-        s1_ = 2.0f * v1 - s1_;
-        s2_ = 2.0f * v2 - s2_;
-        return v1 * k_;  // unity gain at the centre
-    }
+    float process(float x) { return filter_.process(x).band * k_; }
 
   private:
-    float k_, a1_, a2_, a3_;
-    float s1_ = 0.0f, s2_ = 0.0f;
+    float k_;
+    StateVariableFilter filter_;
 };
 
 class NoiseSound : public Sound {

@@ -12,11 +12,14 @@
 #include <set>
 #include <sstream>
 
+#include "tests/support/LevelFiles.hpp"
 #include "tests/support/MusicWorld.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace musictest {
 namespace {
+
+using levelfiles::readJson;
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -46,11 +49,6 @@ SynthRun runSynth(const std::vector<std::string>& args) {
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
     run.status = pclose(pipe);
     return run;
-}
-
-json readJson(const fs::path& path) {
-    std::ifstream in(path);
-    return json::parse(in, nullptr, false);
 }
 
 std::string readBytes(const fs::path& path) {
