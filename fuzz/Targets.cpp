@@ -18,6 +18,7 @@ const std::vector<Target>& targets() {
         {"rating-file", ratingFile},
         {"game-services-store", gameServicesStore},
         {"push-record", pushRecord},
+        {"music-score", musicScore},
     };
     return all;
 }
