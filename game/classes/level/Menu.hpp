@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/menu/Arrangement.hpp"
+#include "game/libs/calendar.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/utils.hpp"
 
@@ -177,6 +179,8 @@ class Menu : public LevelMenu, public ArrangementManager {
     const std::string& getPathName() const { return pathname_; }
     int getPathID() const { return props_.pathid; }
     int getLevelID() const { return props_.levelid; }
+    // Whether the menu serves a daily level: it leads home and keeps no chapter progress.
+    bool isDaily() const { return !daily_.empty(); }
     const Data::RecordPtr& getLevelData() const { return props_.leveldata; }
     // The colour of icons and texts over that row of the palette (rows from 1).
     colors::RGB getAccentRGB(int row) const;
@@ -265,6 +269,8 @@ class Menu : public LevelMenu, public ArrangementManager {
                                   double captionDrop, const colors::RGB& accent);
     void addPausedItems(const colors::RGB& accent);
     void addCompleteItems(const colors::RGB& accent);
+    void addStreakItem(const colors::RGB& accent);
+    std::optional<calendar::Date> dailyDate() const;
     void fadeInItems();
     void buildClose();
     void activatePageControls();
@@ -282,6 +288,7 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     Properties props_;
     std::string pathname_;
+    std::string daily_;  // the date of a daily level; empty in a chapter
     std::string mode_;
     bool enabled_ = false;
     bool lastLevel_ = false;
