@@ -154,8 +154,9 @@ void LevelScene::incomplete() {
 }
 
 bool LevelScene::canShowLevelInstructions() {
-    // Asked by the level itself, so only the factory decides: a registered tutorial always runs.
-    return static_cast<bool>(levelInstructionsFactory());
+    // Asked by the level itself, so only the factory decides: a registered tutorial always runs,
+    // but never over a daily level, whose board is not the one the tutorial is written for.
+    return !isDaily() && static_cast<bool>(levelInstructionsFactory());
 }
 
 void LevelScene::showLevelInstructions() {

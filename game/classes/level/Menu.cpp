@@ -186,7 +186,7 @@ void Menu::disableControl(Control& c) {
 }
 
 void Menu::showControl(Control& c) {
-    if (globals::ONBOARDED) enableControl(c);
+    if (onboarded()) enableControl(c);
     addTween(c.group, {.alpha = 1, .time = 500, .easing = easing::outQuint});
 }
 
@@ -301,7 +301,7 @@ bool Menu::canHintsBeShown() {
 }
 
 void Menu::revealHints() {
-    if (!globals::ONBOARDED || !canHintsBeShown()) return;
+    if (!onboarded() || !canHintsBeShown()) return;
     if (!settings::isTrue(kHintsShownKey)) {
         // Stored before the tutorial exists, so that it runs once whatever happens next.
         settings::set(kHintsShownKey, true);
@@ -339,7 +339,7 @@ void Menu::makeHintsInvisible() {
 
 void Menu::makeHintsVisible() {
     hints_.group->isVisible = true;
-    if (globals::ONBOARDED && canHintsBeShown()) enableHints();
+    if (onboarded() && canHintsBeShown()) enableHints();
 }
 
 void Menu::enableHints() {
@@ -776,7 +776,7 @@ void Menu::showClose() {
                            .easing = easing::outQuint,
                            .onComplete = [weak = display::weakOf(this)] {
                                auto self = weak.lock();
-                               if (self && globals::ONBOARDED) self->enableClose();
+                               if (self && self->onboarded()) self->enableClose();
                            }});
 }
 
@@ -796,7 +796,7 @@ void Menu::activatePageControls() {
     for (auto& [name, area] : pageControls_) {
         // Before onboarding the tutorial leads the way: only the completion page's own controls react.
         const bool always = name == "next" || name == "share" || name == "wallpaper";
-        if (!always && !globals::ONBOARDED) continue;
+        if (!always && !onboarded()) continue;
         area->setTouchListener([weak = display::weakOf(this), name = name](const display::TouchEvent& event) {
             auto self = weak.lock();
             return self ? self->pageTouch(name, event) : false;
@@ -979,7 +979,8 @@ display::TextPtr Menu::addStyledText(const display::GroupPtr& group, const std::
 void Menu::addTitleItems(const colors::RGB& accent) {
     const double half = display::contentWidth() / 2;
     const double lift = device::get().isiPad ? 6 : 0;
-    const std::string heading = isDaily() ? globals::translate("daily") : pathname_;
+    // The daily level is titled like a chapter: by a name of its own in the chapter's face.
+    const std::string heading = isDaily() ? "daily" : pathname_;
     auto title =
         addStyledText(content_, "    " + heading + "    ", half, -lift, chapterTheme(), "title", accent);
     title->anchorY = 0;
@@ -1017,7 +1018,7 @@ void Menu::addMusicRow() {
                                            : utils::Icon{"assets/img/level/itunes.png", 25, 25};
     const utils::Icon stream{"assets/img/level/spotify.png", 24, 24};
     const double margin = d.isiPad ? 20 : 10;
-    const double linkAlpha = globals::ONBOARDED ? 0.65 : 0.2;
+    const double linkAlpha = onboarded() ? 0.65 : 0.2;
     for (auto [name, icon, x] : {std::tuple{"store", store, -width / 2 + margin + store.w / 2},
                                  std::tuple{"stream", stream, width / 2 - margin - stream.w / 2}}) {
         auto link = display::newGroup(row);
@@ -1098,12 +1099,12 @@ void Menu::addCompleteItems(const colors::RGB& accent) {
     if (isDaily()) addStreakItem(accent);
 }
 
-// The daily streak between the page's title and its controls, once the completion is recorded.
+// The daily streak under the page's controls, above the music row, once the completion is recorded.
 void Menu::addStreakItem(const colors::RGB& accent) {
     const int days = dailydata::currentStreak(calendar::today());
     if (days < 1) return;
     const double half = display::contentWidth() / 2, height = getContentHeight();
-    const double y = (device::get().isTall ? 0.34 : 0.38) * height;
+    const double y = 0.91 * height;
     auto line = addStyledText(content_, " " + dailydata::streakText(days) + " ", half, y, captionTheme(),
                               "captions_progress", accent);
     line->name = "streak";

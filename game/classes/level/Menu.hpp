@@ -29,6 +29,7 @@
 #include "game/classes/menu/Arrangement.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/fonts.hpp"
+#include "game/libs/globals.hpp"
 #include "game/libs/utils.hpp"
 
 namespace game {
@@ -181,6 +182,9 @@ class Menu : public LevelMenu, public ArrangementManager {
     int getLevelID() const { return props_.levelid; }
     // Whether the menu serves a daily level: it leads home and keeps no chapter progress.
     bool isDaily() const { return !daily_.empty(); }
+    // Whether the controls answer: after the first-play tutorial, and always on a daily level,
+    // which teaches nothing and so waits for no tutorial.
+    bool onboarded() const { return globals::ONBOARDED || isDaily(); }
     const Data::RecordPtr& getLevelData() const { return props_.leveldata; }
     // The colour of icons and texts over that row of the palette (rows from 1).
     colors::RGB getAccentRGB(int row) const;
