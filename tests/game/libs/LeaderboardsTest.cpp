@@ -461,3 +461,23 @@ TEST(LeaderboardsFromPlay, LevelsPostTheirScoresAndAchievementsToTheServicesStor
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Leaderboards, TheDailyScoreGoesToTheDailyBoardAsAChaptersScoreGoesToItsOwn) {
+    {
+        ServicesWorld w("iPhone");
+        leaderboards::postDaily(19);  // not signed in: nothing goes
+        settings::set("gamecenter", true);
+        leaderboards::postDaily(21);
+        EXPECT_EQ(w.services->calls, Calls{"score:" + w.id("GAME_CENTER_PREFIX") + ".LeaderboardDaily=21"});
+    }
+    {
+        ServicesWorld w("Nexus 5");
+        w.services->signedIn = true;
+        leaderboards::postDaily(7);
+        EXPECT_EQ(w.services->calls, Calls{"score:" + w.id("LEADERBOARD_GOOGLE_DAILY") + "=7"});
+    }
+}
+
+}  // namespace
