@@ -297,7 +297,8 @@ void MenuSection::addDayTile(const display::GroupPtr& grid, const calendar::Date
     number->setFillColor(accent_.r, accent_.g, accent_.b);
     display::Bounds box = boxOf(*number);
     if (done) {
-        auto check = addIcon(grid, kDoneIcon, x, y + number->height / 2 + 4 + kDoneIcon.h / 2);
+        // Just under the figures: the face's line box is far taller than its digits.
+        auto check = addIcon(grid, kDoneIcon, x, y + 0.35 * style.size + kDoneIcon.h / 2);
         box = unite(box, boxOf(*check));
     }
     // A tile is at least a thumb's width, whatever the number's.
