@@ -1065,8 +1065,9 @@ void Menu::addPausedItems(const colors::RGB& accent) {
     const double half = display::contentWidth() / 2, height = getContentHeight();
     const double dx = device::get().isiPad ? 100 : 76;
     auto* level = getLevel();
-    addProgressItem("current", level ? level->getMoveProgress() : 0, half - dx, 0.78 * height, accent);
     const int current = level ? level->getMoveProgress() : 0;
+    addProgressItem("current", current, half - dx, 0.78 * height, accent);
+    // A daily level's best is whether its date is solved: its sittings are not kept.
     const int best = !isDaily() ? userdata::getLevelProgress(pathname_, props_.levelid)
                      : dailyDate() && dailydata::isCompleted(*dailyDate()) ? 100
                                                                            : current;
