@@ -48,11 +48,14 @@ std::string dailyText(const std::string& date, const fs::path& out) {
 
 // Where the controls stand, in content units, from the layouts' own rules.
 struct Places {
-    double width = 0, height = 0;
+    double width = 0, height = 0, musicOffset = 0;
+    bool tall = false;
     explicit Places(const Screen& s) {
         testsupport::World world({.model = s.model, .pixelWidth = s.width, .pixelHeight = s.height});
         width = display::contentWidth();
         height = display::contentHeight();
+        tall = device::get().isTall;
+        musicOffset = globals::FOOTER_SLICE_HEIGHT_MUSIC_OFFSET();
     }
     static std::string at(double x, double y) {
         std::ostringstream out;
@@ -70,6 +73,12 @@ struct Places {
     }
     // The callout's ">>" under its text, at the middle of the screen.
     std::string nextPage() const { return at(width / 2, height / 2 + 21); }
+    // The completion page's "continue", on a level of `rows` hues.
+    std::string next(int rows) const {
+        const double page =
+            height - globals::HEADER_SLICE_HEIGHT - globals::FOOTER_SLICE_HEIGHT * (rows - 2) - musicOffset;
+        return at(width / 2 + 2, globals::HEADER_SLICE_HEIGHT + (tall ? 0.5 : 0.58) * page);
+    }
     // The level menu's hint control in the footer's right corner.
     std::string hint() const { return at(width - 27, height - 35); }
 };
@@ -133,7 +142,10 @@ TEST_P(DailyScript, TodaysLevelFromTheHomeMenuSolvedByItsOwnMovesStartsAStreak) 
       // Two more pages after the hint has played, and the board is the player's.
       << "tap " << p.nextPage() << "\nwait 1500\ntap " << p.nextPage() << "\nwait 1500\n"
       << solution(level, 1) << "wait 4500\nexpect-scene level\n"
-      << text("1 day in a row") << "shot " << (shots / "4-complete.png").string() << "\n";
+      << text("1 day in a row") << "shot " << (shots / "4-complete.png").string()
+      << "\n"
+      // There is no next level: the page leads home.
+      << "tap " << p.next(static_cast<int>(level["h"].size())) << "\nwait 4000\nexpect-scene home\n";
     std::ofstream(scratch.file("script.txt")) << s.str();
     auto run = testsupport::runProcess(
         TESSIVA_GAME_EXE,
