@@ -53,10 +53,10 @@ std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> solution(const 
 
 // Content points of the controls: the chapter selector's close control centred in the header
 // slice and its leaderboards control 40 below the band; the level page's close in its header; the
-// home menu's leaderboards control on row 2 of its five-hue board, at the centre.
+// home menu's leaderboards control on row 2 of its five-hue board, second of four.
 constexpr const char* kHeaderClose = "160 25";
 constexpr const char* kSelectorLeaderboards = "160 408";
-constexpr const char* kHomeLeaderboards = "160 219";
+constexpr const char* kHomeLeaderboards = "124 219";
 
 std::string script(const json& level) {
     std::ostringstream s;
@@ -273,7 +273,7 @@ TEST(GameServicesScript, BothLeaderboardsControlsAnswerOfflineWhenTheHostCannotB
            // Both still answer afterwards: the selector's close, then the menu's settings.
            << "tap " << kHeaderClose << "\n"
            << "wait 2500\n"
-              "tap 250 219\n"
+              "tap 265 219\n"
               "wait 1500\n"
               "expect-text reset game\n";
     auto run = game.play(script.str());
