@@ -6,8 +6,8 @@
 #   launch   headless start to exit against a trivial offscreen SDL program, and the first frame
 #            in a window against a trivial SDL window, timed in turn A B A B
 #   memory   peak resident memory of a 7 x 7 level played headless for 60 s of virtual time, of a
-#            whole chapter (30 levels solved by a script in one run), and heap (heaptrack) and
-#            resident peaks after 10 and after 100 level entries and exits (no growth expected)
+#            whole chapter (30 levels solved by a script in one run), after 10 and after 100 level
+#            entries and exits, and the heap over the 100 (heaptrack) by tenths (no growth expected)
 # Usage: bench/bench.sh BUILD_DIR COMMAND
 set -euo pipefail
 
@@ -33,8 +33,9 @@ SIMULATOR=(--simulator --switch DEBUG_HIDE_EFFECTS)
 # A level on which nothing moves once it is revealed.
 STILL_LEVEL=(--simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch DEBUG_PATH=1 --switch DEBUG_LEVEL=10
   --switch DEBUG_HIDE_EFFECTS)
-# The home screens, with the music's cues held: otherwise the showcase changes on every palette cue.
-HOME=(--simulator --switch DEBUG_HOLD_CUES)
+# The home screens, with the music's cues held (otherwise the showcase changes on every palette cue)
+# and the snow hidden, as on the levels.
+HOME=(--simulator --switch DEBUG_HOLD_CUES --switch DEBUG_HIDE_EFFECTS)
 IDLE_SECONDS=20
 SETTLE_SECONDS=6  # the slide, the reveal and the opening of the slices are over by then
 HOME_SETTLE_SECONDS=9  # the splash (2 s) and the home menu's entrance
@@ -45,7 +46,7 @@ CONTENT_SCALE=2.34375
 documents() {
   local folder="$WORK/$1"
   mkdir -p "$folder"
-  echo "{\"initialized\":true,\"onboarded\":${2:-true},\"introShown\":true,\"hintInstructionsShown\":true}" \
+  echo "{\"initialized\":true,\"onboarded\":${2:-true},\"introShown\":true,\"holidayInitiated\":true,\"hintInstructionsShown\":true}" \
     >"$folder/settings.json"
   echo "$folder"
 }
@@ -112,7 +113,8 @@ expect_on_screen() {
   "$@" || { echo "$name: $what did not show" >&2; kill "$GAME_PID"; exit 1; }
 }
 
-# CPU of the running game over IDLE_SECONDS, as % of a core; then the game is closed.
+# CPU of the running game over IDLE_SECONDS, as % of a core, into CPU_FIGURE; then the game is
+# closed (and has written its frame pacing).
 idle_cpu() {
   local before after ticks
   before="$(cpu_ticks "$GAME_PID")"
@@ -121,7 +123,7 @@ idle_cpu() {
   kill "$GAME_PID"
   wait "$GAME_PID" 2>/dev/null || true
   ticks="$(getconf CLK_TCK)"
-  awk -v t=$((after - before)) -v hz="$ticks" -v s="$IDLE_SECONDS" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+  CPU_FIGURE="$(awk -v t=$((after - before)) -v hz="$ticks" -v s="$IDLE_SECONDS" 'BEGIN { printf "%.1f", 100 * t / hz / s }')"
 }
 
 has_event() { grep -q "\"$2\"" "$WORK/events-$1.jsonl" 2>/dev/null; }
@@ -130,12 +132,12 @@ has_setting() { grep -q "\"$1\"" "$GAME_DOCS/settings.json"; }
 # One screen's line: $1 labels it, $2 names the run, $3 says whether the player is onboarded, $4 is
 # how the screen is reached, the rest opens the game.
 report() {
-  local label="$1" name="$2" onboarded="$3" reach="$4" figure
+  local label="$1" name="$2" onboarded="$3" reach="$4"
   shift 4
   start_window_game "$name" "$onboarded" "$@"
   "$reach" "$name"
-  figure="$(idle_cpu)"
-  echo "  $label: $figure %"
+  idle_cpu
+  echo "  $label: $CPU_FIGURE %"
 }
 
 reach_level() { sleep "$SETTLE_SECONDS"; expect_on_screen "$1" "the level" has_event "$1" "Scene:level"; }
@@ -185,8 +187,8 @@ idle() {
   report "chapter selector (cues held)" selector true reach_selector "${HOME[@]}"
   # Level 1-10 has neither hue drift nor turning dots: once revealed nothing on it moves.
   report "level 1-10" still true reach_level "${STILL_LEVEL[@]}"
-  # Level 5-23 animates until its page covers it.
-  report "paused page of level 5-23" paused true reach_paused "${LEVEL[@]}"
+  # The page shows the level's palette, drifting with it where the level drifts: so level 1-10.
+  report "paused page of level 1-10" paused true reach_paused "${STILL_LEVEL[@]}"
   # shellcheck disable=SC2046
   report "completion page of level 1-2" complete true reach_complete $(level_run 1 2) --switch DEMO
   # shellcheck disable=SC2046
@@ -216,12 +218,13 @@ launch() {
   echo "(goal: A/B at most 1.4)"
 }
 
-# A script entering $1 levels one after another from the home menu and leaving each by the back
-# key; levels 21 to 25 of chapter 5 in turn, so the first 5 entries already see every level.
+# A script entering $1 levels one after another and leaving each for the chapter selector as a
+# player does (the pause control in the header, then the page's close control above it); levels
+# 21 to 25 of chapter 5 in turn, so the first 5 entries already see every level.
 entries_script() {
   local entry
   for entry in $(seq 0 $(($1 - 1))); do
-    printf 'open-level 5 %d\nwait 4000\nexpect-scene level\nkey back\nwait 1500\nexpect-scene home\n' \
+    printf 'open-level 5 %d\nwait 4000\nexpect-scene level\ntap 160 27\nwait 3000\ntap 160 25\nwait 4500\nexpect-scene home\n' \
       $((21 + entry % 5))
   done
 }
@@ -236,26 +239,37 @@ chapter_documents() {
 }
 
 peak_kib() { # the peak resident memory of a headless run of the script $1 (documents $2), in KiB
-  local docs="$2"
+  local script="$1" docs="$2"
   shift 2
-  "$PROGRAMS/bench_peak_memory" "$GAME" --headless --script "$1" --documents "$docs" "$@" |
+  "$PROGRAMS/bench_peak_memory" "$GAME" --headless --script "$script" --documents "$docs" "$@" |
     awk '$4 != 0 { print "exit " $4 > "/dev/stderr"; exit 1 } { print $2 }'
 }
 
-# The heap of a headless run of the script $1 under heaptrack: "PEAK_BYTES LEAKED_BYTES".
-heap_bytes() {
-  local script="$1" name="$2" data
+# The heap over a headless run of the script $1 under heaptrack, by tenths of the run: the low and
+# the high water of each tenth from the 2nd to the 9th (the 1st holds the start-up, the 10th the
+# exit), the growth of the low water from the 3rd to the 9th (the start-up, slow under heaptrack,
+# reaches into the 2nd), and what was left allocated at exit.
+heap_tenths() {
+  local script="$1" data
   command -v heaptrack >/dev/null 2>&1 ||
     { echo "heaptrack is missing: install it with 'apt-get install heaptrack'" >&2; exit 1; }
-  heaptrack -o "$WORK/heap-$name" "$GAME" --headless --script "$script" --documents "$(chapter_documents "heap-$name")" \
-    "${SIMULATOR[@]}" >"$WORK/heaptrack-$name.log" 2>&1 || { cat "$WORK/heaptrack-$name.log" >&2; exit 1; }
-  data="$(ls "$WORK/heap-$name".*)"
-  heaptrack_print -f "$data" -p 0 -a 0 -T 0 -l 0 | awk '
-    function bytes(text,  unit, n) { n = text + 0; unit = substr(text, length(text));
-      return unit == "K" ? n * 1e3 : unit == "M" ? n * 1e6 : unit == "G" ? n * 1e9 : n }
-    /^peak heap memory consumption:/ { getline; peak = bytes($1) }
-    /^total memory leaked:/ { leaked = bytes($4) }
-    END { printf "%d %d\n", peak, leaked }'
+  heaptrack -o "$WORK/heap" "$GAME" --headless --script "$script" --documents "$(chapter_documents heap)" \
+    "${SIMULATOR[@]}" >"$WORK/heaptrack.log" 2>&1 || { cat "$WORK/heaptrack.log" >&2; exit 1; }
+  data="$(ls "$WORK/heap".*)"
+  heaptrack_print -f "$data" -p 0 -a 0 -T 0 -l 0 -M "$WORK/heap.massif" --massif-detailed-freq 0 >"$WORK/heap.txt"
+  awk '/^time=/ { t = substr($0, 6) } /^mem_heap_B=/ { n++; T[n] = t; H[n] = substr($0, 12) }
+    END {
+      for (i = 1; i <= n; i++) {
+        w = int(10 * T[i] / T[n]); if (w > 9) w = 9
+        if (!(w in low) || H[i] < low[w]) low[w] = H[i]
+        if (H[i] > high[w]) high[w] = H[i]
+      }
+      printf "  heap by tenths of the run (heaptrack), low-high MB:"
+      for (w = 1; w <= 8; w++) printf " %.2f-%.2f", low[w] / 1e6, high[w] / 1e6
+      printf "\n  low water growth from the 3rd to the 9th tenth: %+.0f KB\n", (low[8] - low[2]) / 1e3
+    }' "$WORK/heap.massif"
+  awk '/^peak heap memory consumption:/ { printf "  heap peak %s", $5 }
+    /^total memory leaked:/ { printf ", left allocated at exit %s\n", $4 }' "$WORK/heap.txt"
 }
 
 memory() {
@@ -272,15 +286,11 @@ memory() {
 
   entries_script 10 >"$WORK/ten.script"
   entries_script 100 >"$WORK/hundred.script"
-  echo "level entries and exits (home menu, level, back key), 10 against 100 (goal: no growth):"
+  echo "level entries and exits (level, paused page, chapter selector), 10 against 100 (goal: no growth):"
   ten="$(peak_kib "$WORK/ten.script" "$(chapter_documents ten)" "${SIMULATOR[@]}")"
   hundred="$(peak_kib "$WORK/hundred.script" "$(chapter_documents hundred)" "${SIMULATOR[@]}")"
   awk -v a="$ten" -v b="$hundred" 'BEGIN { printf "  peak resident memory after 10 %.1f MiB, after 100 %.1f MiB, growth %+d KiB\n", a / 1024, b / 1024, b - a }'
-  ten="$(heap_bytes "$WORK/ten.script" ten)"
-  hundred="$(heap_bytes "$WORK/hundred.script" hundred)"
-  awk -v a="$ten" -v b="$hundred" 'BEGIN { split(a, x, " "); split(b, y, " ");
-    printf "  heap peak (heaptrack) after 10 %.2f MB, after 100 %.2f MB, growth %+.0f KB; left allocated at exit %.0f KB and %.0f KB\n",
-      x[1] / 1e6, y[1] / 1e6, (y[1] - x[1]) / 1e3, x[2] / 1e3, y[2] / 1e3 }'
+  heap_tenths "$WORK/hundred.script"
 }
 
 case "$COMMAND" in

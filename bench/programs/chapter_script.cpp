@@ -41,8 +41,9 @@ bool writeSwap(const Grid& from, const Grid& to) {
     return changed == 2;
 }
 
-// One level: opened, revealed, solved, its completion page shown. False when the file is unusable.
-bool writeLevel(const std::filesystem::path& levels, int chapter, int level) {
+// One level: opened, revealed, solved, its completion page shown (which offers the next level, or
+// on the chapter's last to continue). False when the file is unusable.
+bool writeLevel(const std::filesystem::path& levels, int chapter, int level, bool last) {
     std::ifstream in(levels / std::to_string(chapter) / ("level-" + std::to_string(level) + ".json"));
     const auto file = nlohmann::json::parse(in, nullptr, false);
     if (file.is_discarded() || !file.contains("m") || file["m"].size() < 2) return false;
@@ -52,7 +53,7 @@ bool writeLevel(const std::filesystem::path& levels, int chapter, int level) {
     for (size_t k = moves.size() - 1; k > 0; --k)
         if (!writeSwap(rowsOf(moves[k]), rowsOf(moves[k - 1]))) return false;
     // The check marks, the page opening and its items fading in.
-    std::cout << "wait 5000\nexpect-text next level\n";
+    std::cout << "wait 5000\nexpect-text " << (last ? "continue" : "next level") << "\n";
     return true;
 }
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
     }
     try {
         for (int level = first; level <= last; ++level) {
-            if (!writeLevel(levels, chapter, level)) {
+            if (!writeLevel(levels, chapter, level, level == last)) {
                 std::fprintf(stderr, "level %d-%d has no usable move list\n", chapter, level);
                 return 1;
             }
