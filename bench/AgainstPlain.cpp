@@ -57,7 +57,8 @@ std::unique_ptr<PlainPicture> plainFromGame(PlayedGame& game, const Race& race) 
     picture.scroller.period = race.scrollPeriod;
     game.render();
     SDL_Surface* frame = game.surface();
-    auto plain = std::make_unique<PlainPicture>(std::move(picture), frame->w, frame->h, TESSIVA_RESOURCES_DIR);
+    auto plain =
+        std::make_unique<PlainPicture>(std::move(picture), frame->w, frame->h, TESSIVA_RESOURCES_DIR);
     plain->draw();
     return plain;
 }

@@ -1,7 +1,7 @@
 #include "bench/ScenePicture.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/display/Display.hpp"

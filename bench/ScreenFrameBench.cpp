@@ -91,7 +91,8 @@ std::string homeMenu(PlayedGame& game) {
 
 std::string selector(PlayedGame& game) {
     if (auto problem = heldHome(game); !problem.empty()) return problem;
-    if (game.homeScene()->getMenu()->getState() != game::Menu::State::Paths) return "the selector is not open";
+    if (game.homeScene()->getMenu()->getState() != game::Menu::State::Paths)
+        return "the selector is not open";
     return "";
 }
 
@@ -123,12 +124,13 @@ std::string completionPage(PlayedGame& game) {
 std::string tutorialStep(PlayedGame& game) {
     game.advance(3000);
     auto* scene = game.levelScene();
-    auto* tutorial = scene ? dynamic_cast<game::instructions::Level*>(scene->getLevelInstructions().get())
-                           : nullptr;
+    auto* tutorial =
+        scene ? dynamic_cast<game::instructions::Level*>(scene->getLevelInstructions().get()) : nullptr;
     if (!tutorial) return "the level shows no tutorial";
     game.tap(display::contentWidth() / 2, 0.4 * display::contentHeight());
     game.advance(3000);
-    if (tutorial->getCurrentStep() != game::instructions::Level::kStep1) return "the tutorial is not at step 1";
+    if (tutorial->getCurrentStep() != game::instructions::Level::kStep1)
+        return "the tutorial is not at step 1";
     if (tutorial->getCallouts().empty()) return "step 1 shows no callout";
     return "";
 }
@@ -177,14 +179,13 @@ void BM_ScreenFrameAgainstPlain(benchmark::State& state, const Screen& screen) {
     if (!opened.game) return;
     PlayedGame& game = *opened.game;
     const StripDrag* drag = opened.drag.get();
-    bench::raceAgainstPlain(state, game,
-                            {.update = opened.update,
-                             .read = [&game, drag] {
-                                 return bench::readScene(game.level(), drag ? drag->content() : nullptr);
-                             },
-                             .scrollPeriod = drag ? kScrollPeriod : 0,
-                             .name = screen.name,
-                             .label = screen.name + ", 750 x 1334"});
+    bench::raceAgainstPlain(
+        state, game,
+        {.update = opened.update,
+         .read = [&game, drag] { return bench::readScene(game.level(), drag ? drag->content() : nullptr); },
+         .scrollPeriod = drag ? kScrollPeriod : 0,
+         .name = screen.name,
+         .label = screen.name + ", 750 x 1334"});
 }
 
 void BM_ScreenUpdate(benchmark::State& state, const Screen& screen) {

@@ -62,7 +62,8 @@ Switches switches() {
     Switches s = asked();
     applyCommandLine(s);
     if (!sys::facts().simulator) {
-        s.DEMO = s.DEBUG = s.DEBUG_HIDE_EFFECTS = s.DEBUG_HOLD_CUES = s.ENABLE_ALL_LEVELS = s.USE_LEVEL_EDITOR = false;
+        s.DEMO = s.DEBUG = s.DEBUG_HIDE_EFFECTS = s.DEBUG_HOLD_CUES = s.ENABLE_ALL_LEVELS =
+            s.USE_LEVEL_EDITOR = false;
     }
     if (!s.DEBUG) {
         s.DEBUG_PLAY_LEVEL = false;

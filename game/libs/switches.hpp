@@ -24,7 +24,8 @@ struct Switches {
     std::string TEST_LANGUGAGE;  // empty: off
 };
 // The switches in force: outside the simulator DEMO, DEBUG, DEBUG_HIDE_EFFECTS, DEBUG_HOLD_CUES,
-// ENABLE_ALL_LEVELS and USE_LEVEL_EDITOR are off whatever was asked; DEBUG_PLAY_LEVEL and TEST_LANGUGAGE need DEBUG.
+// ENABLE_ALL_LEVELS and USE_LEVEL_EDITOR are off whatever was asked; DEBUG_PLAY_LEVEL and TEST_LANGUGAGE need
+// DEBUG.
 Switches switches();
 // Sets the switches as asked (the build's defaults, or the command line's).
 void setSwitches(const Switches& asked);

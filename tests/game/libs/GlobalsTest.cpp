@@ -223,8 +223,9 @@ TEST(Globals, SwitchesAreForcedOffOutsideTheSimulator) {
 
     ShellState::setSimulator(true);
     auto simulator = globals::switches();
-    EXPECT_TRUE(simulator.DEMO && simulator.DEBUG && simulator.DEBUG_HIDE_EFFECTS && simulator.DEBUG_HOLD_CUES &&
-                simulator.ENABLE_ALL_LEVELS && simulator.USE_LEVEL_EDITOR && simulator.DEBUG_PLAY_LEVEL);
+    EXPECT_TRUE(simulator.DEMO && simulator.DEBUG && simulator.DEBUG_HIDE_EFFECTS &&
+                simulator.DEBUG_HOLD_CUES && simulator.ENABLE_ALL_LEVELS && simulator.USE_LEVEL_EDITOR &&
+                simulator.DEBUG_PLAY_LEVEL);
     EXPECT_EQ(globals::DATA_DIRECTORY(), files::Directory::Documents);
 }
 
