@@ -37,18 +37,20 @@ void Level::setup(const display::GroupPtr& parent, Data::RecordPtr record) {
     name = "level";
     if (parent) parent->insert(shared_from_this());
     record_ = std::move(record);
+    clearMarks_ = clearmarks::isOn();
     createLevel();
     followClearMarks();
 }
 
 void Level::followClearMarks() {
     marksSubscription_ = clearmarks::subscribe(guarded([](Level& level) {
+        level.clearMarks_ = clearmarks::isOn();
         for (auto& block : level.blocks_) block->refreshMarks();
     }));
 }
 
 bool Level::wantsClearMarks() const {
-    return !editor_ && clearmarks::isOn();
+    return !editor_ && clearMarks_;
 }
 
 std::function<void()> Level::guarded(std::function<void(Level&)> fn) {

@@ -199,6 +199,9 @@ class Level : public display::Group, public BlockManager {
     // Listens for the clear-marks setting so the marks follow it at once.
     void followClearMarks();
     std::optional<int> marksSubscription_;
+    // The setting as last heard: every block asks for it every frame, and reading the settings
+    // and the switches each time cost more than the whole animation.
+    bool clearMarks_ = false;
 
     Data::RecordPtr record_;
     std::shared_ptr<Data> data_;
