@@ -213,4 +213,3 @@ INSTANTIATE_TEST_SUITE_P(OtherScreens, ScreenTour,
                              return testsupport::name(std::get<0>(info.param)) + "_" +
                                     std::get<1>(info.param);
                          });
-
