@@ -9,7 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <sstream>
 #include <tuple>
 
@@ -25,7 +24,7 @@ namespace {
 
 class Tour {
   public:
-    Tour(const Flow& flow) : flow_(flow), p_(flow.screen) {}
+    explicit Tour(const Flow& flow) : flow_(flow), p_(flow.screen) {}
 
     std::string script() const { return s_.str(); }
     Tour& line(const std::string& text) {
@@ -36,10 +35,10 @@ class Tour {
     Tour& tap(const std::string& at) { return line("tap " + at); }
     Tour& scene(const std::string& name) { return line("expect-scene " + name); }
     Tour& shot(const std::string& name) { return line("shot " + name + ".png"); }
-    // A text the English screens must show.
     Tour& expectSetting(const std::string& key, const std::string& value) {
         return line("expect-setting " + key + " " + value);
     }
+    // A text the English screens must show.
     Tour& text(const std::string& english) {
         return flow_.language == "en" ? line("expect-text " + english) : *this;
     }
