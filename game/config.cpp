@@ -27,12 +27,8 @@ ContentSize contentSize(const device::Device& device, int pixelWidth, int pixelH
         size.height = below ? 480 : ceilDivide(320 * h, w);
     } else if (device.isiPad) {
         size.width = 360;
-    } else if (device.isiOS && device.isTall && !ratioAbove(pixelWidth, pixelHeight, 178, 100)) {
-        size.height = 568;
     } else if (device.isiOS && device.isTall) {
-        // Phones taller than 16:9 stretch the height like every other tall screen, so that the
-        // layouts reach the bottom edge instead of leaving a band of the last row below them.
-        size.height = 320.0 * h / w;
+        size.height = 568;
     } else {
         size.height = ratioAbove(pixelWidth, pixelHeight, 172, 100) ? 570 : 320.0 * h / w;
     }

@@ -68,10 +68,7 @@ void Arrangement::build(const display::GroupPtr& parent, Properties p) {
     pathname_ = gamedata::getPathName(pathid_, globals::DATA_DIRECTORY());
     n_ = static_cast<int>(data_->getHues().size());
     s_ = n_ > 0 ? std::ceil(display::contentWidth() / n_) : 0;
-    // Margin rows above and below the board: at least the design's, and enough to cover the
-    // spare height of a tall content area around the centred board.
-    const double spare = n_ > 0 ? (display::contentHeight() - n_ * s_) / 2 / s_ : 0;
-    m_ = std::max(n_ >= 5 ? 4 : 2, static_cast<int>(std::ceil(spare)));
+    m_ = n_ >= 5 ? 4 : 2;
     captionAlpha_ = pathname_ == "holiday" ? 1 : 0.5;
 
     baseGroup_ = display::newGroup(self);

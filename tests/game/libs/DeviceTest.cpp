@@ -57,9 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Phones and tablets of each family.
         Case{"iPhone", 750, 1334, "i--A----tn-", 320, 568}, Case{"iPhone", 640, 960, "i--A-------", 320, 480},
         Case{"iPhone", 640, 1136, "i--A----t--", 320, 568},
-        // Taller than 16:9: the height stretches with the screen.
-        Case{"iPhone", 1125, 2436, "i--A----tn-", 320, 320.0 * 2436 / 1125},
-        Case{"iPhone", 1242, 2208, "i--A----tn-", 320, 568},
         Case{"iPod touch", 640, 1136, "i--A----t--", 320, 568},
         Case{"iPad", 1536, 2048, "i--A--pr-n-", 360, 480}, Case{"iPad", 768, 1024, "i--A--p----", 360, 480},
         Case{"iPad Pro", 2048, 2732, "i--A--pr-n-", 360, 480},

@@ -152,7 +152,7 @@ TEST(LevelTutorial, TheScriptedWalksPassInTheGameOnEveryScreen) {
         int width, height;
     };
     for (const Case& c : {Case{"tutorial-walk.txt", "750x1334", "en", "after.png", 750, 1334},
-                          Case{"tutorial-walk-tall.txt", "1125x2436", "en", "after.png", 1125, 2436},
+                          Case{"tutorial-walk.txt", "1125x2436", "en", "after.png", 1125, 2436},
                           Case{"tutorial-walk.txt", "750x1334", "ja", "after.png", 750, 1334},
                           Case{"tutorial-skip.txt", "750x1334", "en", "skip.png", 750, 1334}}) {
         SCOPED_TRACE(std::string(c.script) + " " + c.pixels + " " + c.language);

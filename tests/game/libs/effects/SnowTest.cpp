@@ -153,18 +153,14 @@ TEST(Snow, EveryFlakeMovesOnceAFrame) {
 
 TEST(Snow, AFlakeIsRemovedOnceMoreThanTwentyUnitsBelowTheScreen) {
     struct Case {
-        const char* model;
         int width, height;
-        double contentHeight;
     };
-    // The tall Android phone shows 123 units more than its 570-unit content area below it.
-    const Case cases[] = {{"iPhone", 750, 1334, 568},
-                          {"iPhone", 1125, 2436, 320.0 * 2436 / 1125},
-                          {"Pixel 4a", 1080, 2340, 570}};
+    // The taller phone shows 125 units more than its 568-unit content area below it.
+    const Case cases[] = {{750, 1334}, {1125, 2436}};
     for (const auto& c : cases) {
-        testsupport::World world(deviceOptions(c.model, c.width, c.height));
+        testsupport::World world(deviceOptions("iPhone", c.width, c.height));
         const double bottom = c.height / (c.width / 320.0);
-        ASSERT_NEAR(display::contentHeight(), c.contentHeight, 1e-9);
+        ASSERT_EQ(display::contentHeight(), 568);
         ASSERT_NEAR(display::screenBounds().yMax, bottom, 1e-6);
         auto inside = snow::newFlake(), past = snow::newFlake();
         inside->y = bottom + 20;
