@@ -6,7 +6,6 @@
 #include "engine/input/Touch.hpp"
 #include "engine/scene/Composer.hpp"
 #include "game/classes/HomeHost.hpp"
-#include "game/libs/clearmarks.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
@@ -37,8 +36,6 @@ const utils::Icon kClose{"assets/img/close.png", 17, 17};
 const utils::Icon kLock{"assets/img/path/lock.png", 26, 30};
 // The holiday chapter's close control and dots: a warm white instead of the accent.
 constexpr colors::RGB kHolidayControls{246 / 255.0, 245 / 255.0, 217 / 255.0};
-// The least contrast (WCAG) a control keeps against the slice it stands on.
-constexpr double kControlContrast = 3.0;
 
 const char* const kOnboardedKey = "onboarded_nav";
 
@@ -251,23 +248,9 @@ void Paths::update(bool open) {
     updateSelector(open);
     const auto colour = accent();
     updateTexts(colour);
-    const bool holiday = pathName(currentID_) == "holiday";
-    const auto* data = current_ ? current_->getData().get() : nullptr;
-    updateDots(holiday ? readable(kHolidayControls, colour, data ? data->getFooterHue() : nullptr) : colour);
-    close_.icon = replaceIcon(
-        close_, kClose,
-        holiday ? readable(kHolidayControls, colour, data ? data->getHeaderHue() : nullptr) : colour, 1250);
-}
-
-colors::RGB Paths::readable(const colors::RGB& wanted, const colors::RGB& fallback,
-                            const nlohmann::json* hue) {
-    // The holiday's cream suits a dark slice; on a light one it would all but vanish.
-    if (!hue || !hue->contains("rgb")) return wanted;
-    const auto& rgb = (*hue)["rgb"];
-    const colors::RGB slice{rgb.value("r", 0.0), rgb.value("g", 0.0), rgb.value("b", 0.0)};
-    if (clearmarks::contrastRatio(wanted, slice) >= kControlContrast) return wanted;
-    return clearmarks::contrastRatio(fallback, slice) > clearmarks::contrastRatio(wanted, slice) ? fallback
-                                                                                                 : wanted;
+    const auto controls = pathName(currentID_) == "holiday" ? kHolidayControls : colour;
+    updateDots(controls);
+    close_.icon = replaceIcon(close_, kClose, controls, 1250);
 }
 
 void Paths::dropOutgoing() {

@@ -61,10 +61,6 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     static std::shared_ptr<Paths> create(Properties properties);
     ~Paths() override;
 
-    // The colour wanted for a control, or the fallback where the wanted one would not stand out
-    // against the slice of that hue (a level file's hue record; null: the wanted one).
-    static colors::RGB readable(const colors::RGB& wanted, const colors::RGB& fallback,
-                                const nlohmann::json* hue);
     // Whether a chapter can be played: the first two always, a later one once the one before is
     // complete.
     static bool isPathOpen(int pathid);

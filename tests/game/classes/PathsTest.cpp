@@ -361,12 +361,10 @@ TEST(Paths, TextsColoursAndDotsPerChapter) {
     revealAndSettle(w, 1);
     EXPECT_EQ(w.paths->getTitle()->text(), "    holiday    ");
     EXPECT_EQ(w.paths->getSeries()->text(), " a winter collection ");
-    // The holiday's cream stays on the dark bottom slice; over the showcase's light pink header
-    // the close control takes the accent instead.
     const auto& close = w.paths->getCloseControl().icon->fillColor();
-    EXPECT_NEAR(close.r * 255, 94, 1e-9);
-    EXPECT_NEAR(close.g * 255, 0, 1e-9);
-    EXPECT_NEAR(close.b * 255, 11, 1e-9);
+    EXPECT_NEAR(close.r * 255, 246, 1e-9);
+    EXPECT_NEAR(close.g * 255, 245, 1e-9);
+    EXPECT_NEAR(close.b * 255, 217, 1e-9);
     EXPECT_NEAR(w.paths->getDots()[2]->fillColor().b * 255, 217, 1e-9);
     EXPECT_NEAR(w.paths->getTitle()->fillColor().r * 255, 94, 1e-9);
 
@@ -383,30 +381,6 @@ TEST(Paths, TextsColoursAndDotsPerChapter) {
     // Old texts and icons have faded and gone.
     EXPECT_EQ(w.paths->getTitleGroup()->numChildren(), 1u);
     EXPECT_EQ(w.paths->getCloseControl().group->numChildren(), 2u);
-}
-
-TEST(Paths, AControlColourGivesWayWhereItWouldNotStandOut) {
-    const colors::RGB cream{246 / 255.0, 245 / 255.0, 217 / 255.0}, maroon{94 / 255.0, 0, 11 / 255.0},
-        pale{0.95, 0.95, 0.9};
-    auto hue = [](double r, double g, double b) {
-        return nlohmann::json{{"rgb", {{"r", r}, {"g", g}, {"b", b}}}};
-    };
-    const struct {
-        const char* name;
-        nlohmann::json slice;
-        colors::RGB fallback, expected;
-    } cases[] = {
-        {"dark slice", hue(0.55, 0.32, 0), maroon, cream},
-        {"light pink slice", hue(1, 0.69, 0.85), maroon, maroon},
-        {"a fallback no better", hue(1, 0.69, 0.85), pale, cream},
-        {"no colour known", nlohmann::json::object(), maroon, cream},
-    };
-    for (const auto& c : cases) {
-        const auto got = game::Paths::readable(cream, c.fallback, &c.slice);
-        EXPECT_EQ(std::tie(got.r, got.g, got.b), std::tie(c.expected.r, c.expected.g, c.expected.b))
-            << c.name;
-    }
-    EXPECT_EQ(game::Paths::readable(cream, maroon, nullptr).b, cream.b);
 }
 
 TEST(Paths, SeriesLineInOtherLanguages) {
