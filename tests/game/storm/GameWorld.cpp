@@ -41,6 +41,12 @@ GameWorld::~GameWorld() {
     globals::setSwitches({});
 }
 
+void GameWorld::startOver() {
+    engine::resetWorld();
+    for (const auto& entry : std::filesystem::directory_iterator(world.documents()))
+        std::filesystem::remove_all(entry.path());
+}
+
 void GameWorld::launch() {
     ++launches_;
     engine::resetWorld();

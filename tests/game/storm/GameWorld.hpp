@@ -30,6 +30,8 @@ class GameWorld {
     // Starts the game from a clean engine on the documents as they are: a launch, or a relaunch
     // after the game asked to end.
     void launch();
+    // Forgets everything: a clean engine and an empty documents folder, as a new install.
+    void startOver();
     int launches() const { return launches_; }
 
   private:

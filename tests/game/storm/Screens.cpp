@@ -256,7 +256,40 @@ bool Screens::actOnTutorial(Step step) {
     return ::testing::AssertionFailure() << "never reached step " << target;
 }
 
+::testing::AssertionResult Screens::levelAnswers() {
+    auto* m = levelMenu();
+    auto* scene = levelScene();
+    // A tutorial holds the controls and asks for taps of its own; the way home asks the rest.
+    if (!m || !level() || scene->getLevelInstructions() || scene->getHintInstructions())
+        return ::testing::AssertionSuccess();
+    if (m->getContent()) {
+        // A page is up: its close control takes it down.
+        const bool complete = m->getMode() == "complete";
+        tapObject(m->getCloseControl().hitArea);
+        auto closed = until(
+            [this] {
+                return composer::getSceneName() != "level" || !levelMenu() || !levelMenu()->getContent();
+            },
+            "the page's closing", 3000);
+        if (!closed || complete || composer::getSceneName() != "level") return closed;
+        m = levelMenu();
+    }
+    if (level()->isCompleted()) return ::testing::AssertionSuccess();
+    // In play: the pause control comes back and opens the paused page.
+    auto ready = until(
+        [m] {
+            const auto& pause = m->getPauseControl();
+            return pause.group->alpha >= 1 && pause.hitArea && pause.hitArea->hasTouchListener();
+        },
+        "the pause control", 5000);
+    if (!ready) return ready;
+    tapObject(m->getPauseControl().hitArea);
+    return until([m] { return m->getContent() && m->getMode() == "paused"; }, "the paused page", 3000);
+}
+
 ::testing::AssertionResult Screens::answers() {
+    if (composer::getSceneName() == "level")
+        if (auto level = levelAnswers(); !level) return level;
     int misses = 0;
     for (int tries = 0; tries < kWaysHomeTried; ++tries) {
         if (game_.world.native().alertUp()) game_.world.answer(1);

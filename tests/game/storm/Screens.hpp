@@ -62,8 +62,10 @@ class Screens {
     ::testing::AssertionResult walkTutorialTo(game::instructions::Level::Step step);
 
     // From whatever is on show, home by the game's ways out (taps, the back key); then the settings
-    // control must open its section.
+    // control must open its section. A level asked first: its page closes, its pause control
+    // opens the paused page.
     ::testing::AssertionResult answers();
+    ::testing::AssertionResult levelAnswers();
     // The level editor still makes levels: it goes from scene to scene, or it has finished.
     ::testing::AssertionResult editorGoesOn();
 

@@ -38,19 +38,21 @@ const char* phaseName(int phase) {
 
 }  // namespace
 
-Storm::Storm(GameWorld& game, uint64_t seed) : game_(game), random_(seed) {}
+Storm::Storm(GameWorld& game, uint64_t seed) : game_(game), launchesBefore_(game.launches()), random_(seed) {}
 
 void Storm::run(int events) {
     for (int i = 0; i < events; ++i) {
+        ++perScene_[composer::getSceneName()];
         event();
         relaunchIfEnded();
-        wait(pick(0, 7) * runtime::kFrameMs);
+        wait(pick(0, 4) * runtime::kFrameMs);
     }
 }
 
 void Storm::event() {
-    // Weights of each kind of event, in the order of the switch below.
-    static const std::vector<int> kWeights = {30, 10, 12, 5, 5, 8, 3, 1, 3, 2, 6};
+    // Weights of each kind of event, in the order of the switch below. The back key is rare: each
+    // one leaves the screen (at home it ends the game), and the screen is what the storm is for.
+    static const std::vector<int> kWeights = {60, 20, 24, 10, 10, 16, 6, 2, 1, 3, 12};
     std::discrete_distribution<int> kind(kWeights.begin(), kWeights.end());
     if (game_.world.native().alertUp() && pick(0, 1) == 0) answerAlert();
     switch (kind(random_)) {
@@ -74,7 +76,7 @@ void Storm::event() {
         case 9:
             return suspend();
         default:
-            return wait(uniform(50, 1500));
+            return wait(uniform(50, 800));
     }
 }
 
@@ -86,7 +88,7 @@ void Storm::tap() {
 
 void Storm::drag() {
     Point from = target(), to = pick(0, 1) ? target() : anywhere();
-    const int steps = pick(1, 24);
+    const int steps = pick(1, 16);
     touch(0, from, kSingleFinger);
     for (int i = 1; i <= steps; ++i) {
         const double t = static_cast<double>(i) / steps;
@@ -109,7 +111,7 @@ void Storm::swipe() {
 void Storm::longPress() {
     Point at = target();
     touch(0, at, kSingleFinger);
-    wait(uniform(300, 1200));
+    wait(uniform(300, 900));
     touch(2, at, kSingleFinger);
 }
 
@@ -165,7 +167,7 @@ void Storm::backKey() {
 void Storm::suspend() {
     note("suspend");
     sys::sendSystemEvent("applicationSuspend");
-    wait(uniform(0, 2000));
+    wait(uniform(0, 800));
     note("resume");
     sys::sendSystemEvent("applicationResume");
 }
@@ -233,6 +235,13 @@ void Storm::relaunchIfEnded() {
     note("the game ended; launched again");
     down_.clear();
     game_.launch();
+}
+
+std::string Storm::scenesStormed() const {
+    std::string text;
+    for (const auto& [scene, count] : perScene_)
+        text += (text.empty() ? "" : ", ") + scene + " " + std::to_string(count);
+    return text;
 }
 
 std::string Storm::recent() const {

@@ -9,6 +9,7 @@
 //   storm.calm();          // every finger up, alerts answered, the clock left to run
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -30,7 +31,9 @@ class Storm {
 
     // The last events sent, oldest first, for a failure's message.
     std::string recent() const;
-    int relaunches() const { return game_.launches() - 1; }
+    int relaunches() const { return game_.launches() - launchesBefore_; }
+    // How many events each scene took, as "home 812, level 9188".
+    std::string scenesStormed() const;
 
   private:
     struct Point {
@@ -61,10 +64,12 @@ class Storm {
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
     GameWorld& game_;
+    int launchesBefore_;
     std::mt19937_64 random_;
     std::set<int> down_;      // fingers pressed and not yet lifted
     std::set<int> reserved_;  // fingers the storm does not touch
     std::deque<std::string> recent_;
+    std::map<std::string, int> perScene_;
 };
 
 }  // namespace storm

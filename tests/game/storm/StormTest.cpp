@@ -29,6 +29,7 @@ using Tutorial = game::instructions::Level;
 using Result = ::testing::AssertionResult;
 
 constexpr int kEvents = 10000;
+constexpr int kBursts = 5;
 constexpr int kEyeFinger = 9;
 
 struct Screen {
@@ -116,7 +117,8 @@ const Screen kScreens[] = {
          return s.until([&] { return s.game().world.native().alertUp() != nullptr; }, "the confirmation");
      }},
     {"selector_open", Player{}, [](Screens& s, storm::Storm&) { return selector(s, 2, true); }},
-    {"selector_locked", Player{.lastPath = 3}, [](Screens& s, storm::Storm&) { return selector(s, 3, false); }},
+    {"selector_locked", Player{.lastPath = 3},
+     [](Screens& s, storm::Storm&) { return selector(s, 3, false); }},
     {"level", Player{}, [](Screens& s, storm::Storm&) { return s.playLevel(2, 3); }},
     {"level_eye_held", Player{},
      [](Screens& s, storm::Storm& storm) {
@@ -201,22 +203,30 @@ TEST_P(Storms, NeverCrashNorWedge) {
                            .day = screen.options.day,
                            .editor = screen.options.editor,
                            .seed = seed});
-    if (screen.player) storm::writePlayer(*screen.player);
-    game.launch();
-    Screens screens(game);
-    storm::Storm storm(game, seed);
-    ASSERT_TRUE(screen.reach(screens, storm));
+    // In bursts, each from a new launch on the screen, so that every burst begins there.
+    for (int burst = 1; burst <= kBursts; ++burst) {
+        SCOPED_TRACE("burst " + std::to_string(burst));
+        game.startOver();
+        if (screen.player) storm::writePlayer(*screen.player);
+        game.launch();
+        Screens screens(game);
+        storm::Storm storm(game, seed + burst);
+        ASSERT_TRUE(screen.reach(screens, storm));
 
-    storm.run(eventCount());
-    storm.calm();
-    EXPECT_TRUE(screens.until([] { return !composer::isChanging(); }, "the end of the change of scene"))
-        << storm.recent();
-    if (screen.options.editor) {
-        EXPECT_TRUE(screens.editorGoesOn()) << storm.recent();
-    } else {
-        EXPECT_TRUE(screens.answers()) << "the last events:\n" << storm.recent();
+        storm.run(eventCount() / kBursts);
+        storm.calm();
+        const std::string endedOn = composer::getSceneName();
+        EXPECT_TRUE(screens.until([] { return !composer::isChanging(); }, "the end of the change of scene"))
+            << storm.recent();
+        if (screen.options.editor) {
+            EXPECT_TRUE(screens.editorGoesOn()) << storm.recent();
+        } else {
+            EXPECT_TRUE(screens.answers()) << "the last events:\n" << storm.recent();
+        }
+        std::cerr << "storm on " << screen.name << ", burst " << burst << ": " << storm.scenesStormed()
+                  << "; launched again " << storm.relaunches() << " times; ended on " << endedOn << "\n";
+        if (HasFailure()) return;
     }
-    RecordProperty("relaunches", storm.relaunches());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, Storms, testing::ValuesIn(kScreens),

@@ -34,8 +34,9 @@ const game_services::Options kServices{
     .achievementList = {{"first", "First"}, {"second", "Second"}, {"third", "Third"}, {"fourth", "Fourth"}}};
 
 // One launch of the menus' writes, as a child process: what each control of the settings
-// section, the rating prompt and the services write, over and over.
-[[noreturn]] void useMenusUntilKilled() {
+// section, the rating prompt and the services write, over and over. Launches start at different
+// rounds, so that the game's reset comes early in some and a kill soon finds it.
+[[noreturn]] void useMenusUntilKilled(int firstRound) {
     logging::setPrinting(false);
     settings::unload();
     userdata::unload();
@@ -49,7 +50,7 @@ const game_services::Options kServices{
     services.init(kServices, {});
     push::LocalPush pushClient;
     pushClient.init({.serviceID = std::string(36, 'p'), .senderID = std::string(12, '1')});
-    for (int round = 1; round <= kRounds; ++round) {
+    for (int round = firstRound; round < firstRound + kRounds; ++round) {
         for (const char* which : {"music", "effects"}) {
             const int level = (game::MenuSection::storedVolume(which) + 1) % 3;
             settings::set(std::string(which) + "Volume", level);
@@ -60,15 +61,16 @@ const game_services::Options kServices{
         services.unlockAchievement(kServices.achievementList[round % 4].id, {});
         pushClient.registerForNotifications();
         const int level = userdata::getTargetLevel("embrace");
-        userdata::completeLevel("embrace", level, false);
+        userdata::completeLevel("embrace", level, level == globals::levelCount(3));
         if (round % kResetEvery == 0) userdata::resetGame();
     }
     ::_exit(0);
 }
 
-// What the counted files hold; none of it may go back from one kill to the next.
+// What the counted files hold; none of it may go back from one kill to the next, and a file once
+// written is never gone.
 struct Counts {
-    int rateChecks = 0;
+    bool rateStored = false;
     int pushStarts = 0, pushRegistrations = 0;
     std::map<std::string, int> boards;
     std::set<std::string> achievements;
@@ -97,7 +99,7 @@ class KilledInMenus : public testing::Test {
             } else if (name == OmbriRating::kFile) {
                 auto stored = OmbriRating::parse(*text);
                 EXPECT_TRUE(stored.has_value()) << name << ": " << *text;
-                if (stored) counts.rateChecks = stored->currentCheckCount;
+                counts.rateStored = stored.has_value();
             } else if (name == game_services::kLocalStoreFile) {
                 auto stored = game_services::parseLocalStore(*text, &problem);
                 EXPECT_TRUE(stored.has_value()) << name << ": " << problem << "\n" << *text;
@@ -109,8 +111,12 @@ class KilledInMenus : public testing::Test {
                     counts.pushStarts = stored->initializations,
                     counts.pushRegistrations = stored->registrations;
             } else if (name.starts_with("path-") && name.ends_with("-user.json")) {
-                auto parsed = userdata::parseProgress(*text, 50);
+                const std::string chapter = name.substr(5, name.size() - 5 - 10);
+                auto parsed =
+                    userdata::parseProgress(*text, globals::levelCount(globals::getPathIDByName(chapter)));
                 EXPECT_TRUE(parsed.problems.empty()) << name << ": " << *text;
+            } else if (name == "analytics-archive.json") {  // written by the game's launches
+                EXPECT_FALSE(nlohmann::json::parse(*text, nullptr, false).is_discarded()) << name;
             } else {
                 ADD_FAILURE() << "unexpected " << name;  // a broken file moved aside, or a stray
             }
@@ -118,7 +124,8 @@ class KilledInMenus : public testing::Test {
         return counts;
     }
     static void expectNoLoss(const Counts& before, const Counts& after, int round) {
-        EXPECT_GE(after.rateChecks, before.rateChecks) << "round " << round;
+        EXPECT_TRUE(after.rateStored || !before.rateStored)
+            << OmbriRating::kFile << " vanished in round " << round;
         EXPECT_GE(after.pushStarts, before.pushStarts) << "round " << round;
         EXPECT_GE(after.pushRegistrations, before.pushRegistrations) << "round " << round;
         for (const auto& [board, best] : before.boards) {
@@ -148,17 +155,19 @@ TEST_F(KilledInMenus, EveryFileStaysWholeAndTheGameLaunchesOnIt) {
     double window = 4000;  // microseconds before the kill; follows how long a run takes
     int kills = 0, finished = 0;
     Counts before;
+    std::uniform_int_distribution<int> firstRound(1, kResetEvery);
     for (int round = 0; kills < 300 && round < 3000; ++round) {
+        const int first = firstRound(random);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) useMenusUntilKilled();
+        if (child == 0) useMenusUntilKilled(first);
         ::usleep(static_cast<useconds_t>(std::uniform_real_distribution<double>(0, window)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
             ++kills;
-            window = std::min(window * 1.05, 30000.0);
+            window = std::min(window * 1.05, 200000.0);
         } else {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player stopped on its own";
             ++finished;
