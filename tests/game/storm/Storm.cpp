@@ -52,7 +52,7 @@ void Storm::run(int events) {
 void Storm::event() {
     // Weights of each kind of event, in the order of the switch below. The back key is rare: each
     // one leaves the screen (at home it ends the game), and the screen is what the storm is for.
-    static const std::vector<int> kWeights = {60, 20, 24, 10, 10, 16, 6, 2, 1, 3, 12};
+    static const std::vector<int> kWeights = {60, 20, 24, 10, 10, 16, 6, 2, 1, 3, 12, 8};
     std::discrete_distribution<int> kind(kWeights.begin(), kWeights.end());
     if (game_.world.native().alertUp() && pick(0, 1) == 0) answerAlert();
     switch (kind(random_)) {
@@ -75,8 +75,10 @@ void Storm::event() {
             return backKey();
         case 9:
             return suspend();
-        default:
+        case 10:
             return wait(uniform(50, 800));
+        default:
+            return flurry();
     }
 }
 
@@ -143,6 +145,18 @@ void Storm::fingers() {
         down_.erase(ids[i]);
         if (pick(0, 1)) game_.world.frame();
     }
+    game_.world.frame();
+}
+
+void Storm::flurry() {
+    // Taps faster than frames: every phase of two or three taps arrives in one frame.
+    const int taps = pick(2, 3);
+    for (int i = 0; i < taps; ++i) {
+        const Point at = target();
+        input::queueTouch(TouchPhase::Began, at.x, at.y, kSingleFinger);
+        input::queueTouch(TouchPhase::Ended, at.x, at.y, kSingleFinger);
+    }
+    note(std::to_string(taps) + " taps in one frame");
     game_.world.frame();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A seeded storm of input on whatever the game shows: taps, drags, swipes, long presses, touches of
-// several fingers, cancelled and stray touch phases, back keys, suspend and resume and alert
-// answers, with the virtual clock running between them. Half the touches aim at what takes touches
+// several fingers, taps faster than frames, cancelled and stray touch phases, back keys, suspend and resume
+// and alert answers, with the virtual clock running between them. Half the touches aim at what takes touches
 // on the stage now, so the storm follows the game wherever it leads. When the game asks to end it
 // is launched again on the same documents, as a player would.
 //   storm::Storm storm(game, seed);
@@ -46,6 +46,7 @@ class Storm {
     void longPress();
     void fingers();
     void cancelled();
+    void flurry();
     void stray();
     void backKey();
     void suspend();

@@ -30,6 +30,19 @@ using Result = ::testing::AssertionResult;
 
 constexpr int kEvents = 10000;
 constexpr int kBursts = 5;
+// Every step of the game runs some ten times slower under the sanitizers; there a storm is an eighth
+// as long, so that the whole set stays within a minute or so.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSanitizedShare = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kSanitizedShare = 8;
+#else
+constexpr int kSanitizedShare = 1;
+#endif
+#else
+constexpr int kSanitizedShare = 1;
+#endif
 constexpr int kEyeFinger = 9;
 
 struct Screen {
@@ -37,6 +50,7 @@ struct Screen {
     std::optional<Player> player;  // none: a new player's first launch
     std::function<Result(Screens&, storm::Storm&)> reach;
     GameOptions options{};
+    int events = kEvents;  // fewer only where the game's own steps are slow
 };
 
 void PrintTo(const Screen& screen, std::ostream* out) {
@@ -173,8 +187,9 @@ const Screen kScreens[] = {
          composer::gotoScene("restart", {.effect = "", .time = 0, .params = {{"pathid", 2}, {"levelid", 4}}});
          return s.follow("restart", 100);
      }},
+    // Every level the editor makes is drawn twice into pictures: half a storm.
     {"editor", std::nullopt, [](Screens& s, storm::Storm&) { return s.follow("generate", 60000); },
-     GameOptions{.editor = true}},
+     GameOptions{.editor = true}, kEvents / 2},
 };
 
 uint64_t seedOf(const Screen& screen) {
@@ -185,9 +200,9 @@ uint64_t seedOf(const Screen& screen) {
     return hash % 1000000007ull;
 }
 
-int eventCount() {
+int eventCount(const Screen& screen) {
     const char* asked = std::getenv("TESSIVA_STORM_EVENTS");
-    return asked ? std::atoi(asked) : kEvents;
+    return asked ? std::atoi(asked) : screen.events / kSanitizedShare;
 }
 
 class Storms : public testing::TestWithParam<Screen> {};
@@ -213,7 +228,7 @@ TEST_P(Storms, NeverCrashNorWedge) {
         storm::Storm storm(game, seed + burst);
         ASSERT_TRUE(screen.reach(screens, storm));
 
-        storm.run(eventCount() / kBursts);
+        storm.run(eventCount(screen) / kBursts);
         storm.calm();
         const std::string endedOn = composer::getSceneName();
         EXPECT_TRUE(screens.until([] { return !composer::isChanging(); }, "the end of the change of scene"))

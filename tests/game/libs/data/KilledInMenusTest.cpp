@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRounds = 40;       // a child that is not killed stops after these
-constexpr int kResetEvery = 9;    // rounds between game resets
+constexpr int kResetEvery = 3;    // rounds between game resets
 constexpr int kLaunchEvery = 60;  // kills between launches of the game on the files
 
 const game_services::Options kServices{
@@ -167,7 +167,7 @@ TEST_F(KilledInMenus, EveryFileStaysWholeAndTheGameLaunchesOnIt) {
         ::waitpid(child, &status, 0);
         if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
             ++kills;
-            window = std::min(window * 1.05, 200000.0);
+            window = std::min(window * 1.05, 100000.0);
         } else {
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player stopped on its own";
             ++finished;
