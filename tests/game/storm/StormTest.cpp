@@ -1,8 +1,9 @@
 // Seeded storms of input on every screen of the game: taps, drags, swipes, long presses, several
-// fingers, cancelled and stray touches, back keys, suspend and resume, alert answers, with time
-// passing between them. The game must never crash (the sanitizer build proves what is undefined)
-// and never wedge: after the storm and a calm, no change of scene hangs half-way and the game
-// still finds its way home, where the settings control still opens its section.
+// fingers, taps faster than frames, cancelled and stray touches, back keys, suspend and resume,
+// alert answers, with time passing between them, in bursts that each begin on the screen. The game
+// must never crash (the sanitizer build proves what is undefined) and never wedge: after each
+// burst and a calm, no change of scene hangs, a level's pause control still opens its page, and
+// the game still finds its way home, where the settings control still opens its section.
 // TESSIVA_STORM_SEED=N replays a storm (the seed of each is printed as it starts);
 // TESSIVA_STORM_EVENTS=N changes how many events it sends.
 #include <gtest/gtest.h>
