@@ -20,7 +20,12 @@ testsupport::WorldOptions worldOptions(const GameOptions& options) {
     date.tm_mon = options.month - 1;
     date.tm_mday = options.day;
     date.tm_hour = 12;
-    return {.simulator = options.simulator || options.editor, .date = date, .seed = options.seed};
+    return {.model = options.model,
+            .pixelWidth = options.pixelWidth,
+            .pixelHeight = options.pixelHeight,
+            .simulator = options.simulator || options.editor,
+            .date = date,
+            .seed = options.seed};
 }
 
 }  // namespace
@@ -39,12 +44,6 @@ GameWorld::GameWorld(GameOptions options) : world(worldOptions(options)), option
 
 GameWorld::~GameWorld() {
     globals::setSwitches({});
-}
-
-void GameWorld::startOver() {
-    engine::resetWorld();
-    for (const auto& entry : std::filesystem::directory_iterator(world.documents()))
-        std::filesystem::remove_all(entry.path());
 }
 
 void GameWorld::launch() {

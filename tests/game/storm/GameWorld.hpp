@@ -14,6 +14,8 @@
 namespace storm {
 
 struct GameOptions {
+    std::string model = "iPhone";
+    int pixelWidth = 750, pixelHeight = 1334;
     int year = 2026, month = 3, day = 10;  // out of the holiday season
     bool simulator = false;
     bool editor = false;  // the level editor instead of the game (needs the simulator)
@@ -30,8 +32,6 @@ class GameWorld {
     // Starts the game from a clean engine on the documents as they are: a launch, or a relaunch
     // after the game asked to end.
     void launch();
-    // Forgets everything: a clean engine and an empty documents folder, as a new install.
-    void startOver();
     int launches() const { return launches_; }
 
   private:

@@ -12,6 +12,10 @@
 namespace storm {
 namespace {
 
+// Shown: a fade cut short near its end (a cancelled outQuint stops within a hair of 1) counts, one
+// stopped halfway does not.
+constexpr double kShownAlpha = 0.99;
+
 using Step = game::instructions::Level::Step;
 using Tutorial = game::instructions::Level;
 
@@ -91,8 +95,15 @@ bool Screens::homeReady() const {
     if (!m || m->getState() != game::Menu::State::Home) return false;
     // Enabled and faded in, so that a tap finds them.
     for (const auto* c : m->getHomeControls())
-        if (!c->hitArea || !m->isEnabled(c->name) || c->group->alpha < 1) return false;
+        if (!c->hitArea || !m->isEnabled(c->name) || c->group->alpha < kShownAlpha) return false;
     return true;
+}
+
+bool Screens::pauseReady() const {
+    auto* m = levelMenu();
+    if (!m) return false;
+    const auto& pause = m->getPauseControl();
+    return pause.group->alpha >= kShownAlpha && pause.hitArea && pause.hitArea->hasTouchListener();
 }
 
 ::testing::AssertionResult Screens::homeMenu() {
@@ -276,12 +287,7 @@ bool Screens::actOnTutorial(Step step) {
     }
     if (level()->isCompleted()) return ::testing::AssertionSuccess();
     // In play: the pause control comes back and opens the paused page.
-    auto ready = until(
-        [m] {
-            const auto& pause = m->getPauseControl();
-            return pause.group->alpha >= 1 && pause.hitArea && pause.hitArea->hasTouchListener();
-        },
-        "the pause control", 5000);
+    auto ready = until([this] { return pauseReady(); }, "the pause control", 5000);
     if (!ready) return ready;
     tapObject(m->getPauseControl().hitArea);
     return until([m] { return m->getContent() && m->getMode() == "paused"; }, "the paused page", 3000);

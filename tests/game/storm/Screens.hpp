@@ -53,6 +53,8 @@ class Screens {
     void tapHome(const std::string& control);
     // The level on show from the home menu, as the selector opens it, ready for touches.
     ::testing::AssertionResult playLevel(int pathid, int levelid);
+    // The level menu's pause control faded in and taking touches.
+    bool pauseReady() const;
     void tapCell(int row, int column);
     // The next swap of the level's solution, played by taps.
     void playNextSwap();

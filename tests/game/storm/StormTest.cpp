@@ -46,6 +46,15 @@ constexpr int kSanitizedShare = 1;
 #endif
 constexpr int kEyeFinger = 9;
 
+struct Device {
+    const char* model;
+    int width, height;
+};
+const Device kDevices[] = {
+    {"iPhone", 750, 1334}, {"iPhone", 1125, 2436}, {"iPad", 1536, 2048},
+    {"iPhone", 640, 960},  {"iPad", 768, 1024},
+};
+
 struct Screen {
     const char* name;
     std::optional<Player> player;  // none: a new player's first launch
@@ -159,12 +168,7 @@ const Screen kScreens[] = {
     {"paused_page", Player{},
      [](Screens& s, storm::Storm&) {
          if (auto level = s.playLevel(2, 3); !level) return level;
-         auto shown = s.until(
-             [&] {
-                 const auto& pause = s.levelMenu()->getPauseControl();
-                 return pause.group->alpha >= 1 && pause.hitArea && pause.hitArea->hasTouchListener();
-             },
-             "the pause control");
+         auto shown = s.until([&] { return s.pauseReady(); }, "the pause control");
          if (!shown) return shown;
          s.tapObject(s.levelMenu()->getPauseControl().group);
          return levelPage(s, "paused");
@@ -214,15 +218,19 @@ TEST_P(Storms, NeverCrashNorWedge) {
     std::cerr << "storm on " << screen.name << ": TESSIVA_STORM_SEED=" << seed << " replays it\n";
     SCOPED_TRACE("TESSIVA_STORM_SEED=" + std::to_string(seed));
 
-    storm::GameWorld game({.year = screen.options.year,
-                           .month = screen.options.month,
-                           .day = screen.options.day,
-                           .editor = screen.options.editor,
-                           .seed = seed});
-    // In bursts, each from a new launch on the screen, so that every burst begins there.
+    // In bursts, each from a new install on the screen and each on another device.
     for (int burst = 1; burst <= kBursts; ++burst) {
-        SCOPED_TRACE("burst " + std::to_string(burst));
-        game.startOver();
+        const Device& device = kDevices[(burst - 1) % std::size(kDevices)];
+        SCOPED_TRACE("burst " + std::to_string(burst) + " on " + device.model + " " +
+                     std::to_string(device.width) + "x" + std::to_string(device.height));
+        storm::GameWorld game({.model = device.model,
+                               .pixelWidth = device.width,
+                               .pixelHeight = device.height,
+                               .year = screen.options.year,
+                               .month = screen.options.month,
+                               .day = screen.options.day,
+                               .editor = screen.options.editor,
+                               .seed = seed});
         if (screen.player) storm::writePlayer(*screen.player);
         game.launch();
         Screens screens(game);
@@ -239,13 +247,14 @@ TEST_P(Storms, NeverCrashNorWedge) {
         } else {
             EXPECT_TRUE(screens.answers()) << "the last events:\n" << storm.recent();
         }
-        std::cerr << "storm on " << screen.name << ", burst " << burst << ": " << storm.scenesStormed()
+        std::cerr << "storm on " << screen.name << ", burst " << burst << " on " << device.model << " "
+                  << device.width << "x" << device.height << ": " << storm.scenesStormed()
                   << "; launched again " << storm.relaunches() << " times; ended on " << endedOn << "\n";
         if (HasFailure()) return;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, Storms, testing::ValuesIn(kScreens),
+INSTANTIATE_TEST_SUITE_P(Storm, Storms, testing::ValuesIn(kScreens),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
