@@ -174,16 +174,25 @@ void Storm::stray() {
 }
 
 void Storm::backKey() {
+    // Now and then with a finger still down on something.
+    const bool held = pick(0, 2) == 0;
+    const Point at = target();
+    if (held) touch(0, at, kSingleFinger);
     note("back");
     game_.world.key("back");
+    if (held) touch(2, at, kSingleFinger);
 }
 
 void Storm::suspend() {
+    const bool held = pick(0, 1) == 0;
+    const Point at = target();
+    if (held) touch(0, at, kSingleFinger);
     note("suspend");
     sys::sendSystemEvent("applicationSuspend");
     wait(uniform(0, 800));
     note("resume");
     sys::sendSystemEvent("applicationResume");
+    if (held) touch(pick(2, 3), at, kSingleFinger);
 }
 
 void Storm::answerAlert() {
