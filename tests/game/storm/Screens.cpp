@@ -24,6 +24,7 @@ using Tutorial = game::instructions::Level;
 constexpr int kMissesAllowed = 3;
 constexpr int kWaysHomeTried = 60;
 constexpr double kEditorWaitMs = 60000;
+constexpr int kCalloutsAllowed = 3;
 
 const char* stateName(game::Menu::State state) {
     static const char* const kNames[] = {"entering", "home", "section", "paths", "exiting", "destroyed"};
@@ -286,11 +287,21 @@ bool Screens::actOnTutorial(Step step) {
         m = levelMenu();
     }
     if (level()->isCompleted()) return ::testing::AssertionSuccess();
-    // In play: the pause control comes back and opens the paused page.
+    // In play: the pause control comes back and opens the paused page. A callout over the board
+    // (the undo callout of a failed board) holds the menu's shield until a tap sends it away.
     auto ready = until([this] { return pauseReady(); }, "the pause control", 5000);
     if (!ready) return ready;
-    tapObject(m->getPauseControl().hitArea);
-    return until([m] { return m->getContent() && m->getMode() == "paused"; }, "the paused page", 3000);
+    for (int tries = 0; tries < kCalloutsAllowed; ++tries) {
+        if (m->getOverlay()) {
+            game_.world.tap(display::contentWidth() / 2, display::contentHeight() / 2);
+            until([m] { return !m->getOverlay(); }, "", 2000);
+        }
+        tapObject(m->getPauseControl().hitArea);
+        auto paused =
+            until([m] { return m->getContent() && m->getMode() == "paused"; }, "the paused page", 3000);
+        if (paused || !m->getOverlay()) return paused;
+    }
+    return ::testing::AssertionFailure() << "the level menu's shield stays up; " << describe();
 }
 
 ::testing::AssertionResult Screens::answers() {
