@@ -255,7 +255,8 @@ void Storm::note(std::string what) {
 
 void Storm::relaunchIfEnded() {
     if (!native::exitRequested()) return;
-    note("the game ended; launched again");
+    if (native::exitCode() != 0) ++failedEnds_;
+    note("the game ended with code " + std::to_string(native::exitCode()) + "; launched again");
     down_.clear();
     game_.launch();
 }

@@ -32,6 +32,8 @@ class Storm {
     // The last events sent, oldest first, for a failure's message.
     std::string recent() const;
     int relaunches() const { return game_.launches() - launchesBefore_; }
+    // Ends with a failure's exit code among them.
+    int failedEnds() const { return failedEnds_; }
     // How many events each scene took, as "home 812, level 9188".
     std::string scenesStormed() const;
 
@@ -66,6 +68,7 @@ class Storm {
 
     GameWorld& game_;
     int launchesBefore_;
+    int failedEnds_ = 0;
     std::mt19937_64 random_;
     std::set<int> down_;      // fingers pressed and not yet lifted
     std::set<int> reserved_;  // fingers the storm does not touch

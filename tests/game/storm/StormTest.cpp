@@ -240,6 +240,7 @@ TEST_P(Storms, NeverCrashNorWedge) {
         storm.run(eventCount(screen) / kBursts);
         storm.calm();
         const std::string endedOn = composer::getSceneName();
+        EXPECT_EQ(storm.failedEnds(), 0) << "the game ended with a failure\n" << storm.recent();
         EXPECT_TRUE(screens.until([] { return !composer::isChanging(); }, "the end of the change of scene"))
             << storm.recent();
         if (screen.options.editor) {
