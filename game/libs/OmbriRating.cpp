@@ -126,10 +126,8 @@ void OmbriRating::neverRate() {
 }
 
 void OmbriRating::reset() {
-    if (!readOnly_) {
-        std::error_code ignored;
-        std::filesystem::remove(filePath(), ignored);
-    }
+    // The save replaces the file whole; removing it first would lose the count to a kill or a
+    // failed write in between.
     state_.hasRated = false;
     state_.canRate = true;
     tell("reset");

@@ -2,6 +2,10 @@
 #include "game/libs/OmbriRating.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -177,6 +181,28 @@ TEST_F(Rating, ACorruptFileReadsAsFreshAndIsKeptAside) {
     std::ofstream(file()) << R"({"currentCheckCount": 4, "canRate": false, "hasRated": false})";
     EXPECT_EQ(make()->state(),
               (OmbriRating::State{.hasRated = false, .canRate = false, .currentCheckCount = 4}));
+}
+
+TEST_F(Rating, AResetThatCannotBeWrittenLeavesTheFileAsItWas) {
+    auto rating = make();
+    rating->askToRate();
+    rating->neverRate();
+    const auto before = stored();
+    // A child that can write no byte (a full disk, a kill before the new file is in place).
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        rating->reset();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_TRUE(fs::exists(file()));
+    EXPECT_EQ(stored(), before);
 }
 
 TEST_F(Rating, AFileThatCannotBeReadIsNeverWrittenOver) {
