@@ -17,6 +17,7 @@
 #include "engine/native/Recording.hpp"
 #include "engine/scene/Composer.hpp"
 #include "game/classes/instructions/Level.hpp"
+#include "game/libs/calendar.hpp"
 #include "tests/game/storm/Screens.hpp"
 #include "tests/game/storm/Storm.hpp"
 
@@ -139,6 +140,14 @@ const Screen kScreens[] = {
          if (auto open = homeSection(s, "settings", game::MenuSection::Kind::Settings); !open) return open;
          s.tapHome("reset");
          return s.until([&] { return s.game().world.native().alertUp() != nullptr; }, "the confirmation");
+     }},
+    {"daily_section", Player{},
+     [](Screens& s, storm::Storm&) { return homeSection(s, "daily", game::MenuSection::Kind::Daily); }},
+    {"daily_level", Player{},
+     [](Screens& s, storm::Storm&) {
+         if (auto home = s.homeMenu(); !home) return home;
+         s.home()->playDaily(calendar::formatDate(calendar::today()));
+         return s.follow("level");
      }},
     {"selector_open", Player{}, [](Screens& s, storm::Storm&) { return selector(s, 2, true); }},
     {"selector_locked", Player{.lastPath = 3},
