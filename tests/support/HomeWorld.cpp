@@ -11,25 +11,12 @@
 namespace testing_home {
 
 testsupport::WorldOptions worldOptions(const HomeOptions& options) {
-    std::tm date{};
-    date.tm_year = options.year - 1900;
-    date.tm_mon = options.month - 1;
-    date.tm_mday = options.day;
-    date.tm_hour = 12;
     return {.model = options.model,
             .pixelWidth = options.pixelWidth,
             .pixelHeight = options.pixelHeight,
             .language = options.language,
             .simulator = options.simulator,
-            .date = date};
-}
-
-HomeWorld::BuiltResources::BuiltResources() : previous(files::directory(files::Directory::Resource)) {
-    files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
-}
-
-HomeWorld::BuiltResources::~BuiltResources() {
-    files::setDirectory(files::Directory::Resource, previous);
+            .date = testsupport::noonOn(options.year, options.month, options.day)};
 }
 
 HomeWorld::HomeWorld(HomeOptions options) : world(worldOptions(options)) {

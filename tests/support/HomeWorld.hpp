@@ -14,6 +14,7 @@
 #include "engine/scene/Composer.hpp"
 #include "game/classes/HomeHost.hpp"
 #include "game/classes/Menu.hpp"
+#include "tests/support/BuiltResources.hpp"
 #include "tests/support/HomeStandIn.hpp"
 #include "tests/support/World.hpp"
 
@@ -68,12 +69,7 @@ class HomeWorld {
     int eventCount(const std::string& line) const;
 
   private:
-    // Points the resource folder at the built tree before the world starts, and back afterwards.
-    struct BuiltResources {
-        BuiltResources();
-        ~BuiltResources();
-        std::filesystem::path previous;
-    } resources_;
+    testsupport::BuiltResources resources_;  // before the world starts
 
   public:
     testsupport::World world;

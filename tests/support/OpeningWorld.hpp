@@ -18,6 +18,7 @@
 #include "engine/scene/Runtime.hpp"
 #include "game/libs/globals.hpp"
 #include "game/scenes/default.hpp"
+#include "tests/support/BuiltResources.hpp"
 #include "tests/support/World.hpp"
 
 namespace testsupport {
@@ -35,8 +36,7 @@ class OpeningWorld {
   public:
     explicit OpeningWorld(const std::string& language = "en-US", bool simulator = false, int pixelWidth = 750,
                           int pixelHeight = 1334)
-        : previousResources_(useBuiltResources()),
-          world_(WorldOptions{.pixelWidth = pixelWidth,
+        : world_(WorldOptions{.pixelWidth = pixelWidth,
                               .pixelHeight = pixelHeight,
                               .language = language,
                               .simulator = simulator}) {
@@ -45,10 +45,7 @@ class OpeningWorld {
         for (const char* name : {"home", "initiate"})
             composer::registerScene(name, [] { return std::make_unique<composer::Scene>(); });
     }
-    ~OpeningWorld() {
-        globals::setSwitches({});
-        files::setDirectory(files::Directory::Resource, previousResources_);
-    }
+    ~OpeningWorld() { globals::setSwitches({}); }
     OpeningWorld(const OpeningWorld&) = delete;
     OpeningWorld& operator=(const OpeningWorld&) = delete;
 
@@ -92,13 +89,7 @@ class OpeningWorld {
     }
 
   private:
-    static std::filesystem::path useBuiltResources() {
-        auto previous = files::directory(files::Directory::Resource);
-        files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
-        return previous;
-    }
-
-    std::filesystem::path previousResources_;
+    BuiltResources resources_;  // before the world starts
     World world_;
 };
 

@@ -15,28 +15,15 @@ namespace storm {
 namespace {
 
 testsupport::WorldOptions worldOptions(const GameOptions& options) {
-    std::tm date{};
-    date.tm_year = options.year - 1900;
-    date.tm_mon = options.month - 1;
-    date.tm_mday = options.day;
-    date.tm_hour = 12;
     return {.model = options.model,
             .pixelWidth = options.pixelWidth,
             .pixelHeight = options.pixelHeight,
             .simulator = options.simulator || options.editor,
-            .date = date,
+            .date = testsupport::noonOn(options.year, options.month, options.day),
             .seed = options.seed};
 }
 
 }  // namespace
-
-GameWorld::BuiltResources::BuiltResources() : previous(files::directory(files::Directory::Resource)) {
-    files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
-}
-
-GameWorld::BuiltResources::~BuiltResources() {
-    files::setDirectory(files::Directory::Resource, previous);
-}
 
 GameWorld::GameWorld(GameOptions options) : world(worldOptions(options)), options_(options) {
     if (options.editor) globals::setSwitch("USE_LEVEL_EDITOR", true);

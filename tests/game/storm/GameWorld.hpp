@@ -9,6 +9,7 @@
 //   game.world.advance(2000);
 #include <string>
 
+#include "tests/support/BuiltResources.hpp"
 #include "tests/support/World.hpp"
 
 namespace storm {
@@ -35,11 +36,7 @@ class GameWorld {
     int launches() const { return launches_; }
 
   private:
-    struct BuiltResources {
-        BuiltResources();
-        ~BuiltResources();
-        std::filesystem::path previous;
-    } resources_;
+    testsupport::BuiltResources resources_;  // before the world starts
 
   public:
     testsupport::World world;

@@ -3,9 +3,6 @@
 // moments: after every kill each file is whole (the old text or the new), no count or best score
 // goes back, and the game itself launches on what is left.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -19,6 +16,7 @@
 #include "services/local_game_services.hpp"
 #include "services/local_push.hpp"
 #include "tests/support/Process.hpp"
+#include "tests/support/RandomKill.hpp"
 #include "tests/support/ShellState.hpp"
 
 namespace {
@@ -152,32 +150,20 @@ class KilledInMenus : public testing::Test {
 
 TEST_F(KilledInMenus, EveryFileStaysWholeAndTheGameLaunchesOnIt) {
     std::mt19937 random(20261223);
-    double window = 4000;  // microseconds before the kill; follows how long a run takes
+    testsupport::KillWindow window(4000, 100000);  // microseconds
     int kills = 0, finished = 0;
     Counts before;
     std::uniform_int_distribution<int> firstRound(1, kResetEvery);
     for (int round = 0; kills < 300 && round < 3000; ++round) {
         const int first = firstRound(random);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) useMenusUntilKilled(first);
-        ::usleep(static_cast<useconds_t>(std::uniform_real_distribution<double>(0, window)(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
-            ++kills;
-            window = std::min(window * 1.05, 100000.0);
-        } else {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player stopped on its own";
-            ++finished;
-            window *= 0.7;
-        }
+        const bool killed = window.killDuring([&] { useMenusUntilKilled(first); }, random);
+        if (HasFailure()) return;
+        ++(killed ? kills : finished);
         Counts after = check();
         expectNoLoss(before, after, round);
         if (HasFailure()) return;
         before = after;
-        if (kills > 0 && kills % kLaunchEvery == 0 && WIFSIGNALED(status)) {
+        if (kills > 0 && kills % kLaunchEvery == 0 && killed) {
             launchTheGame();
             before = check();
             if (HasFailure()) return;

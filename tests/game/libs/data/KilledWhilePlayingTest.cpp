@@ -13,6 +13,7 @@
 #include "engine/system/Log.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
+#include "tests/support/RandomKill.hpp"
 #include "tests/support/ShellState.hpp"
 
 namespace {
@@ -96,25 +97,13 @@ class KilledWhilePlaying : public testing::Test {
 
 TEST_F(KilledWhilePlaying, NoFileIsEverHalfWrittenAndNoProgressLost) {
     std::mt19937 random(20261201);
-    double window = 4000;  // microseconds before the kill; follows how long a run takes
+    testsupport::KillWindow window(4000, 30000);  // microseconds
     int kills = 0, finished = 0, resets = 0;
     std::map<std::string, std::vector<int>> before;
     for (int round = 0; kills < 300 && round < 3000; ++round) {
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) playUntilKilled();
-        ::usleep(static_cast<useconds_t>(std::uniform_real_distribution<double>(0, window)(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
-            ++kills;
-            window = std::min(window * 1.05, 30000.0);
-        } else {
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player stopped on its own";
-            ++finished;
-            window *= 0.7;
-        }
+        const bool killed = window.killDuring(playUntilKilled, random);
+        if (HasFailure()) return;
+        ++(killed ? kills : finished);
         auto after = check();
         expectNoLoss(before, after, round);
         if (HasFatalFailure()) return;
