@@ -21,14 +21,6 @@ namespace fs = std::filesystem;
 
 const fs::path SOURCE = TESSIVA_SOURCE_DIR;
 
-std::set<std::string> indicatorKinds() {
-    std::set<std::string> kinds;
-    std::ifstream in(SOURCE / "content" / "art" / "INDICATORS.txt");
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) kinds.insert(line);
-    return kinds;
-}
-
 json levelFile(int pathid, int levelid) {
     return readJson(SOURCE / "data" / "levels" / std::to_string(pathid) /
                     ("level-" + std::to_string(levelid) + ".json"));
@@ -36,7 +28,7 @@ json levelFile(int pathid, int levelid) {
 
 TEST(ShippedLevels, EveryLevelPassesTheChecks) {
     auto design = readJson(SOURCE / "content" / "palettes" / "design.json");
-    auto kinds = indicatorKinds();
+    auto kinds = levelfiles::indicatorKinds();
     ASSERT_TRUE(kinds.count("circle"));
     int levels = 0;
     std::map<std::string, int> pictures;

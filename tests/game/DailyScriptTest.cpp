@@ -16,6 +16,7 @@
 #include "engine/files/Files.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
+#include "tests/support/FlowScript.hpp"
 #include "tests/support/Process.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/World.hpp"
@@ -27,10 +28,7 @@ namespace {
 
 constexpr const char* kDate = "2026-12-23";  // a Wednesday in the holiday season
 
-struct Screen {
-    const char* model;
-    int width, height;
-};
+using testsupport::Screen;
 
 const fs::path kLevelgen = fs::path(TESSIVA_GAME_EXE).parent_path() / "levelgen";
 
@@ -83,27 +81,11 @@ struct Places {
     std::string hint() const { return at(width - 27, height - 35); }
 };
 
-std::vector<std::vector<int>> rowsOf(const json& arrangement) {
-    std::vector<std::pair<int, std::vector<int>>> rows;
-    for (const auto& row : arrangement["r"]) rows.emplace_back(row["id"].get<int>(), row["b"]);
-    std::sort(rows.begin(), rows.end());
-    std::vector<std::vector<int>> grid;
-    for (auto& [id, blocks] : rows) grid.push_back(blocks);
-    return grid;
-}
-
-// The level's own solution from its start board, each swap the two cells in which neighbouring
-// arrangements differ; the first `skip` swaps are left to the hints.
+// The level's own solution from its start board; the first `skip` swaps are left to the hints.
 std::string solution(const json& level, size_t skip) {
-    const auto& moves = level["m"];
+    const auto swaps = testsupport::solution(level);
     std::ostringstream out;
-    for (size_t k = moves.size() - 1 - skip; k > 0; --k) {
-        const auto from = rowsOf(moves[k]), to = rowsOf(moves[k - 1]);
-        for (size_t r = 0; r < from.size(); ++r)
-            for (size_t c = 0; c < from[r].size(); ++c)
-                if (from[r][c] != to[r][c]) out << "tap-block " << r + 1 << " " << c + 1 << "\n";
-        out << "wait 800\n";
-    }
+    for (size_t i = skip; i < swaps.size(); ++i) out << testsupport::swapLines(swaps[i]);
     return out.str();
 }
 

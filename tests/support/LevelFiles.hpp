@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,15 @@ namespace levelfiles {
 inline nlohmann::json readJson(const std::filesystem::path& path) {
     std::ifstream in(path);
     return nlohmann::json::parse(in, nullptr, false);
+}
+
+// The move-dot kinds the art has drawings for, from the list beside the drawings.
+inline std::set<std::string> indicatorKinds() {
+    std::set<std::string> kinds;
+    std::ifstream in(std::filesystem::path(TESSIVA_SOURCE_DIR) / "content" / "art" / "INDICATORS.txt");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) kinds.insert(line);
+    return kinds;
 }
 
 inline void write(const std::filesystem::path& path, const std::string& text) {

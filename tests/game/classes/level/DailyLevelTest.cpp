@@ -23,19 +23,12 @@ const palettes::Design& design() {
     return *read;
 }
 
-std::set<std::string> indicatorKinds() {
-    std::set<std::string> kinds;
-    std::ifstream in(SOURCE / "content" / "art" / "INDICATORS.txt");
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) kinds.insert(line);
-    return kinds;
-}
-
 // Everything the shipped levels are held to that a lone level can be: the file's checks (a daily
 // level opens no chapter, so no tutorial layout) and the palette floors of its chapter's character.
 std::vector<std::string> problemsOf(const json& level, const generation::DailyPlan& plan) {
     static const auto rulesDesign = levelfiles::readJson(SOURCE / "content" / "palettes" / "design.json");
-    auto rules = levelcheck::shippedRules(rulesDesign, indicatorKinds(), plan.pathid, plan.weekday);
+    auto rules =
+        levelcheck::shippedRules(rulesDesign, levelfiles::indicatorKinds(), plan.pathid, plan.weekday);
     rules.tutorial = false;
     auto problems = levelcheck::validateLevel(level, rules);
     auto palette =
