@@ -134,19 +134,25 @@ Window::~Window() {
 int Window::run() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     double next = static_cast<double>(SDL_GetPerformanceCounter());
-    wakeEventType();  // registered here, on the loop's thread, before any other thread asks
-    runtime::invalidate();
+    begin();
     if (isSet("TESSIVA_FRAME_PACING")) presentTimes_.emplace();
-    while (!quit_ && !native::exitRequested()) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
-        runtime::frame();
-        if (runtime::redrawNeeded()) present();
-        if (quit_ || native::exitRequested()) break;
-        wait(next, frequency);
-    }
+    while (step()) wait(next, frequency);
     if (presentTimes_) reportPacing(*presentTimes_);
     return native::exitRequested() ? native::exitCode() : 0;
+}
+
+void Window::begin() {
+    wakeEventType();  // registered here, on the loop's thread, before any other thread asks
+    runtime::invalidate();
+}
+
+bool Window::step() {
+    if (quit_ || native::exitRequested()) return false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    runtime::frame();
+    if (runtime::redrawNeeded()) present();
+    return !quit_ && !native::exitRequested();
 }
 
 void Window::present() {

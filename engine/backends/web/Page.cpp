@@ -1,0 +1,154 @@
+#ifdef __EMSCRIPTEN__
+#include "engine/backends/web/Page.hpp"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/backends/headless/HeadlessAudio.hpp"
+#include "engine/backends/sdl/DeferredAudio.hpp"
+#include "engine/backends/sdl/SdlAudio.hpp"
+#include "engine/backends/sdl/Window.hpp"
+#include "engine/backends/web/BrowserNative.hpp"
+#include "engine/backends/web/FetchedTracks.hpp"
+#include "engine/display/Display.hpp"
+#include "engine/display/Letterbox.hpp"
+#include "engine/files/Files.hpp"
+#include "engine/input/Touch.hpp"
+#include "engine/native/Native.hpp"
+#include "engine/scene/Composer.hpp"
+#include "engine/scene/Runtime.hpp"
+#include "engine/system/Log.hpp"
+#include "engine/system/System.hpp"
+
+namespace web {
+namespace {
+
+// The viewport in CSS pixels and the device pixels per CSS pixel.
+EM_JS(double, viewportWidth, (), { return window.innerWidth; });
+EM_JS(double, viewportHeight, (), { return window.innerHeight; });
+// Copies the documents folder to the browser's storage (the shell queues overlapping calls).
+EM_JS(void, syncDocuments, (), { Module.tessivaShell.syncDocuments(); });
+EM_JS(void, pageReady, (), { Module.tessivaShell.ready(); });
+EM_JS(void, fetchResource, (const char* path, void* done), {
+    Module.tessivaShell.fetchResource(UTF8ToString(path), function(ok) { Module._tessiva_web_fetched(done, ok ? 1 : 0); });
+});
+
+struct Page {
+    std::unique_ptr<sdl::Window> window;
+    sdl::DeferredAudio* sound = nullptr;
+    FetchedTracks* tracks = nullptr;
+    int cssWidth = 0, cssHeight = 0;
+};
+
+Page* page = nullptr;
+
+// The device's pixels follow the canvas's output; the content area stays and is letterboxed anew.
+void fitToViewport() {
+    int width = static_cast<int>(std::lround(viewportWidth()));
+    int height = static_cast<int>(std::lround(viewportHeight()));
+    if (width <= 0 || height <= 0 || (width == page->cssWidth && height == page->cssHeight)) return;
+    page->cssWidth = width;
+    page->cssHeight = height;
+    SDL_SetWindowSize(page->window->window(), width, height);
+    int pixelWidth = 0, pixelHeight = 0;
+    SDL_GetRendererOutputSize(SDL_GetRenderer(page->window->window()), &pixelWidth, &pixelHeight);
+    if (pixelWidth <= 0 || pixelHeight <= 0) return;
+    sys::Facts facts = sys::facts();
+    facts.pixelWidth = pixelWidth;
+    facts.pixelHeight = pixelHeight;
+    sys::setFacts(facts);
+    display::setScreenSize(pixelWidth, pixelHeight);
+    display::setScaleFactor(std::min(pixelWidth / display::contentWidth(), pixelHeight / display::contentHeight()));
+    runtime::invalidate();
+}
+
+// Sees events as the browser delivers them, inside its handlers: the only moment a page may
+// start its sound.
+int watch(void*, SDL_Event* event) {
+    bool gesture = event->type == SDL_FINGERDOWN || event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_KEYDOWN;
+    if (gesture && page && page->sound) page->sound->startOpening();
+    return 0;
+}
+
+void frame(void*) {
+    fitToViewport();
+    page->tracks->update();
+    if (!page->window->step()) emscripten_cancel_main_loop();
+}
+
+void fetch(const std::filesystem::path& path, std::function<void(bool)> done) {
+    auto relative = path.lexically_relative(files::directory(files::Directory::Resource));
+    fetchResource(relative.string().c_str(), new std::function<void(bool)>(std::move(done)));
+}
+
+}  // namespace
+
+int runPage(const std::string& title, const std::function<void()>& start) {
+    static Page state;
+    page = &state;
+    const auto& facts = sys::facts();
+    state.window = std::make_unique<sdl::Window>(facts.pixelWidth, facts.pixelHeight, title, true);
+    if (!state.window->isOpen()) {
+        std::cerr << "tessiva3: cannot open the canvas (" << state.window->error() << ")\n";
+        return 1;
+    }
+    runtime::setClock(std::make_unique<runtime::RealClock>());
+    engine::resetWorld();
+    auto sound = std::make_unique<sdl::DeferredAudio>(
+        [] { return std::unique_ptr<audio::Backend>(sdl::SdlAudio::create()); },
+        [] { return std::make_unique<headless::HeadlessAudio>(); });
+    state.sound = sound.get();
+    auto tracks = std::make_unique<FetchedTracks>(std::move(sound), fetch);
+    state.tracks = tracks.get();
+    audio::setBackend(std::move(tracks));
+    native::setBackend(std::make_unique<BrowserNative>());
+    files::setReplacedListener([](const std::filesystem::path&) { syncDocuments(); });
+    SDL_AddEventWatch(watch, nullptr);
+    start();
+    fitToViewport();
+    state.window->begin();
+    pageReady();
+    // Never returns: the browser calls frame() before each repaint from here on.
+    emscripten_set_main_loop_arg(frame, nullptr, 0, 1);
+    return 0;
+}
+
+}  // namespace web
+
+// The page's side of the bargain: the back gesture, fetched files and a read-only look at the
+// game for the page's own tests.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void tessiva_web_back() {
+    input::queueKey("back", input::KeyPhase::Down);
+    input::queueKey("back", input::KeyPhase::Up);
+}
+
+EMSCRIPTEN_KEEPALIVE void tessiva_web_fetched(void* done, int ok) {
+    std::unique_ptr<std::function<void(bool)>> callback(static_cast<std::function<void(bool)>*>(done));
+    (*callback)(ok != 0);
+}
+
+// The scene on show, the content area and where it lies on the canvas, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* tessiva_web_state() {
+    static std::string text;
+    const auto& facts = sys::facts();
+    auto box = display::letterbox({facts.pixelWidth, facts.pixelHeight});
+    nlohmann::json state = {{"scene", composer::getSceneName()},
+                            {"content", {display::contentWidth(), display::contentHeight()}},
+                            {"pixels", {facts.pixelWidth, facts.pixelHeight}},
+                            {"model", facts.model},
+                            {"letterbox", {{"scale", box.scale}, {"x", box.offsetX}, {"y", box.offsetY}}}};
+    text = state.dump();
+    return text.c_str();
+}
+}
+#endif

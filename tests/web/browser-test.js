@@ -1,0 +1,356 @@
+// The browser build in the system's headless Chromium, driven through the DevTools protocol:
+// a first visit on an iPhone viewport with touch from the maker's logo through the menus to
+// level 1 (tutorial skipped), solved by taps taken from the level's own file; a reload that must
+// find the level solved; a 7 × 7 level played for 10 s for its frame time; and an iPad viewport
+// that reaches the home menu. Every step is shot into SHOTS_DIR and the board's shot is checked
+// against the level's colours. Prints the figures it measured.
+//   node tests/web/browser-test.js SITE_DIR SHOTS_DIR
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+const { PNG } = require('pngjs');
+const { serve } = require('../../tools/web/serve.js');
+
+const ROOT = path.resolve(__dirname, '../..');
+const [SITE, SHOTS] = process.argv.slice(2);
+const IPHONE = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const IPAD = { width: 1024, height: 1366, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+const IPHONE_AGENT = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1';
+const IPAD_AGENT = 'Mozilla/5.0 (iPad; CPU OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1';
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function browserPath() {
+  if (process.env.TESSIVA_CHROMIUM) return process.env.TESSIVA_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch (ignored) { /* the next name */ }
+  }
+  fail('no chromium on PATH (or set TESSIVA_CHROMIUM)');
+}
+
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tessiva3-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
+  // Chromium's sandbox refuses to run as root; anyone else keeps it.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: browserPath(), headless: true, userDataDir: profile, args });
+  return { browser, profile };
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The game's state through its read-only hook; null until the module is up.
+async function state(page) {
+  return page.evaluate(() => (window.Module && Module._tessiva_web_state && window.UTF8ToString)
+    ? JSON.parse(UTF8ToString(Module._tessiva_web_state())) : null);
+}
+
+async function waitFor(page, what, test, seconds = 60) {
+  const until = Date.now() + seconds * 1000;
+  let last = null;
+  while (Date.now() < until) {
+    last = await state(page);
+    if (last && test(last)) return last;
+    await sleep(50);
+  }
+  fail(`${what}: not reached in ${seconds} s (last state ${JSON.stringify(last)})`);
+}
+
+const waitScene = (page, scene, seconds) => waitFor(page, `scene ${scene}`, (s) => s.scene === scene, seconds);
+
+// A content point as a CSS pixel of the page, through the letterbox.
+function cssPoint(s, x, y, viewport) {
+  const ratio = s.pixels[0] / viewport.width;
+  return { x: (x * s.letterbox.scale + s.letterbox.x) / ratio, y: (y * s.letterbox.scale + s.letterbox.y) / ratio };
+}
+
+async function tap(page, s, viewport, x, y) {
+  const at = cssPoint(s, x, y, viewport);
+  await page.touchscreen.touchStart(at.x, at.y);
+  await sleep(40);
+  await page.touchscreen.touchEnd();
+}
+
+async function shot(page, name) {
+  const file = path.join(SHOTS, name + '.png');
+  await page.screenshot({ path: file });
+  return PNG.sync.read(fs.readFileSync(file));
+}
+
+function pixel(png, x, y) {
+  const i = (Math.round(y) * png.width + Math.round(x)) * 4;
+  return [png.data[i], png.data[i + 1], png.data[i + 2]];
+}
+
+function readJson(file) {
+  return JSON.parse(fs.readFileSync(file, 'utf8'));
+}
+
+async function readDocument(page, name) {
+  return page.evaluate((file) => {
+    try { return FS.readFile('/documents/' + file, { encoding: 'utf8' }); } catch (e) { return null; }
+  }, name);
+}
+
+// The rows of one arrangement of a level file, top first, as block ids.
+function rowsOf(arrangement) {
+  return [...arrangement.r].sort((a, b) => a.id - b.id).map((row) => row.b);
+}
+
+// The swaps that solve a level from its start board: from the last arrangement back to the
+// first, the two cells in which neighbouring arrangements differ.
+function solution(level) {
+  const swaps = [];
+  for (let k = level.m.length - 1; k > 0; --k) {
+    const from = rowsOf(level.m[k]), to = rowsOf(level.m[k - 1]), cells = [];
+    from.forEach((row, r) => row.forEach((block, c) => { if (block !== to[r][c]) cells.push([r + 1, c + 1]); }));
+    if (cells.length !== 2) fail(`move ${k} of the level changes ${cells.length} cells`);
+    swaps.push(cells);
+  }
+  return swaps;
+}
+
+// Where the level draws cell (row, column): square cells across the content width, the board
+// centred on the content's height.
+function cellCentre(s, rows, row, column) {
+  const [width, height] = s.content, size = Math.ceil(width / rows);
+  const top = height / 2 - (rows * size) / 2;
+  return { x: (column - 1) * size + size / 2, y: top + (row - 1) * size + size / 2, size };
+}
+
+// Each cell of the start board must show the hue of the row its block belongs on: nearer to it
+// than to any other row's, and close to it.
+function checkBoardColours(png, s, level, viewport) {
+  const rows = level.h.length;
+  const hues = [...level.h].sort((a, b) => a.id - b.id).map((h) => [h.rgb.r * 255, h.rgb.g * 255, h.rgb.b * 255]);
+  const home = new Map();
+  rowsOf(level.m[0]).forEach((row, r) => row.forEach((block) => home.set(block, r)));
+  const start = rowsOf(level.m[level.m.length - 1]);
+  const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+  const ratio = png.width / viewport.width;
+  start.forEach((row, r) => row.forEach((block, c) => {
+    const cell = cellCentre(s, rows, r + 1, c + 1);
+    // Below the dots, inside the block.
+    const at = cssPoint(s, cell.x, cell.y + cell.size * 0.35, viewport);
+    const seen = pixel(png, at.x * ratio, at.y * ratio);
+    const want = home.get(block);
+    const nearest = hues.map((h) => distance(h, seen)).reduce((best, d, i, all) => (d < all[best] ? i : best), 0);
+    if (nearest !== want || distance(hues[want], seen) > 48)
+      fail(`cell ${r + 1},${c + 1} shows rgb(${seen}) but its block belongs on row ${want + 1}, rgb(${hues[want].map(Math.round)})`);
+  }));
+}
+
+// Bytes the page has received so far, counted from the network as they arrive.
+async function countBytes(page) {
+  const session = await page.target().createCDPSession();
+  await session.send('Network.enable');
+  const counter = { bytes: 0 };
+  session.on('Network.dataReceived', (event) => { counter.bytes += event.encodedDataLength || event.dataLength; });
+  session.on('Network.responseReceived', (event) => { counter.bytes += event.response.encodedDataLength || 0; });
+  return counter;
+}
+
+async function newPage(browser, viewport, agent) {
+  const page = await browser.newPage();
+  await page.setUserAgent(agent);
+  await page.setViewport(viewport);
+  const log = [];
+  page.on('console', (message) => log.push(message.text()));
+  page.on('pageerror', (error) => log.push('page error: ' + error.message));
+  page.log = log;
+  return page;
+}
+
+async function firstVisit(browser, address, figures) {
+  const viewport = IPHONE;
+  const page = await newPage(browser, viewport, IPHONE_AGENT);
+  const bytes = await countBytes(page);
+  const started = Date.now();
+  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  let s = await waitScene(page, 'default', 90);
+  figures.logoMs = Date.now() - started;
+  figures.bytesBeforeLogo = bytes.bytes;
+  if (s.model !== 'iPhone' || s.pixels[0] !== 750 || s.pixels[1] !== 1334)
+    fail(`an iPhone viewport of 750 x 1334 device pixels, the game sees ${s.model} ${s.pixels}`);
+  await sleep(1200);
+  await shot(page, 'iphone-01-logo');
+  s = await waitScene(page, 'splash', 30);
+  await sleep(800);
+  await shot(page, 'iphone-02-splash');
+  const [width, height] = s.content;
+  await tap(page, s, viewport, width / 2, height / 2);
+  s = await waitScene(page, 'definition', 15);
+  await sleep(4000);
+  await shot(page, 'iphone-03-definition');
+  s = await waitScene(page, 'home', 30);
+  await sleep(1500);
+  await shot(page, 'iphone-04-home');
+  await tap(page, s, viewport, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
+  await sleep(2000);
+  await shot(page, 'iphone-05-selector');
+  const settings = JSON.parse(await readDocument(page, 'settings.json') || 'null');
+  if (!settings || !settings.lastPathUsed) fail('the play control opened no chapter (no lastPathUsed in settings.json)');
+  const pathid = settings.lastPathUsed;
+  const level = readJson(path.join(ROOT, 'data/levels', String(pathid), 'level-1.json'));
+  const tapped = Date.now();
+  await tap(page, s, viewport, width / 2, height / 2 + 40);
+  s = await waitScene(page, 'level', 15);
+  figures.levelMs = Date.now() - tapped;
+  await sleep(1500);
+  await shot(page, 'iphone-06-tutorial');
+  await tap(page, s, viewport, width / 2, 0.6 * height);
+  await sleep(2500);
+  await shot(page, 'iphone-07-skip');
+  await tap(page, s, viewport, width / 2, height / 2);
+  await sleep(1500);
+  checkBoardColours(await shot(page, 'iphone-08-board'), s, level, viewport);
+  for (const [a, b] of solution(level)) {
+    for (const [row, column] of [a, b]) {
+      const cell = cellCentre(s, level.h.length, row, column);
+      await tap(page, s, viewport, cell.x, cell.y);
+      await sleep(150);
+    }
+    await sleep(800);
+  }
+  await sleep(3000);
+  await shot(page, 'iphone-09-complete');
+  const progressFile = `path-${(await chapterName(pathid))}-user.json`;
+  const progress = JSON.parse(await readDocument(page, progressFile) || 'null');
+  if (!solvedFirst(progress)) fail(`level 1 is not recorded as solved in ${progressFile}: ${JSON.stringify(progress)}`);
+  // The browser's storage must hold it: a reload starts from there alone.
+  await sleep(1000);
+  const reloaded = Date.now();
+  await page.reload({ waitUntil: 'domcontentloaded' });
+  s = await waitScene(page, 'home', 60);
+  figures.reloadHomeMs = Date.now() - reloaded;
+  await sleep(1500);
+  await shot(page, 'iphone-10-reloaded-home');
+  const kept = JSON.parse(await readDocument(page, progressFile) || 'null');
+  if (!solvedFirst(kept)) fail(`after the reload ${progressFile} lost level 1: ${JSON.stringify(kept)}`);
+  await tap(page, s, viewport, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
+  await sleep(2000);
+  await shot(page, 'iphone-11-reloaded-selector');
+  await backGesture(page);
+  await page.close();
+  return pathid;
+}
+
+async function chapterName(pathid) {
+  return readJson(path.join(ROOT, 'data/paths.json')).find((p) => p.id === pathid).name;
+}
+
+// Level 1 recorded as solved: its progress 100 in the chapter's progress file.
+function solvedFirst(progress) {
+  if (!progress) return false;
+  const levels = progress.levels || progress;
+  const first = Array.isArray(levels) ? levels.find((l) => l.id === 1 || l.levelid === 1) : levels['1'];
+  return !!first && (first.progress === 100 || first.p === 100);
+}
+
+// The browser's back gesture leaves the chapter selector for the home menu.
+async function backGesture(page) {
+  const before = await state(page);
+  await page.goBack({ timeout: 2000 }).catch(() => null);
+  await sleep(1500);
+  const after = await state(page);
+  if (!after || after.scene !== 'home') fail(`after the back gesture the scene is ${after && after.scene}`);
+  return before;
+}
+
+// Level 5-23 (7 × 7) opened through the development switches, played for 10 s: the main
+// thread's work per frame and the browser's frame intervals.
+async function frameTime(browser, address, figures) {
+  const viewport = IPHONE;
+  const page = await newPage(browser, viewport, IPHONE_AGENT);
+  const args = ['--simulator', '--switch', 'DEBUG', '--switch', 'DEBUG_PLAY_LEVEL', '--switch', 'DEBUG_PATH=5',
+    '--switch', 'DEBUG_LEVEL=23', '--switch', 'DEBUG_HIDE_EFFECTS'];
+  await page.goto(address + '?' + args.map((a) => 'arg=' + encodeURIComponent(a)).join('&'));
+  await waitScene(page, 'level', 90);
+  await sleep(4000);
+  const session = await page.target().createCDPSession();
+  await session.send('Performance.enable');
+  const metric = async () => Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+  const before = await metric();
+  const intervals = await page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const until = performance.now() + 10000;
+    function step(now) {
+      times.push(now);
+      if (now < until) requestAnimationFrame(step); else resolve(times);
+    }
+    requestAnimationFrame(step);
+  }));
+  const after = await metric();
+  await shot(page, 'iphone-12-level-5-23');
+  const gaps = intervals.slice(1).map((t, i) => t - intervals[i]).sort((a, b) => a - b);
+  figures.frames = intervals.length;
+  figures.frameIntervalMedian = gaps[Math.floor(gaps.length / 2)];
+  figures.frameIntervalP95 = gaps[Math.floor(gaps.length * 0.95)];
+  figures.mainThreadMsPerFrame = ((after.TaskDuration - before.TaskDuration) * 1000) / intervals.length;
+  figures.scriptMsPerFrame = ((after.ScriptDuration - before.ScriptDuration) * 1000) / intervals.length;
+  await page.close();
+}
+
+async function ipad(browser, address) {
+  const viewport = IPAD;
+  const page = await newPage(browser, viewport, IPAD_AGENT);
+  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  let s = await waitScene(page, 'default', 90);
+  if (s.model !== 'iPad' || s.pixels[0] !== 2048 || s.pixels[1] !== 2732)
+    fail(`an iPad viewport of 2048 x 2732 device pixels, the game sees ${s.model} ${s.pixels}`);
+  s = await waitScene(page, 'splash', 30);
+  await sleep(800);
+  await shot(page, 'ipad-01-splash');
+  await tap(page, s, viewport, s.content[0] / 2, s.content[1] / 2);
+  await waitScene(page, 'home', 40);
+  await sleep(1500);
+  await shot(page, 'ipad-02-home');
+  await page.close();
+}
+
+async function main() {
+  if (!SITE || !SHOTS) fail('usage: node tests/web/browser-test.js SITE_DIR SHOTS_DIR');
+  fs.rmSync(SHOTS, { recursive: true, force: true });
+  fs.mkdirSync(SHOTS, { recursive: true });
+  const server = await serve(SITE, 0);
+  const address = `http://127.0.0.1:${server.address().port}/`;
+  const figures = {};
+  let run = null;
+  try {
+    run = await launch();
+    const context = run.browser.defaultBrowserContext();
+    await firstVisit(run.browser, address, figures);
+    await frameTime(run.browser, address, figures);
+    // A new visitor for the iPad: its own storage.
+    const fresh = await run.browser.createBrowserContext();
+    await ipad(fresh, address);
+    void context;
+  } finally {
+    if (run) {
+      await run.browser.close();
+      fs.rmSync(run.profile, { recursive: true, force: true });
+    }
+    server.close();
+  }
+  const mb = (figures.bytesBeforeLogo / 1e6).toFixed(2);
+  console.log(`browser test passed; shots in ${SHOTS}`);
+  console.log(`bytes before the logo: ${figures.bytesBeforeLogo} (${mb} MB)`);
+  console.log(`navigation to the logo: ${figures.logoMs} ms; tap on level 1 to its scene: ${figures.levelMs} ms; ` +
+    `reload to the home menu: ${figures.reloadHomeMs} ms`);
+  console.log(`level 5-23 for 10 s: ${figures.frames} frames, interval median ${figures.frameIntervalMedian.toFixed(1)} ms, ` +
+    `95th percentile ${figures.frameIntervalP95.toFixed(1)} ms; main thread ${figures.mainThreadMsPerFrame.toFixed(2)} ms ` +
+    `a frame (script ${figures.scriptMsPerFrame.toFixed(2)} ms)`);
+}
+
+main().catch((error) => {
+  console.error('browser test FAILED: ' + error.message);
+  process.exit(1);
+});
