@@ -137,16 +137,19 @@
     return true;
   }
 
-  // The back gesture: one history entry of our own is always there to go back from.
+  // The back gesture is the game's back key: an entry of our own in the history is there to go
+  // back from, put back once the game has handled it; when the game would rather close, the
+  // browser goes back past the page.
   function watchBack() {
     history.pushState({ tessiva: true }, '');
-    window.addEventListener('popstate', function () {
-      Module._tessiva_web_back();
-      history.pushState({ tessiva: true }, '');
-    });
+    window.addEventListener('popstate', function () { Module._tessiva_web_back(); });
+  }
+  function afterBack(leave) {
+    if (leave) history.back(); else history.pushState({ tessiva: true }, '');
   }
 
   function ready() {
+    Module.tessivaShell.started = true;
     loading.remove();
     performance.mark('tessiva-first-frame');
     watchBack();
@@ -175,6 +178,6 @@
       label.textContent = 'The game could not start: ' + what;
     },
     tessivaShell: { syncDocuments: syncDocuments, fetchResource: fetchResource, alert: alertBox, open: open,
-      share: share, ready: ready },
+      share: share, ready: ready, afterBack: afterBack },
   };
 })();

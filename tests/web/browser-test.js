@@ -49,7 +49,7 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The game's state through its read-only hook; null until the module is up.
 async function state(page) {
-  return page.evaluate(() => (window.Module && Module._tessiva_web_state && window.UTF8ToString)
+  return page.evaluate(() => (window.Module && Module.tessivaShell && Module.tessivaShell.started)
     ? JSON.parse(UTF8ToString(Module._tessiva_web_state())) : null);
 }
 
@@ -64,7 +64,9 @@ async function waitFor(page, what, test, seconds = 60) {
   fail(`${what}: not reached in ${seconds} s (last state ${JSON.stringify(last)})`);
 }
 
-const waitScene = (page, scene, seconds) => waitFor(page, `scene ${scene}`, (s) => s.scene === scene, seconds);
+// The scene on show and its change to it complete (touches wait for that).
+const waitScene = (page, scene, seconds) =>
+  waitFor(page, `scene ${scene}`, (s) => s.scene === scene && !s.changing, seconds);
 
 // A content point as a CSS pixel of the page, through the letterbox.
 function cssPoint(s, x, y, viewport) {
@@ -72,11 +74,21 @@ function cssPoint(s, x, y, viewport) {
   return { x: (x * s.letterbox.scale + s.letterbox.x) / ratio, y: (y * s.letterbox.scale + s.letterbox.y) / ratio };
 }
 
+// Resolves after the page has painted `count` more frames.
+async function nextFrames(page, count) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
+    requestAnimationFrame(step);
+  }), count);
+}
+
 async function tap(page, s, viewport, x, y) {
   const at = cssPoint(s, x, y, viewport);
   await page.touchscreen.touchStart(at.x, at.y);
-  await sleep(40);
+  // Held over a few frames, as a finger is: the press and the release come in different frames.
+  await nextFrames(page, 3);
   await page.touchscreen.touchEnd();
+  await nextFrames(page, 2);
 }
 
 async function shot(page, name) {
@@ -153,8 +165,8 @@ async function countBytes(page) {
   const session = await page.target().createCDPSession();
   await session.send('Network.enable');
   const counter = { bytes: 0 };
-  session.on('Network.dataReceived', (event) => { counter.bytes += event.encodedDataLength || event.dataLength; });
-  session.on('Network.responseReceived', (event) => { counter.bytes += event.response.encodedDataLength || 0; });
+  // What came over the wire for each request, headers included, once it is complete.
+  session.on('Network.loadingFinished', (event) => { counter.bytes += event.encodedDataLength; });
   return counter;
 }
 
@@ -188,10 +200,11 @@ async function firstVisit(browser, address, figures) {
   const [width, height] = s.content;
   await tap(page, s, viewport, width / 2, height / 2);
   s = await waitScene(page, 'definition', 15);
-  await sleep(4000);
+  // The definition's own timing: its text after 5 s, the home menu settled 8 s later.
+  await sleep(5000);
   await shot(page, 'iphone-03-definition');
+  await sleep(8000);
   s = await waitScene(page, 'home', 30);
-  await sleep(1500);
   await shot(page, 'iphone-04-home');
   await tap(page, s, viewport, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
   await sleep(2000);
@@ -204,7 +217,8 @@ async function firstVisit(browser, address, figures) {
   await tap(page, s, viewport, width / 2, height / 2 + 40);
   s = await waitScene(page, 'level', 15);
   figures.levelMs = Date.now() - tapped;
-  await sleep(1500);
+  // The tutorial's question takes its place 3.5 s after the tap, as in the flow scripts.
+  await sleep(Math.max(0, tapped + 3500 - Date.now()));
   await shot(page, 'iphone-06-tutorial');
   await tap(page, s, viewport, width / 2, 0.6 * height);
   await sleep(2500);
@@ -222,6 +236,11 @@ async function firstVisit(browser, address, figures) {
   }
   await sleep(3000);
   await shot(page, 'iphone-09-complete');
+  // The browser's back gesture is the back key: out of the level to the home scene.
+  await page.goBack({ timeout: 3000 }).catch(() => null);
+  await waitScene(page, 'home', 5);
+  await sleep(1500);
+  await shot(page, 'iphone-10-back-gesture');
   const progressFile = `path-${(await chapterName(pathid))}-user.json`;
   const progress = JSON.parse(await readDocument(page, progressFile) || 'null');
   if (!solvedFirst(progress)) fail(`level 1 is not recorded as solved in ${progressFile}: ${JSON.stringify(progress)}`);
@@ -231,38 +250,25 @@ async function firstVisit(browser, address, figures) {
   await page.reload({ waitUntil: 'domcontentloaded' });
   s = await waitScene(page, 'home', 60);
   figures.reloadHomeMs = Date.now() - reloaded;
-  await sleep(1500);
-  await shot(page, 'iphone-10-reloaded-home');
+  await sleep(3000);
+  await shot(page, 'iphone-11-reloaded-home');
   const kept = JSON.parse(await readDocument(page, progressFile) || 'null');
   if (!solvedFirst(kept)) fail(`after the reload ${progressFile} lost level 1: ${JSON.stringify(kept)}`);
   await tap(page, s, viewport, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
   await sleep(2000);
-  await shot(page, 'iphone-11-reloaded-selector');
-  await backGesture(page);
+  await shot(page, 'iphone-12-reloaded-selector');
   await page.close();
   return pathid;
 }
 
 async function chapterName(pathid) {
-  return readJson(path.join(ROOT, 'data/paths.json')).find((p) => p.id === pathid).name;
+  return readJson(path.join(ROOT, 'data/paths.json')).paths.find((p) => p.id === pathid).name;
 }
 
-// Level 1 recorded as solved: its progress 100 in the chapter's progress file.
+// Level 1 recorded as solved: progress 100 in its entry of the chapter's progress file.
 function solvedFirst(progress) {
-  if (!progress) return false;
-  const levels = progress.levels || progress;
-  const first = Array.isArray(levels) ? levels.find((l) => l.id === 1 || l.levelid === 1) : levels['1'];
-  return !!first && (first.progress === 100 || first.p === 100);
-}
-
-// The browser's back gesture leaves the chapter selector for the home menu.
-async function backGesture(page) {
-  const before = await state(page);
-  await page.goBack({ timeout: 2000 }).catch(() => null);
-  await sleep(1500);
-  const after = await state(page);
-  if (!after || after.scene !== 'home') fail(`after the back gesture the scene is ${after && after.scene}`);
-  return before;
+  const first = progress && Array.isArray(progress.levels) && progress.levels.find((l) => l.id === 1);
+  return !!first && first.progress === 100;
 }
 
 // Level 5-23 (7 × 7) opened through the development switches, played for 10 s: the main
@@ -289,7 +295,10 @@ async function frameTime(browser, address, figures) {
     requestAnimationFrame(step);
   }));
   const after = await metric();
-  await shot(page, 'iphone-12-level-5-23');
+  await shot(page, 'iphone-13-level-5-23');
+  // Escape is the back key too.
+  await page.keyboard.press('Escape');
+  await waitScene(page, 'home', 5);
   const gaps = intervals.slice(1).map((t, i) => t - intervals[i]).sort((a, b) => a - b);
   figures.frames = intervals.length;
   figures.frameIntervalMedian = gaps[Math.floor(gaps.length / 2)];
@@ -310,8 +319,9 @@ async function ipad(browser, address) {
   await sleep(800);
   await shot(page, 'ipad-01-splash');
   await tap(page, s, viewport, s.content[0] / 2, s.content[1] / 2);
-  await waitScene(page, 'home', 40);
-  await sleep(1500);
+  await waitScene(page, 'definition', 15);
+  await sleep(13000);
+  await waitScene(page, 'home', 30);
   await shot(page, 'ipad-02-home');
   await page.close();
 }
@@ -351,6 +361,6 @@ async function main() {
 }
 
 main().catch((error) => {
-  console.error('browser test FAILED: ' + error.message);
+  console.error('browser test FAILED: ' + (process.env.TESSIVA_WEB_TEST_TRACE ? error.stack : error.message));
   process.exit(1);
 });

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -37,12 +38,16 @@ EM_JS(double, viewportHeight, (), { return window.innerHeight; });
 // Copies the documents folder to the browser's storage (the shell queues overlapping calls).
 EM_JS(void, syncDocuments, (), { Module.tessivaShell.syncDocuments(); });
 EM_JS(void, pageReady, (), { Module.tessivaShell.ready(); });
+// After a back gesture the game handled, the page keeps an entry to go back from; after one that
+// asked to leave, the browser goes back for real.
+EM_JS(void, afterBack, (int leave), { Module.tessivaShell.afterBack(leave !== 0); });
 EM_JS(void, fetchResource, (const char* path, void* done), {
     Module.tessivaShell.fetchResource(UTF8ToString(path), function(ok) { Module._tessiva_web_fetched(done, ok ? 1 : 0); });
 });
 
 struct Page {
     std::unique_ptr<sdl::Window> window;
+    bool backPending = false;  // a back gesture waits for its frame
     sdl::DeferredAudio* sound = nullptr;
     FetchedTracks* tracks = nullptr;
     int cssWidth = 0, cssHeight = 0;
@@ -78,10 +83,15 @@ int watch(void*, SDL_Event* event) {
     return 0;
 }
 
+// A page is not closed by its game: the back gesture that asks to leave goes back in the
+// browser's history, and any other request to exit (Escape on the home menu) is let go.
 void frame(void*) {
     fitToViewport();
     page->tracks->update();
-    if (!page->window->step()) emscripten_cancel_main_loop();
+    page->window->step();
+    bool back = std::exchange(page->backPending, false);
+    if (back) afterBack(native::exitRequested() ? 1 : 0);
+    if (native::exitRequested()) native::reset();
 }
 
 void fetch(const std::filesystem::path& path, std::function<void(bool)> done) {
@@ -130,6 +140,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void tessiva_web_back() {
     input::queueKey("back", input::KeyPhase::Down);
     input::queueKey("back", input::KeyPhase::Up);
+    if (web::page) web::page->backPending = true;
 }
 
 EMSCRIPTEN_KEEPALIVE void tessiva_web_fetched(void* done, int ok) {
@@ -137,12 +148,14 @@ EMSCRIPTEN_KEEPALIVE void tessiva_web_fetched(void* done, int ok) {
     (*callback)(ok != 0);
 }
 
-// The scene on show, the content area and where it lies on the canvas, as JSON.
+// The scene on show (and whether a change to it is still fading in), the content area and where
+// it lies on the canvas, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* tessiva_web_state() {
     static std::string text;
     const auto& facts = sys::facts();
     auto box = display::letterbox({facts.pixelWidth, facts.pixelHeight});
     nlohmann::json state = {{"scene", composer::getSceneName()},
+                            {"changing", composer::isChanging()},
                             {"content", {display::contentWidth(), display::contentHeight()}},
                             {"pixels", {facts.pixelWidth, facts.pixelHeight}},
                             {"model", facts.model},
