@@ -170,8 +170,19 @@ async function countBytes(page) {
   return counter;
 }
 
+// The sound device's state: none before the first tap, running after it.
+async function soundState(page) {
+  return page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+}
+
 async function newPage(browser, viewport, agent) {
   const page = await browser.newPage();
+  // Which tracks the page fetched, and when.
+  page.tracks = [];
+  page.on('requestfinished', (request) => {
+    const match = /\/res\/audio\/music\/([^/?]+)$/.exec(request.url());
+    if (match) page.tracks.push(match[1]);
+  });
   await page.setUserAgent(agent);
   await page.setViewport(viewport);
   const log = [];
@@ -198,14 +209,21 @@ async function firstVisit(browser, address, figures) {
   await sleep(800);
   await shot(page, 'iphone-02-splash');
   const [width, height] = s.content;
+  // Browsers start sound only after a gesture: none yet, and no track fetched before it is wanted.
+  if ((await soundState(page)) !== 'none') fail(`the sound device opened before the first tap`);
+  if (page.tracks.length) fail(`tracks fetched with the first download: ${page.tracks}`);
   await tap(page, s, viewport, width / 2, height / 2);
   s = await waitScene(page, 'definition', 15);
+  if ((await soundState(page)) !== 'running') fail(`after the first tap the sound is ${await soundState(page)}`);
   // The definition's own timing: its text after 5 s, the home menu settled 8 s later.
   await sleep(5000);
   await shot(page, 'iphone-03-definition');
   await sleep(8000);
   s = await waitScene(page, 'home', 30);
   await shot(page, 'iphone-04-home');
+  // The opening's track was fetched when it was wanted, and the one after it ahead of its turn.
+  if (page.tracks.length < 2) fail(`tracks fetched by the home menu: ${page.tracks}`);
+  figures.tracks = page.tracks.slice();
   await tap(page, s, viewport, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
   await sleep(2000);
   await shot(page, 'iphone-05-selector');
@@ -355,6 +373,7 @@ async function main() {
   console.log(`bytes before the logo: ${figures.bytesBeforeLogo} (${mb} MB)`);
   console.log(`navigation to the logo: ${figures.logoMs} ms; tap on level 1 to its scene: ${figures.levelMs} ms; ` +
     `reload to the home menu: ${figures.reloadHomeMs} ms`);
+  console.log(`tracks fetched by the home menu: ${figures.tracks.join(', ')}`);
   console.log(`level 5-23 for 10 s: ${figures.frames} frames, interval median ${figures.frameIntervalMedian.toFixed(1)} ms, ` +
     `95th percentile ${figures.frameIntervalP95.toFixed(1)} ms; main thread ${figures.mainThreadMsPerFrame.toFixed(2)} ms ` +
     `a frame (script ${figures.scriptMsPerFrame.toFixed(2)} ms)`);

@@ -32,6 +32,26 @@ bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
 
+// In a browser the canvas is hidden and shown with its tab. A desktop window is also hidden and
+// shown as it opens, which is no trip to the background.
+bool isPutAway(Uint8 windowEvent) {
+#ifdef __EMSCRIPTEN__
+    return windowEvent == SDL_WINDOWEVENT_HIDDEN;
+#else
+    (void)windowEvent;
+    return false;
+#endif
+}
+
+bool isBroughtBack(Uint8 windowEvent) {
+#ifdef __EMSCRIPTEN__
+    return windowEvent == SDL_WINDOWEVENT_SHOWN;
+#else
+    (void)windowEvent;
+    return false;
+#endif
+}
+
 // The earliest moment the program's own code runs: static initialisation, just after the
 // libraries are loaded. The first-frame mark counts from here.
 const auto processStart = std::chrono::steady_clock::now();
@@ -236,10 +256,10 @@ void Window::handle(const SDL_Event& event) {
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 runtime::invalidate();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED || isPutAway(event.window.event))
                 foreground(false);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                event.window.event == SDL_WINDOWEVENT_RESTORED)
+                event.window.event == SDL_WINDOWEVENT_RESTORED || isBroughtBack(event.window.event))
                 foreground(true);
             break;
         case SDL_APP_WILLENTERBACKGROUND:

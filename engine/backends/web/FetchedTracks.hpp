@@ -32,11 +32,11 @@ class FetchedTracks : public audio::Backend {
     void setVolume(int channel, double volume) override;
     std::vector<uint64_t> finished() override;
     double nextEndTime() const override;
+    // Fetches a track ahead of its play, so it is there when it is wanted.
+    void prefetch(const std::filesystem::path& path) override;
 
     // Once a frame: starts the plays whose track has come since the last call.
     void update();
-    // Fetches a track ahead of its play, so it is there when it is wanted.
-    void prefetch(const std::filesystem::path& path);
 
   private:
     struct Fetch;
