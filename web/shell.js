@@ -65,16 +65,11 @@
   }
 
   // The face a CJK language draws with comes before the game starts, so its first text is whole.
+  // The game takes its language from the browser's first preference, as this does.
   const CJK_FACES = { ja: 'NotoSansCJKjp-DemiLight.otf', ko: 'NotoSansCJKkr-DemiLight.otf', zh: 'NotoSansCJKsc-DemiLight.otf' };
-  function storedLanguage() {
-    try {
-      const settings = JSON.parse(FS.readFile(DOCUMENTS + '/settings.json', { encoding: 'utf8' }));
-      if (typeof settings.language === 'string') return settings.language;
-    } catch (ignored) { /* a first visit, or a file the game will set aside */ }
-    return navigator.language || 'en';
-  }
-  function fetchFaceFor(language) {
-    const face = CJK_FACES[String(language).slice(0, 2).toLowerCase()];
+  function fetchFace() {
+    const language = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
+    const face = CJK_FACES[language.slice(0, 2).toLowerCase()];
     if (!face) return;
     addRunDependency('face');
     fetchResource('fonts/' + face, function () { removeRunDependency('face'); });
@@ -159,12 +154,12 @@
     canvas: document.getElementById('canvas'),
     arguments: ['--documents', DOCUMENTS, '--device', model(), '--pixels', pixels()].concat(extraArguments()),
     preRun: [function () {
+      fetchFace();
       FS.mkdir(DOCUMENTS);
       FS.mount(IDBFS, {}, DOCUMENTS);
       addRunDependency('documents');
       FS.syncfs(true, function (error) {
         if (error) console.error('documents: cannot load', error);
-        fetchFaceFor(storedLanguage());
         removeRunDependency('documents');
       });
     }],

@@ -1,8 +1,8 @@
 // The browser build in the system's headless Chromium, driven through the DevTools protocol:
 // a first visit on an iPhone viewport with touch from the maker's logo through the menus to
 // level 1 (tutorial skipped), solved by taps taken from the level's own file; a reload that must
-// find the level solved; a 7 × 7 level played for 10 s for its frame time; and an iPad viewport
-// that reaches the home menu. Every step is shot into SHOTS_DIR and the board's shot is checked
+// find the level solved; a 7 × 7 level played for 10 s for its frame time; and a Japanese iPad
+// that reaches the home menu with its CJK face fetched. Every step is shot into SHOTS_DIR and the board's shot is checked
 // against the level's colours. Prints the figures it measured.
 //   node tests/web/browser-test.js SITE_DIR SHOTS_DIR
 'use strict';
@@ -150,9 +150,17 @@ function checkBoardColours(png, s, level, viewport) {
   const ratio = png.width / viewport.width;
   start.forEach((row, r) => row.forEach((block, c) => {
     const cell = cellCentre(s, rows, r + 1, c + 1);
-    // Below the dots, inside the block.
-    const at = cssPoint(s, cell.x, cell.y + cell.size * 0.35, viewport);
-    const seen = pixel(png, at.x * ratio, at.y * ratio);
+    // The median of a grid over the block: the dots at its centre and the snow falling over it
+    // are a few points of it.
+    const samples = [];
+    for (let i = -2; i <= 2; ++i) {
+      for (let j = -2; j <= 2; ++j) {
+        const at = cssPoint(s, cell.x + (i * cell.size) / 6, cell.y + (j * cell.size) / 6, viewport);
+        samples.push(pixel(png, at.x * ratio, at.y * ratio));
+      }
+    }
+    const median = (k) => samples.map((p) => p[k]).sort((a, b) => a - b)[Math.floor(samples.length / 2)];
+    const seen = [median(0), median(1), median(2)];
     const want = home.get(block);
     const nearest = hues.map((h) => distance(h, seen)).reduce((best, d, i, all) => (d < all[best] ? i : best), 0);
     if (nearest !== want || distance(hues[want], seen) > 48)
@@ -326,9 +334,19 @@ async function frameTime(browser, address, figures) {
   await page.close();
 }
 
+// A Japanese iPad: the game's CJK face comes before the game starts, not with the first download.
 async function ipad(browser, address) {
   const viewport = IPAD;
   const page = await newPage(browser, viewport, IPAD_AGENT);
+  // A browser set to Japanese, as the page reads it.
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'language', { get: () => 'ja-JP' });
+    Object.defineProperty(navigator, 'languages', { get: () => ['ja-JP', 'ja'] });
+  });
+  const faces = [];
+  page.on('requestfinished', (request) => {
+    if (/\/res\/fonts\/NotoSansCJK/.test(request.url())) faces.push(request.url().replace(/.*\//, ''));
+  });
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   let s = await waitScene(page, 'default', 90);
   if (s.model !== 'iPad' || s.pixels[0] !== 2048 || s.pixels[1] !== 2732)
@@ -341,6 +359,16 @@ async function ipad(browser, address) {
   await sleep(13000);
   await waitScene(page, 'home', 30);
   await shot(page, 'ipad-02-home');
+  if (faces.join() !== 'NotoSansCJKjp-DemiLight.otf') fail(`the Japanese iPad fetched the faces [${faces}]`);
+  // Turned on its side, the content area is letterboxed anew: whole, and centred across.
+  const turned = { ...viewport, width: viewport.height, height: viewport.width };
+  await page.setViewport(turned);
+  const t = await waitFor(page, 'the turned iPad', (now) => now.pixels[0] === 2732 && now.pixels[1] === 2048, 10);
+  const scale = Math.min(2732 / t.content[0], 2048 / t.content[1]);
+  if (Math.abs(t.letterbox.scale - scale) > 1e-6 || Math.abs(t.letterbox.x - (2732 - t.content[0] * scale) / 2) > 1)
+    fail(`the turned iPad's letterbox is ${JSON.stringify(t.letterbox)} for content ${t.content}`);
+  await sleep(1000);
+  await shot(page, 'ipad-03-turned');
   await page.close();
 }
 
