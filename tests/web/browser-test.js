@@ -68,10 +68,21 @@ async function waitFor(page, what, test, seconds = 60) {
 const waitScene = (page, scene, seconds) =>
   waitFor(page, `scene ${scene}`, (s) => s.scene === scene && !s.changing, seconds);
 
-// A content point as a CSS pixel of the page, through the letterbox.
-function cssPoint(s, x, y, viewport) {
-  const ratio = s.pixels[0] / viewport.width;
-  return { x: (x * s.letterbox.scale + s.letterbox.x) / ratio, y: (y * s.letterbox.scale + s.letterbox.y) / ratio };
+// A content point as a CSS pixel of the page: through the letterbox to the canvas's pixels, then
+// to where the page shows the canvas.
+function cssPoint(s, x, y, canvas) {
+  const ratio = s.pixels[0] / canvas.width;
+  return {
+    x: canvas.left + (x * s.letterbox.scale + s.letterbox.x) / ratio,
+    y: canvas.top + (y * s.letterbox.scale + s.letterbox.y) / ratio,
+  };
+}
+
+async function canvasRect(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height };
+  });
 }
 
 // Resolves after the page has painted `count` more frames.
@@ -82,8 +93,8 @@ async function nextFrames(page, count) {
   }), count);
 }
 
-async function tap(page, s, viewport, x, y) {
-  const at = cssPoint(s, x, y, viewport);
+async function tap(page, s, x, y) {
+  const at = cssPoint(s, x, y, await canvasRect(page));
   await page.touchscreen.touchStart(at.x, at.y);
   // Held over a few frames, as a finger is: the press and the release come in different frames.
   await nextFrames(page, 3);
@@ -140,7 +151,7 @@ function cellCentre(s, rows, row, column) {
 
 // Each cell of the start board must show the hue of the row its block belongs on: nearer to it
 // than to any other row's, and close to it.
-function checkBoardColours(png, s, level, viewport) {
+function checkBoardColours(png, s, level, viewport, canvas) {
   const rows = level.h.length;
   const hues = [...level.h].sort((a, b) => a.id - b.id).map((h) => [h.rgb.r * 255, h.rgb.g * 255, h.rgb.b * 255]);
   const home = new Map();
@@ -155,7 +166,7 @@ function checkBoardColours(png, s, level, viewport) {
     const samples = [];
     for (let i = -2; i <= 2; ++i) {
       for (let j = -2; j <= 2; ++j) {
-        const at = cssPoint(s, cell.x + (i * cell.size) / 6, cell.y + (j * cell.size) / 6, viewport);
+        const at = cssPoint(s, cell.x + (i * cell.size) / 6, cell.y + (j * cell.size) / 6, canvas);
         samples.push(pixel(png, at.x * ratio, at.y * ratio));
       }
     }
@@ -220,7 +231,7 @@ async function firstVisit(browser, address, figures) {
   // Browsers start sound only after a gesture: none yet, and no track fetched before it is wanted.
   if ((await soundState(page)) !== 'none') fail(`the sound device opened before the first tap`);
   if (page.tracks.length) fail(`tracks fetched with the first download: ${page.tracks}`);
-  await tap(page, s, viewport, width / 2, height / 2);
+  await tap(page, s, width / 2, height / 2);
   s = await waitScene(page, 'definition', 15);
   if ((await soundState(page)) !== 'running') fail(`after the first tap the sound is ${await soundState(page)}`);
   // The definition's own timing: its text after 5 s, the home menu settled 8 s later.
@@ -232,7 +243,7 @@ async function firstVisit(browser, address, figures) {
   // The opening's track was fetched when it was wanted, and the one after it ahead of its turn.
   if (page.tracks.length < 2) fail(`tracks fetched by the home menu: ${page.tracks}`);
   figures.tracks = page.tracks.slice();
-  await tap(page, s, viewport, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
+  await tap(page, s, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
   await sleep(2000);
   await shot(page, 'iphone-05-selector');
   const settings = JSON.parse(await readDocument(page, 'settings.json') || 'null');
@@ -240,22 +251,22 @@ async function firstVisit(browser, address, figures) {
   const pathid = settings.lastPathUsed;
   const level = readJson(path.join(ROOT, 'data/levels', String(pathid), 'level-1.json'));
   const tapped = Date.now();
-  await tap(page, s, viewport, width / 2, height / 2 + 40);
+  await tap(page, s, width / 2, height / 2 + 40);
   s = await waitScene(page, 'level', 15);
   figures.levelMs = Date.now() - tapped;
   // The tutorial's question takes its place 3.5 s after the tap, as in the flow scripts.
   await sleep(Math.max(0, tapped + 3500 - Date.now()));
   await shot(page, 'iphone-06-tutorial');
-  await tap(page, s, viewport, width / 2, 0.6 * height);
+  await tap(page, s, width / 2, 0.6 * height);
   await sleep(2500);
   await shot(page, 'iphone-07-skip');
-  await tap(page, s, viewport, width / 2, height / 2);
+  await tap(page, s, width / 2, height / 2);
   await sleep(1500);
-  checkBoardColours(await shot(page, 'iphone-08-board'), s, level, viewport);
+  checkBoardColours(await shot(page, 'iphone-08-board'), s, level, viewport, await canvasRect(page));
   for (const [a, b] of solution(level)) {
     for (const [row, column] of [a, b]) {
       const cell = cellCentre(s, level.h.length, row, column);
-      await tap(page, s, viewport, cell.x, cell.y);
+      await tap(page, s, cell.x, cell.y);
       await sleep(150);
     }
     await sleep(800);
@@ -280,7 +291,7 @@ async function firstVisit(browser, address, figures) {
   await shot(page, 'iphone-11-reloaded-home');
   const kept = JSON.parse(await readDocument(page, progressFile) || 'null');
   if (!solvedFirst(kept)) fail(`after the reload ${progressFile} lost level 1: ${JSON.stringify(kept)}`);
-  await tap(page, s, viewport, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
+  await tap(page, s, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
   await sleep(2000);
   await shot(page, 'iphone-12-reloaded-selector');
   await page.close();
@@ -354,19 +365,21 @@ async function ipad(browser, address) {
   s = await waitScene(page, 'splash', 30);
   await sleep(800);
   await shot(page, 'ipad-01-splash');
-  await tap(page, s, viewport, s.content[0] / 2, s.content[1] / 2);
+  await tap(page, s, s.content[0] / 2, s.content[1] / 2);
   await waitScene(page, 'definition', 15);
   await sleep(13000);
   await waitScene(page, 'home', 30);
   await shot(page, 'ipad-02-home');
   if (faces.join() !== 'NotoSansCJKjp-DemiLight.otf') fail(`the Japanese iPad fetched the faces [${faces}]`);
-  // Turned on its side, the content area is letterboxed anew: whole, and centred across.
+  // Turned on its side, the whole screen is letterboxed anew: as tall as the viewport, at its own
+  // shape, centred across.
   const turned = { ...viewport, width: viewport.height, height: viewport.width };
   await page.setViewport(turned);
-  const t = await waitFor(page, 'the turned iPad', (now) => now.pixels[0] === 2732 && now.pixels[1] === 2048, 10);
-  const scale = Math.min(2732 / t.content[0], 2048 / t.content[1]);
-  if (Math.abs(t.letterbox.scale - scale) > 1e-6 || Math.abs(t.letterbox.x - (2732 - t.content[0] * scale) / 2) > 1)
-    fail(`the turned iPad's letterbox is ${JSON.stringify(t.letterbox)} for content ${t.content}`);
+  const t = await waitFor(page, 'the turned iPad', (now) => now.pixels[1] === 2048, 10);
+  if (Math.abs(t.pixels[0] - Math.floor((2048 * 2048) / 2732)) > 2) fail(`the turned iPad's screen is ${t.pixels}`);
+  const box = await canvasRect(page);
+  if (Math.abs(box.left - (turned.width - box.width) / 2) > 1 || box.top !== 0 || box.height !== turned.height)
+    fail(`the turned iPad's canvas lies at ${JSON.stringify(box)}`);
   await sleep(1000);
   await shot(page, 'ipad-03-turned');
   await page.close();

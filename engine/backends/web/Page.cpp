@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -35,6 +36,11 @@ namespace {
 // The viewport in CSS pixels and the device pixels per CSS pixel.
 EM_JS(double, viewportWidth, (), { return window.innerWidth; });
 EM_JS(double, viewportHeight, (), { return window.innerHeight; });
+// The canvas's size on the page in CSS pixels (SDL sizes its pixels, the page its place).
+EM_JS(void, sizeCanvas, (int width, int height), {
+    Module.canvas.style.width = width + 'px';
+    Module.canvas.style.height = height + 'px';
+});
 // Copies the documents folder to the browser's storage (the shell queues overlapping calls).
 EM_JS(void, syncDocuments, (), { Module.tessivaShell.syncDocuments(); });
 EM_JS(void, pageReady, (), { Module.tessivaShell.ready(); });
@@ -51,18 +57,25 @@ struct Page {
     sdl::DeferredAudio* sound = nullptr;
     FetchedTracks* tracks = nullptr;
     int cssWidth = 0, cssHeight = 0;
+    double shapeWidth = 1, shapeHeight = 1;  // the device's screen at launch
 };
 
 Page* page = nullptr;
 
-// The device's pixels follow the canvas's output; the content area stays and is letterboxed anew.
+// The canvas as large as the viewport allows at the shape the game was laid out for, centred by
+// the page: a turned or resized window letterboxes the whole screen anew, and every scene keeps
+// the layout it was built with. The device's pixels follow the canvas's output.
 void fitToViewport() {
-    int width = static_cast<int>(std::lround(viewportWidth()));
-    int height = static_cast<int>(std::lround(viewportHeight()));
-    if (width <= 0 || height <= 0 || (width == page->cssWidth && height == page->cssHeight)) return;
-    page->cssWidth = width;
-    page->cssHeight = height;
-    SDL_SetWindowSize(page->window->window(), width, height);
+    const double width = viewportWidth(), height = viewportHeight();
+    if (width <= 0 || height <= 0) return;
+    const double fit = std::min(width / page->shapeWidth, height / page->shapeHeight);
+    const int cssWidth = std::max(1, static_cast<int>(std::floor(page->shapeWidth * fit)));
+    const int cssHeight = std::max(1, static_cast<int>(std::floor(page->shapeHeight * fit)));
+    if (cssWidth == page->cssWidth && cssHeight == page->cssHeight) return;
+    page->cssWidth = cssWidth;
+    page->cssHeight = cssHeight;
+    sizeCanvas(cssWidth, cssHeight);
+    SDL_SetWindowSize(page->window->window(), cssWidth, cssHeight);
     int pixelWidth = 0, pixelHeight = 0;
     SDL_GetRendererOutputSize(SDL_GetRenderer(page->window->window()), &pixelWidth, &pixelHeight);
     if (pixelWidth <= 0 || pixelHeight <= 0) return;
@@ -105,6 +118,8 @@ int runPage(const std::string& title, const std::function<void()>& start) {
     static Page state;
     page = &state;
     const auto& facts = sys::facts();
+    state.shapeWidth = std::max(1, facts.pixelWidth);
+    state.shapeHeight = std::max(1, facts.pixelHeight);
     state.window = std::make_unique<sdl::Window>(facts.pixelWidth, facts.pixelHeight, title, true);
     if (!state.window->isOpen()) {
         std::cerr << "tessiva3: cannot open the canvas (" << state.window->error() << ")\n";
