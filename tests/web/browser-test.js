@@ -315,8 +315,11 @@ async function frameTime(browser, address, figures) {
   const page = await newPage(browser, viewport, IPHONE_AGENT);
   const args = ['--simulator', '--switch', 'DEBUG', '--switch', 'DEBUG_PLAY_LEVEL', '--switch', 'DEBUG_PATH=5',
     '--switch', 'DEBUG_LEVEL=23', '--switch', 'DEBUG_HIDE_EFFECTS'];
+  const started = Date.now();
   await page.goto(address + '?' + args.map((a) => 'arg=' + encodeURIComponent(a)).join('&'));
-  await waitScene(page, 'level', 90);
+  await waitFor(page, 'level 5-23', (s) => s.scene === 'level', 90);
+  figures.directLevelMs = Date.now() - started;
+  await waitScene(page, 'level', 10);
   await sleep(4000);
   const session = await page.target().createCDPSession();
   await session.send('Performance.enable');
@@ -412,8 +415,8 @@ async function main() {
   const mb = (figures.bytesBeforeLogo / 1e6).toFixed(2);
   console.log(`browser test passed; shots in ${SHOTS}`);
   console.log(`bytes before the logo: ${figures.bytesBeforeLogo} (${mb} MB)`);
-  console.log(`navigation to the logo: ${figures.logoMs} ms; tap on level 1 to its scene: ${figures.levelMs} ms; ` +
-    `reload to the home menu: ${figures.reloadHomeMs} ms`);
+  console.log(`navigation to the logo: ${figures.logoMs} ms; to level 5-23 opened directly: ${figures.directLevelMs} ms; ` +
+    `tap on level 1 to its scene: ${figures.levelMs} ms; reload to the home menu: ${figures.reloadHomeMs} ms`);
   console.log(`tracks fetched by the home menu: ${figures.tracks.join(', ')}`);
   console.log(`level 5-23 for 10 s: ${figures.frames} frames, interval median ${figures.frameIntervalMedian.toFixed(1)} ms, ` +
     `95th percentile ${figures.frameIntervalP95.toFixed(1)} ms; main thread ${figures.mainThreadMsPerFrame.toFixed(2)} ms ` +
