@@ -22,7 +22,8 @@ struct Entries {
 #ifdef __EMSCRIPTEN__
 // The browser build links the library statically.
 Entries open() {
-    return {true, &TTF_Init, &TTF_WasInit, &TTF_OpenFont, &TTF_SizeUTF8, &TTF_RenderUTF8_Blended, &TTF_CloseFont};
+    return {true,          &TTF_Init, &TTF_WasInit, &TTF_OpenFont, &TTF_SizeUTF8, &TTF_RenderUTF8_Blended,
+            &TTF_CloseFont};
 }
 #else
 template <typename Function>

@@ -194,7 +194,8 @@ void load() {
     if (composer::getSceneName() != "level") initTimer();
     if (isQuiet()) fadeIn();
     // The track after it, ready by the time this one ends (a browser fetches it meanwhile).
-    audio::prefetch(std::string(MUSIC_PATH) + set->filepaths[static_cast<size_t>(e.trackIndex % set->count())]);
+    audio::prefetch(std::string(MUSIC_PATH) +
+                    set->filepaths[static_cast<size_t>(e.trackIndex % set->count())]);
 }
 
 void fadeIn() {

@@ -13,13 +13,17 @@ namespace {
 
 BrowserNative* current = nullptr;
 
-// The page's shell (web/shell.js) draws the alert and calls back tessiva_web_answer.
-EM_JS(void, pageAlert, (int id, const char* json), { Module.tessivaShell.alert(id, JSON.parse(UTF8ToString(json))); });
+// The page's shell (web/shell.js) draws the alert and calls back tessiva_web_answer. The bodies
+// are JavaScript, kept from the C++ formatter.
+// clang-format off
+EM_JS(void, pageAlert, (int id, const char* json),
+      { Module.tessivaShell.alert(id, JSON.parse(UTF8ToString(json))); });
 EM_JS(int, pageOpen, (const char* url), { return Module.tessivaShell.open(UTF8ToString(url)) ? 1 : 0; });
 EM_JS(int, pageShare, (const char* data, int size, const char* text, int download), {
     const bytes = HEAPU8.slice(data, data + size);
     return Module.tessivaShell.share(bytes, UTF8ToString(text), download !== 0) ? 1 : 0;
 });
+// clang-format on
 
 bool offer(const std::filesystem::path& picture, const std::string& text, bool downloadOnly) {
     auto bytes = files::readFile(picture);

@@ -33,7 +33,9 @@
 namespace web {
 namespace {
 
-// The viewport in CSS pixels and the device pixels per CSS pixel.
+// The bodies are JavaScript, kept from the C++ formatter.
+// clang-format off
+// The viewport in CSS pixels.
 EM_JS(double, viewportWidth, (), { return window.innerWidth; });
 EM_JS(double, viewportHeight, (), { return window.innerHeight; });
 // The canvas's size on the page in CSS pixels (SDL sizes its pixels, the page its place).
@@ -48,8 +50,10 @@ EM_JS(void, pageReady, (), { Module.tessivaShell.ready(); });
 // asked to leave, the browser goes back for real.
 EM_JS(void, afterBack, (int leave), { Module.tessivaShell.afterBack(leave !== 0); });
 EM_JS(void, fetchResource, (const char* path, void* done), {
-    Module.tessivaShell.fetchResource(UTF8ToString(path), function(ok) { Module._tessiva_web_fetched(done, ok ? 1 : 0); });
+    Module.tessivaShell.fetchResource(
+        UTF8ToString(path), function(ok) { Module._tessiva_web_fetched(done, ok ? 1 : 0); });
 });
+// clang-format on
 
 struct Page {
     std::unique_ptr<sdl::Window> window;
@@ -84,14 +88,16 @@ void fitToViewport() {
     facts.pixelHeight = pixelHeight;
     sys::setFacts(facts);
     display::setScreenSize(pixelWidth, pixelHeight);
-    display::setScaleFactor(std::min(pixelWidth / display::contentWidth(), pixelHeight / display::contentHeight()));
+    display::setScaleFactor(
+        std::min(pixelWidth / display::contentWidth(), pixelHeight / display::contentHeight()));
     runtime::invalidate();
 }
 
 // Sees events as the browser delivers them, inside its handlers: the only moment a page may
 // start its sound.
 int watch(void*, SDL_Event* event) {
-    bool gesture = event->type == SDL_FINGERDOWN || event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_KEYDOWN;
+    bool gesture =
+        event->type == SDL_FINGERDOWN || event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_KEYDOWN;
     if (gesture && page && page->sound) page->sound->startOpening();
     return 0;
 }

@@ -55,10 +55,10 @@ class FetchedTracksTest : public ::testing::Test {
 
     // Plays a stream on channel 1; `ended` turns true on its completed end notice.
     void play(const audio::SoundPtr& sound, bool& ended) {
-        ASSERT_EQ(audio::play(sound, {.channel = 1, .onComplete = [&ended](const audio::EndEvent& e) {
-                                          ended = e.completed;
-                                      }}),
-                  1);
+        ASSERT_EQ(
+            audio::play(sound, {.channel = 1,
+                                .onComplete = [&ended](const audio::EndEvent& e) { ended = e.completed; }}),
+            1);
     }
 
     testsupport::TempFolder scratch{"fetched-tracks"};
