@@ -56,6 +56,12 @@ PlainPicture::PlainPicture(ScenePicture picture, int width, int height,
                                                    : nullptr);
     }
     turned_.assign(picture_.turners.size(), 0);
+    for (const auto& box : picture_.clips) {
+        const int x0 = static_cast<int>(std::lround(box.xMin * scale_ + offsetX_));
+        const int y0 = static_cast<int>(std::lround(box.yMin * scale_));
+        clips_.push_back({x0, y0, static_cast<int>(std::lround(box.xMax * scale_ + offsetX_)) - x0,
+                          static_cast<int>(std::lround(box.yMax * scale_)) - y0});
+    }
 }
 
 PlainPicture::~PlainPicture() {
@@ -97,6 +103,12 @@ SDL_Texture* PlainPicture::textTexture(const Sprite& sprite) {
 }
 
 void PlainPicture::step() {
+    Scroller& scroller = picture_.scroller;
+    scrolled_ += scroller.step;
+    if (scroller.period > 0 && ++scrollFrames_ == scroller.period) {
+        scroller.step = -scroller.step;
+        scrollFrames_ = 0;
+    }
     rowColors_.resize(picture_.rows.size());
     for (size_t i = 0; i < picture_.rows.size(); ++i) {
         RowHue& row = picture_.rows[i];
@@ -120,26 +132,36 @@ void PlainPicture::step() {
 void PlainPicture::draw() {
     SDL_SetRenderDrawColor(renderer_, byte(picture_.background[0]), byte(picture_.background[1]),
                            byte(picture_.background[2]), 255);
+    clipTo(-1);
     SDL_RenderClear(renderer_);
     for (size_t i = 0; i < picture_.sprites.size(); ++i) {
         const Sprite& sprite = picture_.sprites[i];
+        const double dx = sprite.scrolls ? scrolled_ : 0;
+        clipTo(sprite.clip);
         Color color{byte(sprite.r), byte(sprite.g), byte(sprite.b)};
         if (sprite.row > 0 && static_cast<size_t>(sprite.row) <= rowColors_.size())
             color = rowColors_[sprite.row - 1];
         double alpha = sprite.alpha * (sprite.turner >= 0 ? picture_.turners[sprite.turner].pulse : 1);
         if (sprite.isPicture || sprite.isText)
-            copy(sprite, i, color, byte(alpha));
+            copy(sprite, dx, i, color, byte(alpha));
         else
-            fill(sprite, color, byte(alpha));
+            fill(sprite, dx, color, byte(alpha));
     }
     SDL_RenderPresent(renderer_);
 }
 
-void PlainPicture::fill(const Sprite& sprite, Color color, Uint8 alpha) {
+void PlainPicture::clipTo(int clip) {
+    if (clip == clip_) return;
+    clip_ = clip;
+    SDL_RenderSetClipRect(renderer_, clip < 0 ? nullptr : &clips_[static_cast<size_t>(clip)]);
+}
+
+void PlainPicture::fill(const Sprite& sprite, double dx, Color color, Uint8 alpha) {
     if (alpha == 0) return;
     // Whole-pixel edges, so neighbouring faces meet without seams.
-    int x0 = static_cast<int>(std::lround((sprite.x - sprite.width / 2) * scale_ + offsetX_));
-    int x1 = static_cast<int>(std::lround((sprite.x + sprite.width / 2) * scale_ + offsetX_));
+    const double x = sprite.x + dx;
+    int x0 = static_cast<int>(std::lround((x - sprite.width / 2) * scale_ + offsetX_));
+    int x1 = static_cast<int>(std::lround((x + sprite.width / 2) * scale_ + offsetX_));
     int y0 = static_cast<int>(std::lround((sprite.y - sprite.height / 2) * scale_));
     int y1 = static_cast<int>(std::lround((sprite.y + sprite.height / 2) * scale_));
     SDL_Rect where{x0, y0, std::max(x1 - x0, 1), std::max(y1 - y0, 1)};
@@ -148,9 +170,9 @@ void PlainPicture::fill(const Sprite& sprite, Color color, Uint8 alpha) {
     SDL_RenderFillRect(renderer_, &where);
 }
 
-void PlainPicture::copy(const Sprite& sprite, size_t index, Color color, Uint8 alpha) {
+void PlainPicture::copy(const Sprite& sprite, double dx, size_t index, Color color, Uint8 alpha) {
     if (alpha == 0) return;
-    double x = sprite.x, y = sprite.y, angle = sprite.angle;
+    double x = sprite.x + dx, y = sprite.y, angle = sprite.angle;
     if (sprite.turner >= 0) {
         const Turner& turner = picture_.turners[sprite.turner];
         const double turn = turned_[sprite.turner] * M_PI / 180, dx = x - turner.x, dy = y - turner.y;

@@ -1,8 +1,9 @@
 #pragma once
-// The plain SDL program the level scene is measured against: it draws a ScenePicture the way a
+// The plain SDL program a scene is measured against: it draws a ScenePicture the way a
 // hand-written SDL loop would, on a software renderer of its own. Textures are made up front;
-// each frame it steps its own animation (hue drift, turning and pulsing dots), clears, fills the
-// rectangles and copies the pictures and texts. No display tree, no tweens, no timers.
+// each frame it steps its own animation (hue drift, turning and pulsing dots, a scrolling strip),
+// clears, fills the rectangles and copies the pictures and texts, each within its clip box. No
+// display tree, no tweens, no timers.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -23,7 +24,8 @@ class PlainPicture {
     PlainPicture(const PlainPicture&) = delete;
     PlainPicture& operator=(const PlainPicture&) = delete;
 
-    // One frame of animation: each row's hue moves on, each dot group turns and pulses.
+    // One frame of animation: each row's hue moves on, each dot group turns and pulses, the strip
+    // moves.
     void step();
     // Clears to the background and draws every sprite, then presents.
     void draw();
@@ -35,8 +37,10 @@ class PlainPicture {
     };
     SDL_Texture* texture(const std::string& path);
     SDL_Texture* textTexture(const Sprite& sprite);
-    void fill(const Sprite& sprite, Color color, Uint8 alpha);
-    void copy(const Sprite& sprite, size_t index, Color color, Uint8 alpha);
+    // dx: how far the sprite stands from where it was read (the scroll).
+    void fill(const Sprite& sprite, double dx, Color color, Uint8 alpha);
+    void copy(const Sprite& sprite, double dx, size_t index, Color color, Uint8 alpha);
+    void clipTo(int clip);
 
     ScenePicture picture_;
     double scale_ = 1, offsetX_ = 0;
@@ -49,6 +53,10 @@ class PlainPicture {
     std::vector<SDL_Texture*> spriteTextures_;  // per sprite, null for fills
     std::vector<double> turned_;                // per turner, degrees since the picture was read
     std::vector<Color> rowColors_;              // per row, once the drift has stepped
+    std::vector<SDL_Rect> clips_;               // per clip box, device pixels
+    int clip_ = -1;                             // the clip in force while drawing
+    double scrolled_ = 0;                       // units the strip moved since it was read
+    int scrollFrames_ = 0;                      // frames since the strip last turned
 };
 
 }  // namespace bench

@@ -18,7 +18,10 @@
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
 #include "engine/system/SystemEvents.hpp"
+#include "game/classes/level/Menu.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/scenes/default.hpp"
+#include "game/scenes/home.hpp"
 #include "game/scenes/level.hpp"
 #include "game/startup.hpp"
 
@@ -27,15 +30,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A player past the intro and the tutorial, so the level plays as it does from then on.
-fs::path makeDocuments() {
+// A player past the intro (and the tutorial, when onboarded), so the screens show as they do
+// from then on.
+fs::path makeDocuments(bool onboarded) {
     std::string pattern = (fs::temp_directory_path() / "tessiva3-bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a documents folder");
     fs::path folder = pattern;
     std::ofstream(folder / settings::kDataFile) << nlohmann::json{
         {"initialized", true},
-        {"onboarded", true},
+        {"onboarded", onboarded},
         {"introShown", true},
+        {"holidayInitiated", true},  // else the holiday season shows the intro again
         {"hintInstructionsShown", true}}.dump();
     return folder;
 }
@@ -46,10 +51,15 @@ sys::Facts factsFor(const PlayedGameOptions& options) {
     facts.pixelHeight = options.pixelHeight;
     facts.simulator = true;  // the switches below are honoured only there
     facts.seed = 1;
-    facts.switches = {{"DEBUG", "1"},
-                      {"DEBUG_PLAY_LEVEL", "1"},
-                      {"DEBUG_PATH", std::to_string(options.pathid)},
-                      {"DEBUG_LEVEL", std::to_string(options.levelid)}};
+    // The music's cues change the home menu's showcase and pulse its controls; held, the home
+    // screens stand still like the level does.
+    facts.switches = {{"DEBUG", "1"}, {"DEBUG_HOLD_CUES", "1"}};
+    if (options.opening == Opening::Level) {
+        facts.switches.emplace("DEBUG_PLAY_LEVEL", "1");
+        facts.switches.emplace("DEBUG_PATH", std::to_string(options.pathid));
+        facts.switches.emplace("DEBUG_LEVEL", std::to_string(options.levelid));
+    }
+    if (options.demo) facts.switches.emplace("DEMO", "1");
     // These documents name no chapter, which counts as the holiday one: snow unless hidden.
     if (!options.snow) facts.switches.emplace("DEBUG_HIDE_EFFECTS", "1");
     return facts;
@@ -77,7 +87,7 @@ struct PlayedGame::Session {
     }
 };
 
-PlayedGame::PlayedGame(PlayedGameOptions options) : documents_(makeDocuments()) {
+PlayedGame::PlayedGame(PlayedGameOptions options) : documents_(makeDocuments(options.onboarded)) {
     files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
     files::setDirectory(files::Directory::Documents, documents_);
     files::setDirectory(files::Directory::Caches, documents_ / ".caches");
@@ -91,10 +101,27 @@ PlayedGame::PlayedGame(PlayedGameOptions options) : documents_(makeDocuments()) 
     app::Hooks hooks = startup::hooks();
     app::applyContentArea(hooks.contentArea(sys::facts()));
     startup::wire();
+    game::registerOpeningScenes();
+    game::registerHomeScene();
     game::registerLevelScenes();
     startup::launch();
     logging::setPrinting(false);
     sys::sendSystemEvent("applicationStart");
+    if (options.opening != Opening::Level) openHome(options.opening == Opening::Selector);
+}
+
+// The splash moves on to the home menu, whose entrance is over by then; the selector slides in
+// once play is tapped.
+void PlayedGame::openHome(bool selector) {
+    constexpr double kSplashMs = 2500, kEntranceMs = 6000, kSelectorMs = 3000;
+    advance(kSplashMs + kEntranceMs);
+    auto* home = homeScene();
+    if (!home || !home->getMenu()) throw std::runtime_error("the game did not reach the home menu");
+    if (!selector) return;
+    const auto* play = home->getMenu()->getControl("play");
+    if (!play || !play->group) throw std::runtime_error("the home menu has no play control");
+    tap(*play->group);
+    advance(kSelectorMs);
 }
 
 PlayedGame::~PlayedGame() {
@@ -123,6 +150,28 @@ SDL_Surface* PlayedGame::surface() const {
     return session_->target;
 }
 
+void PlayedGame::tap(double x, double y) {
+    session_->session.tap(x, y);
+}
+
+void PlayedGame::tap(const display::DisplayObject& object) {
+    double x = 0, y = 0;
+    object.localToContent(0, 0, x, y);
+    tap(x, y);
+}
+
+void PlayedGame::press(double x, double y) {
+    session_->session.touch(display::TouchPhase::Began, x, y);
+}
+
+void PlayedGame::move(double x, double y) {
+    session_->session.touch(display::TouchPhase::Moved, x, y);
+}
+
+void PlayedGame::release(double x, double y) {
+    session_->session.touch(display::TouchPhase::Ended, x, y);
+}
+
 game::LevelScene* PlayedGame::levelScene() const {
     return dynamic_cast<game::LevelScene*>(composer::getScene("level"));
 }
@@ -130,6 +179,16 @@ game::LevelScene* PlayedGame::levelScene() const {
 game::Level* PlayedGame::level() const {
     auto* scene = levelScene();
     return scene ? scene->getLevel().get() : nullptr;
+}
+
+game::level::Menu* PlayedGame::levelMenu() const {
+    auto* scene = levelScene();
+    return scene ? dynamic_cast<game::level::Menu*>(scene->getMenu()) : nullptr;
+}
+
+game::HomeScene* PlayedGame::homeScene() const {
+    if (composer::getSceneName() != "home") return nullptr;
+    return dynamic_cast<game::HomeScene*>(composer::getScene("home"));
 }
 
 }  // namespace bench

@@ -1,5 +1,6 @@
 #include "bench/ScenePicture.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -14,6 +15,7 @@ struct Roles {
     std::map<const display::DisplayObject*, int> turners;  // dot group -> turner
     std::map<const display::DisplayObject*, int> pulses;   // dot holder -> turner
     bool roundDots = false;
+    const display::DisplayObject* scrolling = nullptr;
 };
 
 double degrees(double radians) {
@@ -53,16 +55,18 @@ class Reader {
   public:
     Reader(ScenePicture& picture, const Roles& roles) : picture_(picture), roles_(roles) {}
 
-    void read(const display::DisplayObject& object, double outerAlpha, int turner) {
+    void read(const display::DisplayObject& object, double outerAlpha, int turner, int clip = -1,
+              bool scrolls = false) {
         if (!object.isVisible) return;
         auto pulse = roles_.pulses.find(&object);
         // The pulse is animated, so it stays out of the sprites' own alpha.
         double alpha = pulse != roles_.pulses.end() ? outerAlpha : outerAlpha * object.alpha;
         if (!(alpha > 0) || (pulse != roles_.pulses.end() && !(object.alpha > 0))) return;
         if (auto found = roles_.turners.find(&object); found != roles_.turners.end()) turner = found->second;
+        scrolls = scrolls || &object == roles_.scrolling;
         if (auto* group = dynamic_cast<const display::Group*>(&object)) {
-            if (group->clip) throw UnreadableScene("a clipped group (" + group->name + ")");
-            for (const auto& child : group->children()) read(*child, alpha, turner);
+            if (group->clip) clip = addClip(*group, clip);
+            for (const auto& child : group->children()) read(*child, alpha, turner, clip, scrolls);
         } else if (auto* rect = dynamic_cast<const display::Rect*>(&object)) {
             if (rect->strokeWidth > 0) throw UnreadableScene("an outlined rectangle (" + rect->name + ")");
             if (rect->fillColor().a > 0) add(*rect, alpha * rect->fillColor().a, false, "", turner);
@@ -78,9 +82,28 @@ class Reader {
             throw UnreadableScene("an object of a kind the plain program does not draw (" + object.name +
                                   ")");
         }
+        if (picture_.sprites.size() > drawn_) {
+            picture_.sprites.back().clip = clip;
+            picture_.sprites.back().scrolls = scrolls;
+            drawn_ = picture_.sprites.size();
+        }
     }
 
   private:
+    // The group's clip box in content units, within the one it is drawn in already.
+    int addClip(const display::Group& group, int outer) {
+        ClipBox box;
+        group.localToContent(group.clip->xMin, group.clip->yMin, box.xMin, box.yMin);
+        group.localToContent(group.clip->xMax, group.clip->yMax, box.xMax, box.yMax);
+        if (outer >= 0) {
+            const ClipBox& around = picture_.clips[static_cast<size_t>(outer)];
+            box = {std::max(box.xMin, around.xMin), std::max(box.yMin, around.yMin),
+                   std::min(box.xMax, around.xMax), std::min(box.yMax, around.yMax)};
+        }
+        picture_.clips.push_back(box);
+        return static_cast<int>(picture_.clips.size()) - 1;
+    }
+
     void add(const display::DisplayObject& object, double alpha, bool isPicture, const std::string& path,
              int turner) {
         Sprite sprite;
@@ -105,6 +128,7 @@ class Reader {
 
     ScenePicture& picture_;
     const Roles& roles_;
+    size_t drawn_ = 0;
 };
 
 double turned(const display::DisplayObject& group) {
@@ -116,7 +140,7 @@ double turned(const display::DisplayObject& group) {
 
 }  // namespace
 
-ScenePicture readScene(const game::Level* level) {
+ScenePicture readScene(const game::Level* level, const display::DisplayObject* scrolling) {
     ScenePicture picture;
     picture.contentWidth = display::contentWidth();
     picture.contentHeight = display::contentHeight();
@@ -129,6 +153,11 @@ ScenePicture readScene(const game::Level* level) {
         const auto& blocks = level->getBlockRegistration();
         for (size_t i = 0; i < blocks.size(); ++i)
             picture.turners[i].angle = turned(*blocks[i]->getDotGroup());
+    }
+    roles.scrolling = scrolling;
+    if (scrolling) {
+        double y = 0;
+        scrolling->localToContent(0, 0, picture.scroller.x, y);
     }
     Reader(picture, roles).read(*display::stage(), 1.0, -1);
     return picture;
@@ -144,6 +173,7 @@ void learnSteps(ScenePicture& later, const ScenePicture& earlier) {
     }
     for (size_t i = 0; i < later.rows.size() && i < earlier.rows.size(); ++i)
         later.rows[i].step = std::abs(later.rows[i].hue - earlier.rows[i].hue);
+    later.scroller.step = later.scroller.x - earlier.scroller.x;
 }
 
 }  // namespace bench

@@ -1,11 +1,15 @@
 #pragma once
-// What a level scene shows, read once from the display tree into plain data: every rectangle and
-// picture the stage draws, in draw order and in content units, and what moves from frame to frame
-// (the dot groups that turn and pulse, the rows whose hue drifts). A plain program draws it.
+// What a scene shows, read once from the display tree into plain data: every rectangle, picture
+// and text the stage draws, in draw order and in content units, the boxes that clip them, and what
+// moves from frame to frame (on a level the dot groups that turn and pulse and the rows whose hue
+// drifts; on the chapter selector the strip that scrolls). A plain program draws it.
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+namespace display {
+class DisplayObject;
+}
 namespace game {
 class Level;
 }
@@ -27,6 +31,20 @@ struct Sprite {
     int row = 0;                   // takes the drifting colour of this board row (0: fixed)
     int turner = -1;               // turns and pulses with this dot group (-1: still)
     bool looksSameTurned = false;  // a round dot: drawn upright wherever it turns to
+    int clip = -1;                 // drawn within this clip box (-1: the whole screen)
+    bool scrolls = false;          // moves sideways with the scroller
+};
+
+// A box that its group's drawing stays within, content units.
+struct ClipBox {
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+// A strip dragged sideways: it moves step units a frame and turns back every `period` frames.
+struct Scroller {
+    double x = 0;     // where the scrolling group stood when read, content units
+    double step = 0;  // units a frame
+    int period = 0;   // frames between turns (0: never turns)
 };
 
 // A block's dots: they turn about the block's centre and their alpha pulses.
@@ -52,6 +70,8 @@ struct ScenePicture {
     std::vector<Sprite> sprites;       // bottom to top
     std::vector<Turner> turners;
     std::vector<RowHue> rows;  // row 1 first
+    std::vector<ClipBox> clips;
+    Scroller scroller;
 };
 
 // The stage drew something this reader does not know how to draw plainly.
@@ -59,10 +79,11 @@ struct UnreadableScene : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads the stage as it is now; the level (when given) tells which objects animate.
-ScenePicture readScene(const game::Level* level);
+// Reads the stage as it is now; the level (when given) tells which objects animate, and what is
+// inside `scrolling` (when given) moves with the scroller.
+ScenePicture readScene(const game::Level* level, const display::DisplayObject* scrolling = nullptr);
 
-// The per-frame steps of the turners and the rows, from two readings one frame apart.
+// The per-frame steps of the turners, the rows and the scroller, from two readings one frame apart.
 void learnSteps(ScenePicture& later, const ScenePicture& earlier);
 
 }  // namespace bench

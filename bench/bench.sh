@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Whole-process benchmarks of the game, run by `./tessiva bench idle|launch|memory`:
-#   idle     CPU of a still level (and, for reference, an animating one) in a real window (under
-#            Xvfb) over 20 s, as % of one core
+#   idle     CPU of each still screen (home menu, chapter selector, level, paused page, completion
+#            page, tutorial step) and, for reference, an animating level in a real window (under
+#            Xvfb) over 20 s, as % of one core; the screens are reached by clicks (xdotool)
 #   launch   headless start to exit against a trivial offscreen SDL program, and the first frame
 #            in a window against a trivial SDL window, timed in turn A B A B
-#   memory   peak resident memory of a 7 x 7 level played headless for 60 s of virtual time, and
-#            after 5 and after 30 level entries through the restart scene (no growth expected)
+#   memory   peak resident memory of a 7 x 7 level played headless for 60 s of virtual time, of a
+#            whole chapter (30 levels solved by a script in one run), after 10 and after 100 level
+#            entries and exits, and the heap over the 100 (heaptrack) by tenths (no growth expected)
 # Usage: bench/bench.sh BUILD_DIR COMMAND
 set -euo pipefail
 
@@ -26,17 +28,26 @@ trap cleanup EXIT
 # the level is measured alone.
 LEVEL=(--simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch DEBUG_PATH=5 --switch DEBUG_LEVEL=23
   --switch DEBUG_HIDE_EFFECTS)
+# A development run that opens no level itself: scripts open them (open-level).
+SIMULATOR=(--simulator --switch DEBUG_HIDE_EFFECTS)
 # A level on which nothing moves once it is revealed.
 STILL_LEVEL=(--simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch DEBUG_PATH=1 --switch DEBUG_LEVEL=10
   --switch DEBUG_HIDE_EFFECTS)
+# The home screens, with the music's cues held (otherwise the showcase changes on every palette cue)
+# and the snow hidden, as on the levels.
+HOME=(--simulator --switch DEBUG_HOLD_CUES --switch DEBUG_HIDE_EFFECTS)
 IDLE_SECONDS=20
 SETTLE_SECONDS=6  # the slide, the reveal and the opening of the slices are over by then
+HOME_SETTLE_SECONDS=9  # the splash (2 s) and the home menu's entrance
+# The window is 750 x 1334 pixels; its content area, 320 x 568 units, is scaled from the top-left.
+CONTENT_SCALE=2.34375
 
-# A documents folder of a player past the intro and the tutorial.
+# A documents folder of a player past the intro and the tutorial ($2 = false: before the tutorial).
 documents() {
   local folder="$WORK/$1"
   mkdir -p "$folder"
-  echo '{"initialized":true,"onboarded":true,"introShown":true,"hintInstructionsShown":true}' >"$folder/settings.json"
+  echo "{\"initialized\":true,\"onboarded\":${2:-true},\"introShown\":true,\"holidayInitiated\":true,\"hintInstructionsShown\":true}" \
+    >"$folder/settings.json"
   echo "$folder"
 }
 
@@ -72,31 +83,118 @@ cpu_ticks() {
   echo $(("${12}" + "${13}"))
 }
 
-# CPU of one level in a window over IDLE_SECONDS once it has settled; $1 names it, the rest opens it.
-level_cpu() {
-  local name="$1" docs pid before after ticks
-  shift
-  docs="$(documents "idle-$name")"
-  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" TESSIVA_FRAME_PACING=1 "$GAME" --documents "$docs" "$@" \
-    >"$WORK/game-$name.log" 2>&1 &
-  pid=$!
-  sleep "$SETTLE_SECONDS"
-  kill -0 "$pid" 2>/dev/null || { echo "the game ended early:" >&2; cat "$WORK/game-$name.log" >&2; exit 1; }
-  before="$(cpu_ticks "$pid")"
+# Starts the game in a window on documents $2 (a folder name) with the options after it, logging to
+# game-$1.log and its analytics events to events-$1.jsonl; sets GAME_PID and GAME_DOCS.
+start_window_game() {
+  local name="$1"
+  GAME_DOCS="$(documents "idle-$name" "$2")"
+  shift 2
+  SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" TESSIVA_FRAME_PACING=1 "$GAME" --documents "$GAME_DOCS" \
+    --events "$WORK/events-$name.jsonl" "$@" >"$WORK/game-$name.log" 2>&1 &
+  GAME_PID=$!
+}
+
+# Presses and releases at a content point of the game's window.
+click() {
+  local window x y
+  window="$(xdotool search --sync --name '^Tessiva 3$' | head -n 1)"
+  x="$(awk -v v="$1" -v s="$CONTENT_SCALE" 'BEGIN { printf "%d", v * s }')"
+  y="$(awk -v v="$2" -v s="$CONTENT_SCALE" 'BEGIN { printf "%d", v * s }')"
+  xdotool mousemove --window "$window" "$x" "$y" mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+
+# Fails the run, with the game's log, when the game has ended or $1 does not hold.
+expect_on_screen() {
+  local name="$1" what="$2"
+  shift 2
+  kill -0 "$GAME_PID" 2>/dev/null || { echo "the game ended early:" >&2; cat "$WORK/game-$name.log" >&2; exit 1; }
+  "$@" || { echo "$name: $what did not show" >&2; kill "$GAME_PID"; exit 1; }
+}
+
+# CPU of the running game over IDLE_SECONDS, as % of a core, into CPU_FIGURE; then the game is
+# closed (and has written its frame pacing).
+idle_cpu() {
+  local before after ticks
+  before="$(cpu_ticks "$GAME_PID")"
   sleep "$IDLE_SECONDS"
-  after="$(cpu_ticks "$pid")"
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  after="$(cpu_ticks "$GAME_PID")"
+  kill "$GAME_PID"
+  wait "$GAME_PID" 2>/dev/null || true
   ticks="$(getconf CLK_TCK)"
-  awk -v t=$((after - before)) -v hz="$ticks" -v s="$IDLE_SECONDS" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
+  CPU_FIGURE="$(awk -v t=$((after - before)) -v hz="$ticks" -v s="$IDLE_SECONDS" 'BEGIN { printf "%.1f", 100 * t / hz / s }')"
+}
+
+has_event() { grep -q "\"$2\"" "$WORK/events-$1.jsonl" 2>/dev/null; }
+has_setting() { grep -q "\"$1\"" "$GAME_DOCS/settings.json"; }
+
+# One screen's line: $1 labels it, $2 names the run, $3 says whether the player is onboarded, $4 is
+# how the screen is reached, the rest opens the game.
+report() {
+  local label="$1" name="$2" onboarded="$3" reach="$4"
+  shift 4
+  start_window_game "$name" "$onboarded" "$@"
+  "$reach" "$name"
+  idle_cpu
+  echo "  $label: $CPU_FIGURE %"
+}
+
+reach_level() { sleep "$SETTLE_SECONDS"; expect_on_screen "$1" "the level" has_event "$1" "Scene:level"; }
+reach_home() { sleep "$HOME_SETTLE_SECONDS"; expect_on_screen "$1" "the home menu" has_event "$1" "Scene:home"; }
+# The play control sits on row 4 of the showcase's five rows of 64 units.
+reach_selector() {
+  reach_home "$1"
+  click 161 349
+  sleep 4
+  expect_on_screen "$1" "the chapter selector" has_setting lastPathUsed
+}
+# The pause control is in the middle of the header band.
+reach_paused() {
+  reach_level "$1"
+  click 160 27
+  sleep 4
+  expect_on_screen "$1" "the paused page" has_event "$1" "Level:Pause"
+}
+# The level plays itself (DEMO) to its completion page.
+reach_complete() {
+  local waited
+  for waited in $(seq 40); do
+    has_event "$1" "Level:Complete" && break
+    sleep 1
+  done
+  sleep 4
+  expect_on_screen "$1" "the completion page" has_event "$1" "Level:Complete"
+}
+# "Show me how to play", at 40 % of the height, leads to the tutorial's first step.
+reach_tutorial() {
+  reach_level "$1"
+  click 160 227
+  sleep 4
+}
+
+level_run() { # the options that open level $1-$2 at once, the snow hidden
+  echo --simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch "DEBUG_PATH=$1" --switch "DEBUG_LEVEL=$2" \
+    --switch DEBUG_HIDE_EFFECTS
 }
 
 idle() {
+  command -v xdotool >/dev/null 2>&1 ||
+    { echo "xdotool is missing: install it with 'apt-get install xdotool' (./tessiva bench installs it)" >&2; exit 1; }
   start_xvfb
+  echo "still screens in a window, % of a core over $IDLE_SECONDS s once settled (goal: at most 3 % each):"
+  report "home menu (cues held)" home true reach_home "${HOME[@]}"
+  report "chapter selector (cues held)" selector true reach_selector "${HOME[@]}"
   # Level 1-10 has neither hue drift nor turning dots: once revealed nothing on it moves.
-  echo "still level 1-10 in a window: $(level_cpu still "${STILL_LEVEL[@]}") % of a core over $IDLE_SECONDS s (goal: at most 3 %)"
+  report "level 1-10" still true reach_level "${STILL_LEVEL[@]}"
+  # The page shows the level's palette, drifting with it where the level drifts: so level 1-10.
+  report "paused page of level 1-10" paused true reach_paused "${STILL_LEVEL[@]}"
+  # shellcheck disable=SC2046
+  report "completion page of level 1-2" complete true reach_complete $(level_run 1 2) --switch DEMO
+  # shellcheck disable=SC2046
+  report "tutorial step 1 on level 1-1" tutorial false reach_tutorial $(level_run 1 1)
   # Level 5-23 animates every frame; its figure shows what a moving level costs.
-  echo "animating level 5-23 in a window: $(level_cpu animating "${LEVEL[@]}") % of a core over $IDLE_SECONDS s (for reference)"
+  report "animating level 5-23 (for reference)" animating true reach_level "${LEVEL[@]}"
   # Its frame pacing over the whole run: a level that moves must keep 60 frames a second.
   echo "animating level 5-23, $(grep -h '^frames ' "$WORK/game-animating.log" || echo 'no pacing line')"
 }
@@ -120,31 +218,79 @@ launch() {
   echo "(goal: A/B at most 1.4)"
 }
 
-# A script entering $1 levels one after another through the restart scene; levels 21 to 25 of
-# chapter 5 in turn, so 5 entries already see every level that 30 do.
+# A script entering $1 levels one after another and leaving each for the chapter selector as a
+# player does (the pause control in the header, then the page's close control above it); levels
+# 21 to 25 of chapter 5 in turn, so the first 5 entries already see every level.
 entries_script() {
   local entry
   for entry in $(seq 0 $(($1 - 1))); do
-    printf 'open-level 5 %d\nwait 1000\nexpect-scene level\n' $((21 + entry % 5))
+    printf 'open-level 5 %d\nwait 4000\nexpect-scene level\ntap 160 27\nwait 3000\ntap 160 25\nwait 4500\nexpect-scene home\n' \
+      $((21 + entry % 5))
   done
 }
 
-peak_kib() { # the peak resident memory of a headless run of the script $1, in KiB
-  "$PROGRAMS/bench_peak_memory" "$GAME" --headless --script "$1" --documents "$(documents "memory-$2")" "${LEVEL[@]}" |
+# A player of chapter 3 (no snow; the rating prompt comes only in the first two chapters).
+chapter_documents() {
+  local folder="$WORK/memory-$1"
+  mkdir -p "$folder"
+  echo '{"initialized":true,"onboarded":true,"introShown":true,"holidayInitiated":true,"hintInstructionsShown":true,"lastPathUsed":3}' \
+    >"$folder/settings.json"
+  echo "$folder"
+}
+
+peak_kib() { # the peak resident memory of a headless run of the script $1 (documents $2), in KiB
+  local script="$1" docs="$2"
+  shift 2
+  "$PROGRAMS/bench_peak_memory" "$GAME" --headless --script "$script" --documents "$docs" "$@" |
     awk '$4 != 0 { print "exit " $4 > "/dev/stderr"; exit 1 } { print $2 }'
 }
 
+# The heap over a headless run of the script $1 under heaptrack, by tenths of the run: the low and
+# the high water of each tenth from the 2nd to the 9th (the 1st holds the start-up, the 10th the
+# exit), the growth of the low water from the 3rd to the 9th (the start-up, slow under heaptrack,
+# reaches into the 2nd), and what was left allocated at exit.
+heap_tenths() {
+  local script="$1" data
+  command -v heaptrack >/dev/null 2>&1 ||
+    { echo "heaptrack is missing: install it with 'apt-get install heaptrack'" >&2; exit 1; }
+  heaptrack -o "$WORK/heap" "$GAME" --headless --script "$script" --documents "$(chapter_documents heap)" \
+    "${SIMULATOR[@]}" >"$WORK/heaptrack.log" 2>&1 || { cat "$WORK/heaptrack.log" >&2; exit 1; }
+  data="$(ls "$WORK/heap".*)"
+  heaptrack_print -f "$data" -p 0 -a 0 -T 0 -l 0 -M "$WORK/heap.massif" --massif-detailed-freq 0 >"$WORK/heap.txt"
+  awk '/^time=/ { t = substr($0, 6) } /^mem_heap_B=/ { n++; T[n] = t; H[n] = substr($0, 12) }
+    END {
+      for (i = 1; i <= n; i++) {
+        w = int(10 * T[i] / T[n]); if (w > 9) w = 9
+        if (!(w in low) || H[i] < low[w]) low[w] = H[i]
+        if (H[i] > high[w]) high[w] = H[i]
+      }
+      printf "  heap by tenths of the run (heaptrack), low-high MB:"
+      for (w = 1; w <= 8; w++) printf " %.2f-%.2f", low[w] / 1e6, high[w] / 1e6
+      printf "\n  low water growth from the 3rd to the 9th tenth: %+.0f KB\n", (low[8] - low[2]) / 1e3
+    }' "$WORK/heap.massif"
+  awk '/^peak heap memory consumption:/ { printf "  heap peak %s", $5 }
+    /^total memory leaked:/ { printf ", left allocated at exit %s\n", $4 }' "$WORK/heap.txt"
+}
+
 memory() {
-  local five thirty
+  local ten hundred
   printf 'wait 60000\nexpect-scene level\n' >"$WORK/minute.script"
   echo "level 5-23 played headless for 60 s of virtual time (goal: about 19 MiB, unchanged or lower):"
-  peak_kib "$WORK/minute.script" minute | awk '{ printf "peak resident memory %.1f MiB (%s KiB)\n", $1 / 1024, $1 }'
-  entries_script 5 >"$WORK/five.script"
-  entries_script 30 >"$WORK/thirty.script"
-  five="$(peak_kib "$WORK/five.script" five)"
-  thirty="$(peak_kib "$WORK/thirty.script" thirty)"
-  echo "level entries through the restart scene (goal: no growth from 5 to 30):"
-  awk -v a="$five" -v b="$thirty" 'BEGIN { printf "peak after 5 entries %.1f MiB, after 30 entries %.1f MiB, growth %+d KiB\n", a / 1024, b / 1024, b - a }'
+  peak_kib "$WORK/minute.script" "$(documents memory-minute)" "${LEVEL[@]}" |
+    awk '{ printf "  peak resident memory %.1f MiB (%s KiB)\n", $1 / 1024, $1 }'
+
+  "$PROGRAMS/bench_chapter_script" "$BUILD/res/data/levels" 3 >"$WORK/chapter.script"
+  echo "chapter 3 played headless in one run, its 30 levels solved by the script (goal: at most 60 MB):"
+  peak_kib "$WORK/chapter.script" "$(chapter_documents chapter)" "${SIMULATOR[@]}" |
+    awk '{ printf "  peak resident memory %.1f MB (%s KiB)\n", $1 * 1024 / 1e6, $1 }'
+
+  entries_script 10 >"$WORK/ten.script"
+  entries_script 100 >"$WORK/hundred.script"
+  echo "level entries and exits (level, paused page, chapter selector), 10 against 100 (goal: no growth):"
+  ten="$(peak_kib "$WORK/ten.script" "$(chapter_documents ten)" "${SIMULATOR[@]}")"
+  hundred="$(peak_kib "$WORK/hundred.script" "$(chapter_documents hundred)" "${SIMULATOR[@]}")"
+  awk -v a="$ten" -v b="$hundred" 'BEGIN { printf "  peak resident memory after 10 %.1f MiB, after 100 %.1f MiB, growth %+d KiB\n", a / 1024, b / 1024, b - a }'
+  heap_tenths "$WORK/hundred.script"
 }
 
 case "$COMMAND" in

@@ -7,8 +7,10 @@ option(TESSIVA_FUZZ "Build the libFuzzer targets (clang)" OFF)
 
 file(GLOB FUZZ_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp ${CMAKE_SOURCE_DIR}/fuzz/targets/*.cpp)
 list(FILTER FUZZ_ENTRY_SOURCES EXCLUDE REGEX ".*/fuzz/LibFuzzerMain\\.cpp$")
-add_library(tessiva_fuzz_entries STATIC ${FUZZ_ENTRY_SOURCES})
+# The synthesiser's score reader comes along as a source: the synth tool links no library of ours.
+add_library(tessiva_fuzz_entries STATIC ${FUZZ_ENTRY_SOURCES} ${CMAKE_SOURCE_DIR}/tools/synth/Score.cpp)
 target_link_libraries(tessiva_fuzz_entries PUBLIC tessiva_game)
+target_include_directories(tessiva_fuzz_entries PRIVATE ${CMAKE_SOURCE_DIR}/tools/synth)
 
 if(TESSIVA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -22,10 +24,11 @@ if(TESSIVA_FUZZ)
 
   # One executable per entry, named by its target: fuzz-settings-file for settingsFile, and so on.
   set(FUZZ_TARGETS
-      settings-file:settingsFile progress-file:progressFile analytics-archive:analyticsArchive
+      settings-file:settingsFile progress-file:progressFile daily-file:dailyFile analytics-archive:analyticsArchive
       level-file:levelFile chapter-list:chapterList chapter-file:chapterFile timing-record:timingRecord
       translations:translationTable build-settings:buildSettings script:script command-line:commandLine
-      rating-file:ratingFile game-services-store:gameServicesStore push-record:pushRecord)
+      rating-file:ratingFile game-services-store:gameServicesStore push-record:pushRecord
+      music-score:musicScore)
   add_custom_target(fuzzers)
   foreach(pair ${FUZZ_TARGETS})
     string(REPLACE ":" ";" fields ${pair})

@@ -6,6 +6,7 @@ const std::vector<Target>& targets() {
     static const std::vector<Target> all{
         {"settings-file", settingsFile},
         {"progress-file", progressFile},
+        {"daily-file", dailyFile},
         {"analytics-archive", analyticsArchive},
         {"level-file", levelFile},
         {"chapter-list", chapterList},
@@ -18,6 +19,7 @@ const std::vector<Target>& targets() {
         {"rating-file", ratingFile},
         {"game-services-store", gameServicesStore},
         {"push-record", pushRecord},
+        {"music-score", musicScore},
     };
     return all;
 }

@@ -20,6 +20,7 @@ struct Target {
 // Player files in the documents folder.
 int settingsFile(const uint8_t* data, size_t size);
 int progressFile(const uint8_t* data, size_t size);
+int dailyFile(const uint8_t* data, size_t size);
 int analyticsArchive(const uint8_t* data, size_t size);
 int ratingFile(const uint8_t* data, size_t size);
 int gameServicesStore(const uint8_t* data, size_t size);
@@ -31,6 +32,8 @@ int chapterFile(const uint8_t* data, size_t size);
 int timingRecord(const uint8_t* data, size_t size);
 int translationTable(const uint8_t* data, size_t size);
 int buildSettings(const uint8_t* data, size_t size);
+// Our own content sources, read by the content builders.
+int musicScore(const uint8_t* data, size_t size);
 // What the person running the game types.
 int script(const uint8_t* data, size_t size);
 int commandLine(const uint8_t* data, size_t size);

@@ -195,6 +195,7 @@ void wireServices(collaborators::Slots& slots) {
     services.postScore = [](int pathid, int score) { leaderboards::post(pathid, score); };
     services.postPathAchievement = [](const std::string& name) { leaderboards::postPathAchievement(name); };
     services.postGridAchievement = [](int huecount) { leaderboards::postMasterAchievement(huecount); };
+    services.postDailyScore = [](int score) { leaderboards::postDaily(score); };
 }
 
 }  // namespace

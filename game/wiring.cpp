@@ -30,6 +30,7 @@ std::vector<Unfilled> unfilled() {
          {"services.postPathAchievement", "chapter achievements are not posted"}},
         {bool(w.services.postGridAchievement),
          {"services.postGridAchievement", "grid-size achievements are not posted"}},
+        {bool(w.services.postDailyScore), {"services.postDailyScore", "daily scores are not posted"}},
         {bool(w.menu), {"menu", "levels are played without the level menu"}},
         {bool(w.levelInstructions), {"levelInstructions", "no first-play tutorial"}},
         {bool(w.hintInstructions), {"hintInstructions", "no hint tutorial"}},

@@ -2,6 +2,7 @@
 // loader, then used the way the game uses it: read back, changed and saved.
 #include "fuzz/Scratch.hpp"
 #include "fuzz/Targets.hpp"
+#include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "services/analytics.hpp"
@@ -40,6 +41,21 @@ int progressFile(const uint8_t* data, size_t size) {
     userdata::setLevelProgress(chapter, 1, 100);
     userdata::incrementLevelHintCount(chapter, 1);
     userdata::incrementLevel(chapter);
+    return 0;
+}
+
+int dailyFile(const uint8_t* data, size_t size) {
+    freshFolders();
+    put(files::Directory::Documents, dailydata::fileName(), data, size);
+    dailydata::parseDaily(std::string_view(reinterpret_cast<const char*>(data), size));
+    dailydata::load();
+    dailydata::completedDates();
+    const calendar::Date day{2027, 3, 14};
+    dailydata::isCompleted(day);
+    dailydata::currentStreak(day);
+    dailydata::bestStreak();
+    dailydata::complete(day, day, true);
+    dailydata::complete(calendar::addDays(day, -1), day, false);
     return 0;
 }
 

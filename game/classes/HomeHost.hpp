@@ -2,6 +2,8 @@
 // What the home menu and the chapter selector ask of the scene that holds them. They find it
 // through their view's scene link; outside the home scene (in tests) they have no host and the
 // screen changes simply do not happen.
+#include <string>
+
 namespace game {
 
 class HomeHost {
@@ -15,6 +17,8 @@ class HomeHost {
     virtual void destroyMenu() = 0;
     // Opens a level (10 ms, no effect).
     virtual void playLevel(int pathid, int levelid) = 0;
+    // Opens the daily level of a date ("YYYY-MM-DD"; 10 ms, no effect).
+    virtual void playDaily(const std::string& date) = 0;
     // Clears onboarding and opens level 1 of chapter 1 with the tutorial.
     virtual void replayTutorial() = 0;
 };

@@ -11,6 +11,7 @@
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/level/LevelServices.hpp"
 #include "game/libs/clearmarks.hpp"
+#include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/globals.hpp"
@@ -36,18 +37,20 @@ void Level::setup(const display::GroupPtr& parent, Data::RecordPtr record) {
     name = "level";
     if (parent) parent->insert(shared_from_this());
     record_ = std::move(record);
+    clearMarks_ = clearmarks::isOn();
     createLevel();
     followClearMarks();
 }
 
 void Level::followClearMarks() {
     marksSubscription_ = clearmarks::subscribe(guarded([](Level& level) {
+        level.clearMarks_ = clearmarks::isOn();
         for (auto& block : level.blocks_) block->refreshMarks();
     }));
 }
 
 bool Level::wantsClearMarks() const {
-    return !editor_ && clearmarks::isOn();
+    return !editor_ && clearMarks_;
 }
 
 std::function<void()> Level::guarded(std::function<void(Level&)> fn) {
@@ -88,6 +91,7 @@ void Level::createLevel() {
     data_ = std::make_shared<Data>(this, record_);
     board_ = std::make_unique<Board>(data_);
     pathname_ = gamedata::getPathName(data_->getPathID(), globals::DATA_DIRECTORY());
+    daily_ = data_->getDailyDate();
     huecount_ = board_->getHueCount();
     const double width = display::contentWidth(), height = display::contentHeight();
     size_ = std::ceil(width / huecount_);
@@ -495,6 +499,7 @@ bool Level::isFirstSwapBlock(const Block& block) const {
 
 void Level::swapPair(const Board::Pair& pair, Board::SwapMode mode, Block& second, bool shield) {
     const auto outcome = board_->swap(*pair.first, *pair.second, mode);
+    if (mode == Board::SwapMode::User) ++spentSwaps_;
     if (outcome.hintsDisabled) fadeHintsButton();
     second.toBack();
     if (shield) showMenuOverlay();
@@ -589,6 +594,12 @@ void Level::validateAllBlocks() {
 
 void Level::complete() {
     if (!board_->complete()) return;
+    if (isDaily()) {
+        recordDailyCompletion();
+        // After a daily level there is no next one: the completion page leads home.
+        if (auto* scene = host()) scene->complete(true);
+        return;
+    }
     const bool last = gamedata::isLastLevel(getPathID(), getID(), globals::DATA_DIRECTORY());
     recordCompletion(last);
     if (auto* scene = host()) scene->complete(last);
@@ -612,6 +623,20 @@ void Level::recordCompletion(bool isLastLevel) {
         services.postGridAchievement(huecount_);
 }
 
+int Level::getMovesLeft() const {
+    const int swaps = data_ ? data_->getMoveCount() - 1 : 0;
+    return std::max(0, 2 * swaps - spentSwaps_);
+}
+
+void Level::recordDailyCompletion() {
+    auto date = calendar::parseDate(daily_);
+    if (!date) return;
+    // A sitting begun on the level's own date still counts when it ends after midnight.
+    dailydata::complete(*date, calendar::today(), openedOn_ == *date);
+    auto& services = levelServices();
+    if (services.postDailyScore) services.postDailyScore(getMovesLeft());
+}
+
 void Level::incomplete() {
     if (!board_->incomplete()) return;
     if (auto* scene = host()) scene->incomplete();
@@ -620,6 +645,8 @@ void Level::incomplete() {
 // ---- hints, undo, demo ----
 
 int Level::getHintCountUsed() const {
+    // A daily level keeps no hints between sittings: its chapter's record is not its own.
+    if (isDaily()) return 0;
     return userdata::getLevelHintCount(pathname_, getID());
 }
 
@@ -664,7 +691,7 @@ void Level::hint() {
             Block* b = blockFor(answer.pair.second);
             if (!a || !b) break;
             processMove(*a, *b);
-            userdata::incrementLevelHintCount(pathname_, getID());
+            if (!isDaily()) userdata::incrementLevelHintCount(pathname_, getID());
             designEvent("Level:UseHint");
             break;
         }

@@ -28,6 +28,7 @@
 #include "game/classes/level/Block.hpp"
 #include "game/classes/level/Board.hpp"
 #include "game/classes/level/Data.hpp"
+#include "game/libs/calendar.hpp"
 
 namespace composer {
 class Scene;
@@ -120,6 +121,12 @@ class Level : public display::Group, public BlockManager {
     int getPathID() const override;
     std::string getPathName() const override { return pathname_; }
     int getID() const;
+    // Whether this is a daily level rather than a chapter's, and its date ("YYYY-MM-DD").
+    bool isDaily() const { return !daily_.empty(); }
+    const std::string& getDailyDate() const { return daily_; }
+    // A daily level's score as it stands: its swaps, less every swap spent beyond them in this
+    // sitting (taken back, or lost to a restart), never below 0.
+    int getMovesLeft() const;
     double getSize() const { return size_; }
     int getHueCount() const { return huecount_; }
     std::string getMoveIndicatorType() const override;
@@ -171,6 +178,7 @@ class Level : public display::Group, public BlockManager {
     void processDemoMove(const Board::Pair& pair);
     void validateAllBlocks();
     void recordCompletion(bool isLastLevel);
+    void recordDailyCompletion();
     void revealHintsButton();
     void fadeHintsButton();
     void showMenuOverlay();
@@ -191,11 +199,17 @@ class Level : public display::Group, public BlockManager {
     // Listens for the clear-marks setting so the marks follow it at once.
     void followClearMarks();
     std::optional<int> marksSubscription_;
+    // The setting as last heard: every block asks for it every frame, and reading the settings
+    // and the switches each time cost more than the whole animation.
+    bool clearMarks_ = false;
 
     Data::RecordPtr record_;
     std::shared_ptr<Data> data_;
     std::unique_ptr<Board> board_;
     std::string pathname_;
+    std::string daily_;
+    calendar::Date openedOn_ = calendar::today();  // the local date the sitting began
+    int spentSwaps_ = 0;  // the player's and the hints' swaps, over every attempt of this sitting
     int huecount_ = 0;
     double size_ = 0;
     bool editor_ = false;

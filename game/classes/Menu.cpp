@@ -11,6 +11,7 @@
 #include "engine/tween/Easing.hpp"
 #include "game/classes/HomeHost.hpp"
 #include "game/classes/menu/HomeLinks.hpp"
+#include "game/libs/calendar.hpp"
 #include "game/libs/clearmarks.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
@@ -34,6 +35,7 @@ const utils::Icon kAboutIcon{"assets/img/home/about.png", 22, 21};
 const utils::Icon kLeaderboardsIcon{"assets/img/home/leaderboards.png", 25, 25};
 const utils::Icon kAchievementsIcon{"assets/img/home/achievements.png", 25, 25};
 const utils::Icon kSettingsIcon{"assets/img/home/settings.png", 20, 21};
+const utils::Icon kDailyIcon{"assets/img/home/daily.png", 23, 23};
 const utils::Icon kPlayIcon{"assets/img/home/play.png", 27, 35};
 const utils::Icon kCloseIcon{"assets/img/close.png", 17, 17};
 const utils::Icon kLogoIcon{"assets/img/home/logo.png", 212, 53};
@@ -138,14 +140,16 @@ void Menu::buildControls() {
     auto rowY = [&](int row) { return height / 2 - kLayoutColumns * s / 2 + (row - 0.5) * s; };
     const double x = width / 2;
     const auto& d = device::get();
-    const double gap = d.isiPad ? 24 : 20;
+    // Four controls (daily among them) take the four-place layout; Android's fifth, achievements,
+    // joins them at the same spacing.
     const std::vector<double> places =
-        d.isAndroid ? std::vector<double>{x - 1.5 * s - 9, x - 0.5 * s - 4, x + 0.5 * s + 3, x + 1.5 * s + 9}
-                    : std::vector<double>{x - (s + gap), x, x + (s + gap)};
+        d.isAndroid ? std::vector<double>{x - 2 * s - 12, x - s - 6, x, x + s + 6, x + 2 * s + 12}
+                    : std::vector<double>{x - 1.5 * s - 9, x - 0.5 * s - 4, x + 0.5 * s + 3, x + 1.5 * s + 9};
     about_ = makeControl(homeLayer_, "about", kAboutIcon, places[0], rowY(2), 40);
     leaderboards_ = makeControl(homeLayer_, "leaderboards", kLeaderboardsIcon, places[1], rowY(2), 40);
     if (d.isAndroid)
         achievements_ = makeControl(homeLayer_, "achievements", kAchievementsIcon, places[2], rowY(2), 40);
+    daily_ = makeControl(homeLayer_, "daily", kDailyIcon, places[places.size() - 2], rowY(2), 40);
     settings_ = makeControl(homeLayer_, "settings", kSettingsIcon, places.back(), rowY(2), 40);
     play_ = makeControl(homeLayer_, "play", kPlayIcon, x + 1, rowY(4) + 1, 30);
     close_ = makeControl(closeLayer_, "close", kCloseIcon, x, globals::HEADER_SLICE_HEIGHT / 2, 40);
@@ -157,7 +161,7 @@ void Menu::buildControls() {
 std::vector<Menu::Control*> Menu::homeControls() {
     std::vector<Control*> list{&about_, &leaderboards_};
     if (achievements_.group) list.push_back(&achievements_);
-    list.insert(list.end(), {&settings_, &play_});
+    list.insert(list.end(), {&daily_, &settings_, &play_});
     return list;
 }
 
@@ -502,6 +506,18 @@ void Menu::viewTutorial() {
     });
 }
 
+void Menu::playDaily(const calendar::Date& date) {
+    // Only a day that has come, and at most the section's days back.
+    const int64_t back = calendar::dayNumber(calendar::today()) - calendar::dayNumber(date);
+    if (back < 0 || back >= MenuSection::DAILY_DAYS) return;
+    const std::string text = calendar::formatDate(date);
+    designEvent("Daily:Play", "Daily", text);
+    const double wait = prepForExit();
+    addTimer(wait + 250, [text](Menu& self) {
+        if (auto* host = self.getHost()) host->playDaily(text);
+    });
+}
+
 int Menu::toggleVolume(const std::string& which) {
     const bool music = which == "music";
     const int level = (MenuSection::storedVolume(which) + 1) % 3;
@@ -521,8 +537,8 @@ display::TouchListener Menu::listenerFor(const std::string& name) {
 }
 
 bool Menu::isHomeControl(const std::string& name) const {
-    return name == "about" || name == "leaderboards" || name == "achievements" || name == "settings" ||
-           name == "play";
+    return name == "about" || name == "leaderboards" || name == "achievements" || name == "daily" ||
+           name == "settings" || name == "play";
 }
 
 bool Menu::handleTouch(const std::string& name, const display::TouchEvent& event) {
@@ -588,8 +604,14 @@ void Menu::act(const std::string& name) {
         collaborators::call(slots.leaderboardsShow, std::nullopt, std::nullopt);
     } else if (name == "achievements") {
         collaborators::call(slots.leaderboardsShowAchievements);
-    } else if (name == "about" || name == "settings") {
-        open(name == "about" ? MenuSection::Kind::About : MenuSection::Kind::Settings);
+    } else if (name == "about" || name == "settings" || name == "daily") {
+        open(name == "about"      ? MenuSection::Kind::About
+             : name == "settings" ? MenuSection::Kind::Settings
+                                  : MenuSection::Kind::Daily);
+    } else if (name == "today") {
+        playDaily(calendar::today());
+    } else if (name.starts_with("day-")) {
+        if (auto date = calendar::parseDate(name.substr(4))) playDaily(*date);
     } else if (name == "maker") {
         openLink(home_links::makerURL(), "Link:Quillfen");
     } else if (name == "tessiva2") {

@@ -32,6 +32,7 @@
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/menu/Arrangement.hpp"
 #include "game/classes/menu/MenuSection.hpp"
+#include "game/libs/calendar.hpp"
 #include "game/libs/colors.hpp"
 #include "game/libs/music_cues.hpp"
 #include "game/libs/utils.hpp"
@@ -120,7 +121,7 @@ class Menu : public display::Group, public ArrangementManager {
         transition::TweenHandle fadeOut, fadeIn;
         std::shared_ptr<utils::HitArea> hitArea;  // none for the logo
     };
-    // "about", "leaderboards", "achievements" (Android only), "settings", "play", "close", "logo".
+    // "about", "leaderboards", "achievements" (Android only), "daily", "settings", "play", "close", "logo".
     const Control* getControl(const std::string& name) const;
     // The home controls in their row order, then play.
     std::vector<const Control*> getHomeControls() const;
@@ -170,6 +171,8 @@ class Menu : public display::Group, public ArrangementManager {
     void act(const std::string& name);
     void openLink(const std::string& url, const std::string& event);
     void viewTutorial();
+    // Leaves for the daily level of that date (today or one of the section's days before it).
+    void playDaily(const calendar::Date& date);
     void listenToSection();
     void designEvent(const std::string& id, const std::string& area,
                      const std::optional<std::string>& value = std::nullopt) const;
@@ -189,7 +192,7 @@ class Menu : public display::Group, public ArrangementManager {
     std::vector<ArrangementPtr> outgoing_;
     transition::TweenList outgoingFades_;
     display::GroupPtr arrangementLayer_, homeLayer_, sectionLayer_, closeLayer_, logoLayer_;
-    Control about_, leaderboards_, achievements_, settings_, play_, close_, logo_;
+    Control about_, leaderboards_, achievements_, daily_, settings_, play_, close_, logo_;
     MenuSectionPtr section_;
     display::RectPtr shield_, whiteout_;
     std::vector<int> highlighted_;

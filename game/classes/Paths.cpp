@@ -696,16 +696,20 @@ void Paths::showOnboardingCallouts() {
     removeOnboardingCallouts(0);
     const double width = display::contentWidth(), height = display::contentHeight();
     const auto font = fonts::families().raleway.at("bold");
+    // Between the level number's ink and the leaderboards control there is room for a compact
+    // bubble only; the chapter hint takes the same shape.
     onboarding_[0] = Callout::create({.parent = calloutsLayer_,
                                       .text = {"swipe to select a level"},
                                       .type = "up",
-                                      .position = {width / 2, bandCentre_ + 16},
-                                      .font = font});
+                                      .position = {width / 2, bandCentre_ + 8},
+                                      .font = font,
+                                      .compact = true});
     onboarding_[1] = Callout::create({.parent = calloutsLayer_,
                                       .text = {"swipe to select a chapter"},
                                       .type = "down",
                                       .position = {width / 2, height - globals::HEADER_SLICE_HEIGHT / 2 + 2},
-                                      .font = font});
+                                      .font = font,
+                                      .compact = true});
 }
 
 void Paths::removeOnboardingCallouts(double time) {

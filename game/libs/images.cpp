@@ -26,6 +26,8 @@ std::vector<Picture> pictures() {
         {"assets/img/home/leaderboards.png", {{25, 25}}},
         {"assets/img/home/achievements.png", {{25, 25}}},
         {"assets/img/home/settings.png", {{20, 21}, {19, 21}}},
+        {"assets/img/home/daily.png", {{23, 23}}},
+        {"assets/img/home/daily-done.png", {{12, 10}}},
         {"assets/img/home/play.png", {{27, 35}}},
         {"assets/img/home/logo.png", {{212, 53}}},
         {"assets/img/home/logo-basic.png", {{212, 53}}},

@@ -75,6 +75,8 @@ Tables loadTables() {
         std::string id = build_settings::get("LEADERBOARD_" + column + "_" + upper(name));
         if (!id.empty()) t.boards.push_back({name, prefix + id});
     }
+    if (std::string id = build_settings::get("LEADERBOARD_" + column + "_DAILY"); !id.empty())
+        t.boards.push_back({DAILY_BOARD, prefix + id});
     if (column == "GAME_CENTER") return t;
     for (const char* name : globals::PATH_NAMES) {
         std::string id = build_settings::get("ACHIEVEMENT_" + column + "_" + upper(name));
@@ -231,7 +233,14 @@ void init() {
 }
 
 void post(int pathid, int score) {
-    auto board = getLeaderboardID(pathid);
+    submit(getLeaderboardID(pathid), score);
+}
+
+void postDaily(int score) {
+    submit(getDailyLeaderboardID(), score);
+}
+
+void submit(const std::optional<std::string>& board, int score) {
     if (!board) return;
     const auto& d = device::get();
     if (d.isiOS) {
@@ -269,6 +278,12 @@ void showAchievements() {
             showOfflineAlert();
         }
     });
+}
+
+std::optional<std::string> getDailyLeaderboardID() {
+    for (const auto& board : IDS())
+        if (board.path == DAILY_BOARD) return board.id;
+    return std::nullopt;
 }
 
 std::optional<std::string> getLeaderboardID(int pathid) {

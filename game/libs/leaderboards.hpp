@@ -13,11 +13,12 @@
 
 namespace leaderboards {
 
-// One chapter's board.
+// One chapter's board, or the daily level's.
 struct Board {
-    std::string path;  // chapter name
+    std::string path;  // chapter name, or DAILY_BOARD
     std::string id;
 };
+inline constexpr const char* DAILY_BOARD = "daily";
 
 // A chapter's completion (path set) or a board size solved without hints (master, size set).
 struct Achievement {
@@ -44,6 +45,10 @@ const std::vector<Achievement>& ACHIEVEMENTS();
 void init();
 // Posts a chapter's score (Amazon boards take scores only through show).
 void post(int pathid, int score);
+// Posts a daily level's score: the moves it had left when it was solved.
+void postDaily(int score);
+// Sends a score to a board as the device's service takes it; nothing for an absent board.
+void submit(const std::optional<std::string>& board, int score);
 // Opens the leaderboards, on a chapter's board when both are given.
 void show(std::optional<int> pathid = std::nullopt, std::optional<int> score = std::nullopt);
 // Unlocks a chapter's achievement once (Android).
@@ -55,6 +60,8 @@ void showAchievements();
 
 // The board of the chapter whose chapter file carries that number; nullopt when none matches.
 std::optional<std::string> getLeaderboardID(int pathid);
+// The daily level's board; nullopt when the build settings name none.
+std::optional<std::string> getDailyLeaderboardID();
 std::optional<Achievement> getPathAchievement(const std::string& pathname);
 std::optional<Achievement> getMasterAchievement(int size);
 

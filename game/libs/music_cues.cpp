@@ -9,6 +9,7 @@
 #include "engine/timer/Timer.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 #include "game/libs/music.hpp"
+#include "game/libs/switches.hpp"
 
 namespace music {
 namespace {
@@ -137,6 +138,8 @@ void initTimer() {
 
 void startTimer() {
     stopTimer();
+    // Benchmarks of the home screens compare still pictures.
+    if (globals::switches().DEBUG_HOLD_CUES) return;
     cues().timer = timer::performWithDelay(CUE_TICK, tick, 0);
 }
 

@@ -22,6 +22,7 @@ constexpr NamedFlag kFlags[] = {
     {"DEBUG", &Switches::DEBUG},
     {"DEBUG_PLAY_LEVEL", &Switches::DEBUG_PLAY_LEVEL},
     {"DEBUG_HIDE_EFFECTS", &Switches::DEBUG_HIDE_EFFECTS},
+    {"DEBUG_HOLD_CUES", &Switches::DEBUG_HOLD_CUES},
     {"DEMO", &Switches::DEMO},
     {"USE_LEVEL_EDITOR", &Switches::USE_LEVEL_EDITOR},
     {"GENERATE_EASY_LEVELS", &Switches::GENERATE_EASY_LEVELS},
@@ -61,7 +62,8 @@ Switches switches() {
     Switches s = asked();
     applyCommandLine(s);
     if (!sys::facts().simulator) {
-        s.DEMO = s.DEBUG = s.DEBUG_HIDE_EFFECTS = s.ENABLE_ALL_LEVELS = s.USE_LEVEL_EDITOR = false;
+        s.DEMO = s.DEBUG = s.DEBUG_HIDE_EFFECTS = s.DEBUG_HOLD_CUES = s.ENABLE_ALL_LEVELS =
+            s.USE_LEVEL_EDITOR = false;
     }
     if (!s.DEBUG) {
         s.DEBUG_PLAY_LEVEL = false;

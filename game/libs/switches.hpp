@@ -15,6 +15,7 @@ struct Switches {
     int DEBUG_PATH = 1;
     int DEBUG_LEVEL = 50;
     bool DEBUG_HIDE_EFFECTS = false;
+    bool DEBUG_HOLD_CUES = false;  // the music's cues never fire, so the home screens hold still
     bool DEMO = false;
     bool USE_LEVEL_EDITOR = false;
     bool GENERATE_EASY_LEVELS = false;
@@ -22,8 +23,9 @@ struct Switches {
     bool CLEAR_MARKS = false;    // clear marks on, whatever the setting says
     std::string TEST_LANGUGAGE;  // empty: off
 };
-// The switches in force: outside the simulator DEMO, DEBUG, DEBUG_HIDE_EFFECTS, ENABLE_ALL_LEVELS
-// and USE_LEVEL_EDITOR are off whatever was asked; DEBUG_PLAY_LEVEL and TEST_LANGUGAGE need DEBUG.
+// The switches in force: outside the simulator DEMO, DEBUG, DEBUG_HIDE_EFFECTS, DEBUG_HOLD_CUES,
+// ENABLE_ALL_LEVELS and USE_LEVEL_EDITOR are off whatever was asked; DEBUG_PLAY_LEVEL and TEST_LANGUGAGE need
+// DEBUG.
 Switches switches();
 // Sets the switches as asked (the build's defaults, or the command line's).
 void setSwitches(const Switches& asked);

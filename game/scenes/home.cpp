@@ -120,6 +120,10 @@ void HomeScene::playLevel(int pathid, int levelid) {
                         {.effect = "", .time = 10, .params = {{"pathid", pathid}, {"levelid", levelid}}});
 }
 
+void HomeScene::playDaily(const std::string& date) {
+    composer::gotoScene("level", {.effect = "", .time = 10, .params = {{"daily", date}}});
+}
+
 void HomeScene::replayTutorial() {
     settings::set("onboarded", false);
     globals::ONBOARDED = false;

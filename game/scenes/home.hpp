@@ -36,6 +36,7 @@ class HomeScene : public composer::Scene, public HomeHost {
     void hidePaths() override;
     void destroyMenu() override;
     void playLevel(int pathid, int levelid) override;
+    void playDaily(const std::string& date) override;
     void replayTutorial() override;
 
     const std::string& getMode() const { return mode_; }

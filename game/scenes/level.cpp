@@ -2,6 +2,8 @@
 
 #include "engine/input/Touch.hpp"
 #include "engine/system/Log.hpp"
+#include "game/classes/level/DailyLevel.hpp"
+#include "game/libs/calendar.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/globals.hpp"
 #include "game/scenes/restart.hpp"
@@ -54,10 +56,34 @@ LevelScene::~LevelScene() {
     tearDown();
 }
 
+std::optional<nlohmann::json> LevelScene::dailyRecord(const std::string& text) {
+    auto date = calendar::parseDate(text);
+    if (!date) {
+        logging::print("daily level \"" + text + "\" is not a date");
+        return std::nullopt;
+    }
+    // Only days that have come: a level of a date to come is never played.
+    if (calendar::dayNumber(*date) > calendar::dayNumber(calendar::today())) {
+        logging::print("daily level " + text + " is still to come");
+        return std::nullopt;
+    }
+    return generation::dailyLevel(*date);
+}
+
 void LevelScene::create(const nlohmann::json& params) {
-    pathid_ = intParam(params, "pathid", 1);
-    levelid_ = intParam(params, "levelid", 0);
-    auto record = gamedata::getLevelData(pathid_, levelid_);
+    const bool daily = params.is_object() && params.contains("daily") && params["daily"].is_string();
+    std::optional<nlohmann::json> record;
+    if (daily) {
+        daily_ = params["daily"].get<std::string>();
+        record = dailyRecord(daily_);
+        // The chapter whose character it takes, and its day of the week.
+        pathid_ = record ? jsonInt(*record, "pathid") : 0;
+        levelid_ = record ? jsonInt(*record, "id") : 0;
+    } else {
+        pathid_ = intParam(params, "pathid", 1);
+        levelid_ = intParam(params, "levelid", 0);
+        record = gamedata::getLevelData(pathid_, levelid_);
+    }
     if (!record) {
         logging::print("level " + std::to_string(pathid_) + "-" + std::to_string(levelid_) + " not found");
     } else if (auto problem = Data::problem(*record); !problem.empty()) {
@@ -73,8 +99,11 @@ void LevelScene::create(const nlohmann::json& params) {
 void LevelScene::show(composer::Phase phase, const nlohmann::json&) {
     if (phase != composer::Phase::Did) return;
     if (!leveldata_) {
-        // Nothing to play: back to the chapter selector rather than an empty screen.
-        gotoPaths();
+        // Nothing to play: back to where it was chosen rather than an empty screen.
+        if (isDaily())
+            gotoHome();
+        else
+            gotoPaths();
         return;
     }
     level_ = Level::create(view, leveldata_);
@@ -105,7 +134,7 @@ void LevelScene::tearDown() {
 
 void LevelScene::complete(bool isLastLevel) {
     if (menu_) menu_->complete(isLastLevel);
-    if (pathid_ <= globals::FIRST_DEFAULT_PATH_ID && globals::isRatingEnabled(levelid_)) {
+    if (!isDaily() && pathid_ <= globals::FIRST_DEFAULT_PATH_ID && globals::isRatingEnabled(levelid_)) {
         timer::cancel(rateTimer_);
         rateTimer_ = timer::performWithDelay(750, [] {
             if (globals::RATING) globals::RATING->askToRate();
@@ -125,8 +154,9 @@ void LevelScene::incomplete() {
 }
 
 bool LevelScene::canShowLevelInstructions() {
-    // Asked by the level itself, so only the factory decides: a registered tutorial always runs.
-    return static_cast<bool>(levelInstructionsFactory());
+    // Asked by the level itself, so only the factory decides: a registered tutorial always runs,
+    // but never over a daily level, whose board is not the one the tutorial is written for.
+    return !isDaily() && static_cast<bool>(levelInstructionsFactory());
 }
 
 void LevelScene::showLevelInstructions() {

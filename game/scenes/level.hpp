@@ -5,6 +5,8 @@
 // without them the board is played alone.
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/scene/Composer.hpp"
 #include "engine/timer/Timer.hpp"
@@ -57,15 +59,21 @@ class LevelScene : public composer::Scene, public LevelHost {
     const std::shared_ptr<Instructions>& getHintInstructions() const { return hintInstructions_; }
     int getPathID() const { return pathid_; }
     int getLevelID() const { return levelid_; }
+    // Whether the scene plays a daily level (opened with the parameter "daily": "YYYY-MM-DD").
+    bool isDaily() const { return !daily_.empty(); }
+    const std::string& getDailyDate() const { return daily_; }
     const Data::RecordPtr& getLevelData() const { return leveldata_; }
     // Whether a rating prompt is waiting to be asked.
     bool isRatePending() const { return timer::isActive(rateTimer_); }
 
   private:
     void tearDown();
+    // The daily level of that date, when it is a date that has come.
+    static std::optional<nlohmann::json> dailyRecord(const std::string& text);
 
     int pathid_ = 1;
     int levelid_ = 0;
+    std::string daily_;
     Data::RecordPtr leveldata_;
     std::shared_ptr<LevelMenu> menu_;
     LevelPtr level_;

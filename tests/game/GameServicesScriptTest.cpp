@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "engine/files/Files.hpp"
+#include "tests/support/FlowScript.hpp"
 #include "tests/support/Process.hpp"
 #include "tests/support/ServiceResources.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -51,14 +52,20 @@ std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> solution(const 
     return swaps;
 }
 
-// Content points of the controls: the chapter selector's close control centred in the header
-// slice and its leaderboards control 40 below the band; the level page's close in its header; the
-// home menu's leaderboards control on row 2 of its five-hue board, at the centre.
-constexpr const char* kHeaderClose = "160 25";
-constexpr const char* kSelectorLeaderboards = "160 408";
-constexpr const char* kHomeLeaderboards = "160 219";
+// Content points of the controls on a screen: the chapter selector's close control centred in the
+// header slice and its leaderboards control below the band; the level page's close in its header;
+// the home menu's leaderboards control in its row of small controls.
+struct Controls {
+    explicit Controls(const testsupport::Screen& screen) {
+        const testsupport::Places p(screen);
+        headerClose = p.closePage();
+        selectorLeaderboards = p.selectorLeaderboards();
+        homeLeaderboards = p.at(p.leaderboards);
+    }
+    std::string headerClose, selectorLeaderboards, homeLeaderboards;
+};
 
-std::string script(const json& level) {
+std::string script(const json& level, const Controls& c) {
     std::ostringstream s;
     s << "expect-scene level\n"
          "wait 4000\n"  // the slices, then the blocks one after another
@@ -81,12 +88,12 @@ std::string script(const json& level) {
          "wait 2000\n"
          "expect-text next level\n"
          "shot completion.png\n"
-      << "tap " << kHeaderClose << "\n"
+      << "tap " << c.headerClose << "\n"
       << "wait 3500\n"
          "expect-scene home\n"
          "expect-text enlighten\n"
          "shot selector.png\n"
-      << "tap " << kSelectorLeaderboards << "\n"
+      << "tap " << c.selectorLeaderboards << "\n"
       << "wait 200\n"
          "expect-text Your best scores\n"
          "expect-text Enlighten\n"
@@ -94,10 +101,10 @@ std::string script(const json& level) {
          "shot selector-leaderboards.png\n"
          "tap 160 300\n"
          "wait 300\n"
-      << "tap " << kHeaderClose << "\n"
+      << "tap " << c.headerClose << "\n"
       << "wait 2500\n"
          "shot home.png\n"
-      << "tap " << kHomeLeaderboards << "\n"
+      << "tap " << c.homeLeaderboards << "\n"
       << "wait 200\n"
          "expect-text Leaderboards\n"
          "expect-text 15\n"
@@ -161,9 +168,9 @@ struct Shot {
 TEST(GameServicesScript, ALevelsScorePromptAndLeaderboardsFromTheRealScreens) {
     const json level = readJson(fs::path(TESSIVA_SOURCE_DIR) / "data/levels/2/level-15.json");
     ASSERT_TRUE(level.is_object());
-    const std::string text = script(level);
     const char* keep = std::getenv("TESSIVA_SHOTS_DIR");
     for (const auto& [width, height] : {std::pair{750, 1334}, std::pair{1125, 2436}}) {
+        const std::string text = script(level, Controls({"iPhone", width, height}));
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         testsupport::TempFolder folder("services-script");
         const fs::path documents = folder.file("documents"),
@@ -257,23 +264,24 @@ size_t occurrences(const std::string& text, const std::string& part) {
 
 TEST(GameServicesScript, BothLeaderboardsControlsAnswerOfflineWhenTheHostCannotBeReached) {
     OfflineGame game;
+    const Controls c({"iPhone", 750, 1334});
     // Each control's answer is queued before its tap; the game's log names every alert shown.
     std::ostringstream script;
     script << "wait 7000\n"  // the splash, then the home menu's entrance
               "expect-scene home\n"
               "answer 1\n"
-           << "tap " << kHomeLeaderboards << "\n"
+           << "tap " << c.homeLeaderboards << "\n"
            << "wait 200\n"
               "tap 161 351\n"  // play: the chapter selector
               "wait 2500\n"
               "expect-text enlighten\n"
               "answer 1\n"
-           << "tap " << kSelectorLeaderboards << "\n"
+           << "tap " << c.selectorLeaderboards << "\n"
            << "wait 200\n"
            // Both still answer afterwards: the selector's close, then the menu's settings.
-           << "tap " << kHeaderClose << "\n"
+           << "tap " << c.headerClose << "\n"
            << "wait 2500\n"
-              "tap 250 219\n"
+              "tap 265 219\n"
               "wait 1500\n"
               "expect-text reset game\n";
     auto run = game.play(script.str());

@@ -68,13 +68,13 @@ TEST(Wiring, EachEmptyEntryIsNamedOnceInTheSimulator) {
 
 TEST(Wiring, UnfilledFollowsTheWiringInUse) {
     ShellState state;
-    EXPECT_EQ(game::unfilled().size(), 17u);  // a reset world has nothing wired
+    EXPECT_EQ(game::unfilled().size(), 18u);  // a reset world has nothing wired
     auto& w = game::wiring();
     w.slots.startSnow = [] {};
     w.services.postScore = [](int, int) {};
     w.slots.showAlert = nullptr;  // the platform's alert stands in: never a gap
     auto gaps = game::unfilled();
-    EXPECT_EQ(gaps.size(), 15u);
+    EXPECT_EQ(gaps.size(), 16u);
     EXPECT_FALSE(listed(gaps, "slots.startSnow"));
     EXPECT_FALSE(listed(gaps, "services.postScore"));
     EXPECT_TRUE(listed(gaps, "services.postPathAchievement"));

@@ -14,6 +14,7 @@ struct HomeStandIn : composer::Scene, game::HomeHost {
     void showPaths() override { calls.push_back("showPaths"); }
     void hidePaths() override { calls.push_back("hidePaths"); }
     void destroyMenu() override { calls.push_back("destroyMenu"); }
+    void playDaily(const std::string& date) override { calls.push_back("playDaily " + date); }
     void playLevel(int pathid, int levelid) override {
         calls.push_back("playLevel " + std::to_string(pathid) + " " + std::to_string(levelid));
     }

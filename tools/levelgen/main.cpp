@@ -5,12 +5,14 @@
 //   levelgen tutorial-seed --resources DIR --from N        prints the first suitable seed
 //   levelgen check --resources DIR --levels DIR [--indicators FILE] [--design FILE]
 //   levelgen ship --documents DIR --data DIR --series FILE
+//   levelgen daily --resources DIR --date YYYY-MM-DD --out DIR   that date's level file
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include "engine/files/Files.hpp"
 #include "engine/system/Log.hpp"
+#include "tools/levelgen/Daily.hpp"
 #include "tools/levelgen/Shipping.hpp"
 
 namespace {
@@ -26,7 +28,8 @@ int usage() {
                  "usage: levelgen generate --resources DIR --documents DIR --seed N\n"
                  "       levelgen tutorial-seed --resources DIR --from N\n"
                  "       levelgen check --resources DIR --levels DIR [--indicators FILE] [--design FILE]\n"
-                 "       levelgen ship --documents DIR --data DIR --series FILE\n");
+                 "       levelgen ship --documents DIR --data DIR --series FILE\n"
+                 "       levelgen daily --resources DIR --date YYYY-MM-DD --out DIR\n");
     return 2;
 }
 
@@ -70,5 +73,9 @@ int main(int argc, char** argv) {
         return levelgen::check(found["--levels"], found["--indicators"], found["--design"]);
     if (command == "ship" && has({"--documents", "--data", "--series"}))
         return levelgen::ship(found["--documents"], found["--data"], found["--series"]);
+    if (command == "daily" && has({"--resources", "--date", "--out"})) {
+        logging::setPrinting(false);
+        return levelgen::writeDaily(found["--date"], found["--out"]);
+    }
     return usage();
 }

@@ -14,10 +14,10 @@
 #include "engine/files/Files.hpp"
 #include "game/classes/level/ChapterPlan.hpp"
 #include "game/classes/level/SolvedBoard.hpp"
+#include "game/classes/palettes/PaletteDesigner.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 #include "tools/palettes/ContactSheet.hpp"
-#include "tools/palettes/PaletteDesigner.hpp"
 #include "tools/palettes/Report.hpp"
 
 namespace {

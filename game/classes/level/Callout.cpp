@@ -25,6 +25,7 @@ constexpr double kArrowShadowAlpha = 0.05;
 constexpr double kArrowShadowOffset = 2.5;
 constexpr double kArrowInset = 3;
 constexpr double kPointerGap = 15;
+constexpr double kEdgeMargin = 4;  // least room between a bubble and the screen's side
 constexpr double kSlide = 20;
 constexpr double kPressedAlpha = 0.75;
 constexpr double kLineSpacing = 7;  // how far a line set apart moves down
@@ -153,11 +154,26 @@ void Callout::place() {
         arrow_->y += tuck;
         arrowShadow_->y += tuck;
     }
-    x = options_.position.x;
+    x = options_.position.x + inwardShift();
+    // The arrow still points at the spot when the bubble has moved in from an edge.
+    if (arrow_) {
+        arrow_->x -= x - options_.position.x;
+        arrowShadow_->x -= x - options_.position.x;
+    }
     finalY_ = py;
     const bool slidesDown = options_.type == "down" || moveDown();
     y = py + (slidesDown ? -kSlide : kSlide);
     alpha = 0;
+}
+
+double Callout::inwardShift() const {
+    // A long translation beside a corner control would otherwise run off the screen.
+    const double half = bubble_->width / 2, spot = options_.position.x;
+    const double left = kEdgeMargin, right = display::contentWidth() - kEdgeMargin - kShadowOffset;
+    if (2 * half > right - left) return display::contentWidth() / 2 - spot;
+    if (spot - half < left) return left - (spot - half);
+    if (spot + half > right) return right - (spot + half);
+    return 0;
 }
 
 double Callout::getDelay() const {

@@ -102,6 +102,8 @@ class Callout : public display::Group {
     void buildBubble();
     void buildArrow();
     void place();
+    // How far the bubble moves in from the spot to keep off the screen's sides.
+    double inwardShift() const;
     bool hasArrow() const { return options_.type == "up" || options_.type == "down"; }
     transition::TweenHandle tween(const display::ObjectPtr& object, transition::Params params);
     // Gives up the focus of a touch and stands up again.

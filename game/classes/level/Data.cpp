@@ -151,6 +151,12 @@ int Data::getID() const {
     return jsonInt(*data_, "id");
 }
 
+std::string Data::getDailyDate() const {
+    if (!data_ || !data_->is_object() || !data_->contains("daily") || !(*data_)["daily"].is_string())
+        return {};
+    return (*data_)["daily"].get<std::string>();
+}
+
 const Data::Record& Data::list(const char* key) const {
     if (data_ && data_->is_object() && data_->contains(key) && (*data_)[key].is_array()) return (*data_)[key];
     return emptyList();

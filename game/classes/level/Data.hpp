@@ -30,6 +30,8 @@ class Data {
     int getPathID() const;
     // Level number within its chapter.
     int getID() const;
+    // The date ("YYYY-MM-DD") of a daily level; empty for a chapter's level.
+    std::string getDailyDate() const;
 
     // The hue list, one per row from the top.
     const Record& getHues() const;

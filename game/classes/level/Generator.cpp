@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/system/Log.hpp"
-#include "engine/system/System.hpp"
 
 namespace generation {
 
@@ -105,7 +104,7 @@ std::optional<int> Generator::findBlockAtLowestMoveLevel(const std::vector<int>&
 
 std::optional<int> Generator::getRandomBlock(const std::vector<int>& blocks) const {
     if (blocks.empty()) return std::nullopt;
-    return blocks[sys::random(0, static_cast<int>(blocks.size()) - 1)];
+    return blocks[random_->between(0, static_cast<int>(blocks.size()) - 1)];
 }
 
 std::vector<int> Generator::findValidBlocks(int row, int column) const {

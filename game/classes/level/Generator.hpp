@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/classes/level/RandomSource.hpp"
+
 namespace generation {
 
 // The most moves a swap partner may have after its swap.
@@ -36,6 +38,8 @@ class Generator {
     void setMoveListener(MoveListener listener) { onMove_ = std::move(listener); }
     // Every level at difficulty 1, whatever is asked.
     void setEasy(bool easy) { easy_ = easy; }
+    // Draws from this source from now on (the engine's numbers unless told otherwise).
+    void setRandom(RandomSource& random) { random_ = &random; }
 
     // Scrambles the board from its current arrangement with swaps planned by the difficulty;
     // the solved arrangement is move 1. Returns the highest move count of any block.
@@ -81,6 +85,7 @@ class Generator {
 
     int colors_;
     bool easy_ = false;
+    RandomSource* random_ = &SystemRandom::shared();
     std::vector<GeneratorBlock> blocks_;
     std::vector<int> cells_;  // block id per cell, row by row
     nlohmann::json moves_ = nlohmann::json::array();

@@ -14,6 +14,8 @@ struct LevelServices {
     std::function<void(const std::string& pathname)> postPathAchievement;
     // The achievement for solving a board of that many hues without hints.
     std::function<void(int huecount)> postGridAchievement;
+    // The daily level's score: the moves it had left when it was solved.
+    std::function<void(int score)> postDailyScore;
 };
 
 // The slots in use (the wiring's).

@@ -11,6 +11,8 @@
 #include "engine/tween/Easing.hpp"
 #include "game/classes/Level.hpp"
 #include "game/libs/build_settings.hpp"
+#include "game/libs/calendar.hpp"
+#include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
@@ -67,6 +69,7 @@ void Menu::build(Properties properties) {
     props_ = std::move(properties);
     pathname_ = gamedata::getPathName(props_.pathid);
     if (pathname_.empty()) pathname_ = globals::pathName(props_.pathid);
+    if (props_.leveldata) daily_ = Data(nullptr, props_.leveldata).getDailyDate();
     if (pathname_ == "holiday") restAlpha_ = pageAlpha_ = 1;
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
     arrangementLayer_ = display::newGroup(self);
@@ -183,7 +186,7 @@ void Menu::disableControl(Control& c) {
 }
 
 void Menu::showControl(Control& c) {
-    if (globals::ONBOARDED) enableControl(c);
+    if (onboarded()) enableControl(c);
     addTween(c.group, {.alpha = 1, .time = 500, .easing = easing::outQuint});
 }
 
@@ -291,13 +294,14 @@ void Menu::bounceRestartShortcut() {
 // --- The hint control ---
 
 bool Menu::canHintsBeShown() {
-    const bool early =
-        (pathname_ == "holiday" || pathname_ == "enlighten") && props_.levelid < globals::MIN_HINT_LEVEL_ID;
+    // A daily level is no chapter's opening level: its hints are there from the start.
+    const bool early = !isDaily() && (pathname_ == "holiday" || pathname_ == "enlighten") &&
+                       props_.levelid < globals::MIN_HINT_LEVEL_ID;
     return !early || settings::isTrue(kHintsShownKey);
 }
 
 void Menu::revealHints() {
-    if (!globals::ONBOARDED || !canHintsBeShown()) return;
+    if (!onboarded() || !canHintsBeShown()) return;
     if (!settings::isTrue(kHintsShownKey)) {
         // Stored before the tutorial exists, so that it runs once whatever happens next.
         settings::set(kHintsShownKey, true);
@@ -335,7 +339,7 @@ void Menu::makeHintsInvisible() {
 
 void Menu::makeHintsVisible() {
     hints_.group->isVisible = true;
-    if (globals::ONBOARDED && canHintsBeShown()) enableHints();
+    if (onboarded() && canHintsBeShown()) enableHints();
 }
 
 void Menu::enableHints() {
@@ -500,6 +504,8 @@ void Menu::released(Kind kind) {
 // --- Actions ---
 
 void Menu::storeMoveProgress() {
+    // A daily level's chapter character is no chapter progress of the player's.
+    if (isDaily()) return;
     if (auto* level = getLevel())
         userdata::setLevelProgress(pathname_, props_.levelid, level->getMoveProgress());
 }
@@ -563,10 +569,15 @@ void Menu::exit() {
     storeMoveProgress();
     if (globals::BACKGROUND) globals::BACKGROUND->setFillColor(1, 1, 1);
     designEvent("Level:Exit");
-    goAfterExit([](LevelScene& scene) { scene.gotoPaths(); });
+    const bool daily = isDaily();
+    goAfterExit([daily](LevelScene& scene) { daily ? scene.gotoHome() : scene.gotoPaths(); });
 }
 
 void Menu::nextLevel() {
+    if (isDaily()) {
+        goAfterExit([](LevelScene& scene) { scene.gotoHome(); });
+        return;
+    }
     const bool completed = userdata::isPathCompleted(pathname_);
     if (!completed && !lastLevel_) {
         goAfterExit([](LevelScene& scene) { scene.nextLevel(); });
@@ -765,7 +776,7 @@ void Menu::showClose() {
                            .easing = easing::outQuint,
                            .onComplete = [weak = display::weakOf(this)] {
                                auto self = weak.lock();
-                               if (self && globals::ONBOARDED) self->enableClose();
+                               if (self && self->onboarded()) self->enableClose();
                            }});
 }
 
@@ -785,7 +796,7 @@ void Menu::activatePageControls() {
     for (auto& [name, area] : pageControls_) {
         // Before onboarding the tutorial leads the way: only the completion page's own controls react.
         const bool always = name == "next" || name == "share" || name == "wallpaper";
-        if (!always && !globals::ONBOARDED) continue;
+        if (!always && !onboarded()) continue;
         area->setTouchListener([weak = display::weakOf(this), name = name](const display::TouchEvent& event) {
             auto self = weak.lock();
             return self ? self->pageTouch(name, event) : false;
@@ -873,6 +884,9 @@ void Menu::showTweet() {
 }
 
 std::string Menu::getTweetText() const {
+    if (isDaily())
+        return "I solved the daily level of " + daily_ + " in " + build_settings::get("SOCIAL_HANDLE") +
+               "! " + globals::APP_URL();
     return "I solved " + pathname_ + " level " + std::to_string(getDisplayedLevelNumber()) + " in " +
            build_settings::get("SOCIAL_HANDLE") + "! " + globals::APP_URL();
 }
@@ -924,6 +938,8 @@ void Menu::hideWallpaper() {
 // --- The page content ---
 
 int Menu::getDisplayedLevelNumber() const {
+    // A daily level goes by its day of the month.
+    if (auto date = calendar::parseDate(daily_)) return date->day;
     int n = props_.levelid;
     for (int pathid = globals::FIRST_DEFAULT_PATH_ID; pathid < props_.pathid; ++pathid)
         n += globals::levelCount(pathid);
@@ -963,8 +979,10 @@ display::TextPtr Menu::addStyledText(const display::GroupPtr& group, const std::
 void Menu::addTitleItems(const colors::RGB& accent) {
     const double half = display::contentWidth() / 2;
     const double lift = device::get().isiPad ? 6 : 0;
+    // The daily level is titled like a chapter: by a name of its own in the chapter's face.
+    const std::string heading = isDaily() ? "daily" : pathname_;
     auto title =
-        addStyledText(content_, "    " + pathname_ + "    ", half, -lift, chapterTheme(), "title", accent);
+        addStyledText(content_, "    " + heading + "    ", half, -lift, chapterTheme(), "title", accent);
     title->anchorY = 0;
     items_.push_back(title);
     auto number = addStyledText(content_, " " + std::to_string(getDisplayedLevelNumber()) + " ", half, -lift,
@@ -1000,7 +1018,7 @@ void Menu::addMusicRow() {
                                            : utils::Icon{"assets/img/level/itunes.png", 25, 25};
     const utils::Icon stream{"assets/img/level/spotify.png", 24, 24};
     const double margin = d.isiPad ? 20 : 10;
-    const double linkAlpha = globals::ONBOARDED ? 0.65 : 0.2;
+    const double linkAlpha = onboarded() ? 0.65 : 0.2;
     for (auto [name, icon, x] : {std::tuple{"store", store, -width / 2 + margin + store.w / 2},
                                  std::tuple{"stream", stream, width / 2 - margin - stream.w / 2}}) {
         auto link = display::newGroup(row);
@@ -1047,9 +1065,13 @@ void Menu::addPausedItems(const colors::RGB& accent) {
     const double half = display::contentWidth() / 2, height = getContentHeight();
     const double dx = device::get().isiPad ? 100 : 76;
     auto* level = getLevel();
-    addProgressItem("current", level ? level->getMoveProgress() : 0, half - dx, 0.78 * height, accent);
-    addProgressItem("best", userdata::getLevelProgress(pathname_, props_.levelid), half + dx, 0.78 * height,
-                    accent);
+    const int current = level ? level->getMoveProgress() : 0;
+    addProgressItem("current", current, half - dx, 0.78 * height, accent);
+    // A daily level's best is whether its date is solved: its sittings are not kept.
+    const int best = !isDaily() ? userdata::getLevelProgress(pathname_, props_.levelid)
+                     : dailyDate() && dailydata::isCompleted(*dailyDate()) ? 100
+                                                                           : current;
+    addProgressItem("best", best, half + dx, 0.78 * height, accent);
     const auto found = captionTheme().menu.find("captions_lower");
     const double iconOffset =
         found != captionTheme().menu.end() && found->second.iconOffset ? *found->second.iconOffset : 0;
@@ -1075,6 +1097,23 @@ void Menu::addCompleteItems(const colors::RGB& accent) {
     wallpaperItem_ =
         addIconItem("wallpaper", caption("wallpaper"), {"assets/img/level/wallpaper.png", 20, 28}, half + dx,
                     0.76 * height, 0, 0, accent);
+    if (isDaily()) addStreakItem(accent);
+}
+
+// The daily streak under the page's controls, above the music row, once the completion is recorded.
+void Menu::addStreakItem(const colors::RGB& accent) {
+    const int days = dailydata::currentStreak(calendar::today());
+    if (days < 1) return;
+    const double half = display::contentWidth() / 2, height = getContentHeight();
+    const double y = 0.91 * height;
+    auto line = addStyledText(content_, " " + dailydata::streakText(days) + " ", half, y, captionTheme(),
+                              "captions_progress", accent);
+    line->name = "streak";
+    items_.push_back(line);
+}
+
+std::optional<calendar::Date> Menu::dailyDate() const {
+    return calendar::parseDate(daily_);
 }
 
 void Menu::fadeInItems() {

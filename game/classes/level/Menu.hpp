@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/menu/Arrangement.hpp"
+#include "game/libs/calendar.hpp"
 #include "game/libs/fonts.hpp"
+#include "game/libs/globals.hpp"
 #include "game/libs/utils.hpp"
 
 namespace game {
@@ -177,6 +180,11 @@ class Menu : public LevelMenu, public ArrangementManager {
     const std::string& getPathName() const { return pathname_; }
     int getPathID() const { return props_.pathid; }
     int getLevelID() const { return props_.levelid; }
+    // Whether the menu serves a daily level: it leads home and keeps no chapter progress.
+    bool isDaily() const { return !daily_.empty(); }
+    // Whether the controls answer: after the first-play tutorial, and always on a daily level,
+    // which teaches nothing and so waits for no tutorial.
+    bool onboarded() const { return globals::ONBOARDED || isDaily(); }
     const Data::RecordPtr& getLevelData() const { return props_.leveldata; }
     // The colour of icons and texts over that row of the palette (rows from 1).
     colors::RGB getAccentRGB(int row) const;
@@ -265,6 +273,8 @@ class Menu : public LevelMenu, public ArrangementManager {
                                   double captionDrop, const colors::RGB& accent);
     void addPausedItems(const colors::RGB& accent);
     void addCompleteItems(const colors::RGB& accent);
+    void addStreakItem(const colors::RGB& accent);
+    std::optional<calendar::Date> dailyDate() const;
     void fadeInItems();
     void buildClose();
     void activatePageControls();
@@ -282,6 +292,7 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     Properties props_;
     std::string pathname_;
+    std::string daily_;  // the date of a daily level; empty in a chapter
     std::string mode_;
     bool enabled_ = false;
     bool lastLevel_ = false;

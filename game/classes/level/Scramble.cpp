@@ -1,7 +1,5 @@
 #include "game/classes/level/Scramble.hpp"
 
-#include "engine/system/System.hpp"
-
 namespace generation {
 
 uint64_t levelSeed(uint64_t seed, int pathid, int levelid) {
@@ -18,7 +16,13 @@ uint64_t levelSeed(uint64_t seed, int pathid, int levelid) {
 }
 
 int scramble(Generator& generator, int difficulty, uint64_t seed, int pathid, int levelid) {
-    sys::seedRandom(levelSeed(seed, pathid, levelid));
+    return scramble(generator, SystemRandom::shared(), difficulty, seed, pathid, levelid);
+}
+
+int scramble(Generator& generator, RandomSource& random, int difficulty, uint64_t seed, int pathid,
+             int levelid) {
+    random.seed(levelSeed(seed, pathid, levelid));
+    generator.setRandom(random);
     return generator.generateMoves(difficulty);
 }
 

@@ -14,5 +14,8 @@ uint64_t levelSeed(uint64_t seed, int pathid, int levelid);
 // Seeds the random numbers for this level from the run's seed and runs the generator on it.
 // Returns the highest move count of any block.
 int scramble(Generator& generator, int difficulty, uint64_t seed, int pathid, int levelid);
+// The same with the generator's numbers drawn from `random`, seeded the same way.
+int scramble(Generator& generator, RandomSource& random, int difficulty, uint64_t seed, int pathid,
+             int levelid);
 
 }  // namespace generation

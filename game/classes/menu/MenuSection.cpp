@@ -6,6 +6,7 @@
 
 #include "engine/tween/Easing.hpp"
 #include "game/libs/clearmarks.hpp"
+#include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
@@ -22,6 +23,11 @@ constexpr double kSettingPadding = 20;
 
 const utils::Icon kAboutIcon{"assets/img/home/about.png", 22, 21};
 const utils::Icon kSettingsIcon{"assets/img/home/settings.png", 19, 21};
+const utils::Icon kDailyIcon{"assets/img/home/daily.png", 23, 23};
+const utils::Icon kDoneIcon{"assets/img/home/daily-done.png", 12, 10};
+const utils::Icon kPlayIcon{"assets/img/home/play.png", 27, 35};
+constexpr int kDayColumns = 6;
+constexpr double kDayPadding = 8;
 const utils::Icon kMakerLogo{images::MAKER_LOGO, 184, 54};
 const utils::Icon kArtistLogo{images::ARTIST_LOGO, 117, 63};
 const utils::Icon kStream{"assets/img/music/spotify.png", 31, 31};
@@ -86,7 +92,7 @@ void MenuSection::destroy() {
 }
 
 void MenuSection::build(Properties p) {
-    name = p.kind == Kind::About ? "about" : "settings";
+    name = p.kind == Kind::About ? "about" : p.kind == Kind::Settings ? "settings" : "daily";
     kind_ = p.kind;
     accent_ = p.accent;
     y = globals::HEADER_SLICE_HEIGHT;
@@ -94,11 +100,14 @@ void MenuSection::build(Properties p) {
             globals::FOOTER_SLICE_HEIGHT * (std::max(p.rowCount, 2) - 2);
     if (kind_ == Kind::About)
         buildAbout();
-    else
+    else if (kind_ == Kind::Settings)
         buildSettings();
+    else
+        buildDaily();
 }
 
 const fonts::Theme& MenuSection::theme() const {
+    // The daily section speaks in the settings' captions.
     const std::string key = kind_ == Kind::About ? "about" : "settings";
     const auto& themes = fonts::getThemes();
     auto found = themes.find(key);
@@ -236,6 +245,65 @@ void MenuSection::buildSettings() {
     if (tutorial) addSetting("tutorial", "view tutorial", cx + 70, 0.5 * body_);
     addSetting("reset", "reset game", cx - 70, 0.71 * body_);
     addClearMarks(cx + 70, 0.71 * body_);
+}
+
+// --- Daily ---
+
+// Today's level under its caption with the streak beneath, then the last days in rows of six,
+// newest first; a day already solved carries a check under its number.
+void MenuSection::buildDaily() {
+    auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    const double cx = display::contentWidth() / 2;
+    addSectionIcon(kDailyIcon);
+    const calendar::Date today = calendar::today();
+    const auto solved = dailydata::completedDates();
+    auto isDone = [&](const calendar::Date& date) {
+        return std::find(solved.begin(), solved.end(), date) != solved.end();
+    };
+
+    const double todayY = 0.17 * body_;
+    auto caption = addCaption("today", cx, todayY, "captions");
+    auto play = addIcon(self, kPlayIcon, cx + 1, caption->y + iconGap() + kPlayIcon.h / 2);
+    elements_.push_back(play);
+    addControl("today", unite(boxOf(*caption), boxOf(*play)), kSettingPadding);
+    if (const int days = dailydata::currentStreak(today); days > 0) {
+        auto streak = addCaption(dailydata::streakText(days), cx, play->y + kPlayIcon.h / 2 + 18, "captions");
+        streak->name = "streak";
+    }
+
+    const double listY = 0.47 * body_;
+    addCaption("the last 30 days", cx, listY, "captions");
+    auto grid = display::newGroup(self);
+    grid->name = "days";
+    const int rows = (DAILY_DAYS + kDayColumns - 1) / kDayColumns;
+    const double top = listY + 36, rowGap = std::min(46.0, (0.97 * body_ - top) / rows);
+    const double columnGap = device::get().isiPad ? 48 : 44;
+    for (int k = 0; k < DAILY_DAYS; ++k) {
+        const auto date = calendar::addDays(today, -k);
+        addDayTile(grid, date, cx + (k % kDayColumns - (kDayColumns - 1) / 2.0) * columnGap,
+                   top + (k / kDayColumns) * rowGap, isDone(date));
+    }
+    elements_.push_back(grid);
+}
+
+void MenuSection::addDayTile(const display::GroupPtr& grid, const calendar::Date& date, double x, double y,
+                             bool done) {
+    const auto& t = theme();
+    auto found = t.texts.find("captions");
+    fonts::TextStyle style;
+    style.size = 16;
+    if (found != t.texts.end()) style = found->second;
+    auto number = display::newText(grid, std::to_string(date.day), x, y, t.fontOf(style), style.size);
+    number->setFillColor(accent_.r, accent_.g, accent_.b);
+    display::Bounds box = boxOf(*number);
+    if (done) {
+        // Just under the figures: the face's line box is far taller than its digits.
+        auto check = addIcon(grid, kDoneIcon, x, y + 0.35 * style.size + kDoneIcon.h / 2);
+        box = unite(box, boxOf(*check));
+    }
+    // A tile is at least a thumb's width, whatever the number's.
+    const double half = std::max(box.width(), 24.0) / 2;
+    addControl("day-" + calendar::formatDate(date), {x - half, box.yMin, x + half, box.yMax}, kDayPadding);
 }
 
 // A caption over two icons, of which only the one of the current state shows.

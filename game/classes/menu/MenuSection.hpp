@@ -1,8 +1,9 @@
 #pragma once
 // The content of one of the home menu's sections, laid over the arrangement's menu layout: the
 // about section (the maker, our other games, the music's artist with its store and stream links)
-// or the settings section (music and effects volume, feedback, the tutorial, reset, clear marks). It draws
-// and fades; the home menu listens to its controls and acts.
+// or the settings section (music and effects volume, feedback, the tutorial, reset, clear marks), or
+// the daily section (today's level, the streak, and the last 30 days to choose from, today first).
+// It draws and fades; the home menu listens to its controls and acts.
 //   auto section = MenuSection::create({.parent = layer, .kind = MenuSection::Kind::Settings,
 //                                       .accent = accent, .rowCount = 5});
 //   section->getControl("music")->setTouchListener(...);
@@ -16,6 +17,7 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/tween/Transition.hpp"
+#include "game/libs/calendar.hpp"
 #include "game/libs/colors.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/utils.hpp"
@@ -24,7 +26,9 @@ namespace game {
 
 class MenuSection : public display::Group {
   public:
-    enum class Kind { About, Settings };
+    enum class Kind { About, Settings, Daily };
+    // How many days the daily section offers, today included.
+    static constexpr int DAILY_DAYS = 30;
     struct Properties {
         display::GroupPtr parent{};
         Kind kind = Kind::About;
@@ -34,7 +38,7 @@ class MenuSection : public display::Group {
 
     // Controls by name: about "maker", "tessiva2", "marrowlight", "cindervale" (not on Amazon),
     // "download", "stream"; settings "music", "effects", "feedback", "tutorial" (once onboarded),
-    // "reset", "clearmarks".
+    // "reset", "clearmarks"; daily "today" and "day-YYYY-MM-DD" for each day offered.
     static std::shared_ptr<MenuSection> create(Properties properties);
     ~MenuSection() override;
     void destroy();
@@ -70,6 +74,8 @@ class MenuSection : public display::Group {
     void build(Properties properties);
     void buildAbout();
     void buildSettings();
+    void buildDaily();
+    void addDayTile(const display::GroupPtr& grid, const calendar::Date& date, double x, double y, bool done);
     const fonts::Theme& theme() const;
     display::TextPtr addCaption(const std::string& english, double x, double y, const std::string& style);
     display::ImagePtr addIcon(const display::GroupPtr& group, const utils::Icon& icon, double x, double y,

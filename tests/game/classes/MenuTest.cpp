@@ -310,7 +310,7 @@ TEST(HomeMenuEntrance, SnapPutsTheBlocksUpWithoutControlsAndPlayHandsOverAfter50
 
 // --- Controls and presses ---
 
-TEST(HomeMenuControls, RowTwoHoldsThreeControlsOrFourOnAndroidAndPlayStandsOnRowFour) {
+TEST(HomeMenuControls, RowTwoHoldsFourControlsOrFiveOnAndroidAndPlayStandsOnRowFour) {
     struct Case {
         std::string model;
         int width, height;
@@ -318,13 +318,16 @@ TEST(HomeMenuControls, RowTwoHoldsThreeControlsOrFourOnAndroidAndPlayStandsOnRow
         double rowTwo, rowFour;
     };
     // Five columns of 64 (72 on the tablet) on a content 320 (360) wide.
-    for (const Case& c : {Case{"iPhone", 750, 1334, {76, 160, 244}, 284 - 64, 284 + 64 + 1},
-                          Case{"iPad", 1536, 2048, {84, 180, 276}, 240 - 72, 240 + 72 + 1},
-                          Case{"Pixel 7", 1080, 1920, {55, 124, 195, 265}, 285 - 64, 285 + 64 + 1}}) {
+    // Four take the four-place layout; Android's five stand at its spacing, the middle one centred.
+    for (const Case& c : {Case{"iPhone", 750, 1334, {55, 124, 195, 265}, 284 - 64, 284 + 64 + 1},
+                          Case{"iPad", 1536, 2048, {63, 140, 219, 297}, 240 - 72, 240 + 72 + 1},
+                          Case{"Pixel 7", 1080, 1920, {20, 90, 160, 230, 300}, 285 - 64, 285 + 64 + 1}}) {
         HomeWorld w({.model = c.model, .pixelWidth = c.width, .pixelHeight = c.height});
         auto& menu = w.revealed();
         std::vector<double> xs;
+        std::vector<std::string> names;
         for (const auto* control : menu.getHomeControls()) {
+            names.push_back(control->name);
             if (control->name == "play") {
                 EXPECT_DOUBLE_EQ(w.centreOf("play").y, c.rowFour) << c.model;
                 EXPECT_DOUBLE_EQ(w.centreOf("play").x, display::contentWidth() / 2 + 1) << c.model;
@@ -337,7 +340,11 @@ TEST(HomeMenuControls, RowTwoHoldsThreeControlsOrFourOnAndroidAndPlayStandsOnRow
         EXPECT_EQ(xs, c.xs) << c.model;
         EXPECT_EQ(
             menu.getControl("achievements") != nullptr && menu.getControl("achievements")->group != nullptr,
-            c.xs.size() == 4);
+            c.xs.size() == 5);
+        // The daily control stands before settings, which keeps the last place.
+        ASSERT_GE(names.size(), 3u);
+        EXPECT_EQ(names[names.size() - 3], "daily") << c.model;
+        EXPECT_EQ(names[names.size() - 2], "settings") << c.model;
         EXPECT_DOUBLE_EQ(w.centreOf("logo").y, display::contentHeight() / 2 + 2);
     }
 }

@@ -625,6 +625,15 @@ TEST(Paths, EveryChapterFitsEveryScreen) {
                     EXPECT_GE(box.xMin, 0) << what;
                     EXPECT_LE(box.xMax, width) << what;
                     EXPECT_LE(box.yMax, height) << what;
+                    // The hints cover neither the leaderboards control nor the level they point at.
+                    const auto whole = boundsOf(callout);
+                    EXPECT_FALSE(whole.yMin < board.yMax && board.yMin < whole.yMax)
+                        << what << ": a hint " << whole.yMin << "-" << whole.yMax << " over the leaderboards "
+                        << board.yMin << "-" << board.yMax;
+                    const auto number = boundsOf(items[0]->getLabel());
+                    EXPECT_FALSE(whole.yMin < number.yMax - number.height() / 5 && number.yMin < whole.yMax)
+                        << what << ": a hint " << whole.yMin << "-" << whole.yMax << " over the level number "
+                        << number.yMin << "-" << number.yMax;
                 }
                 if (shots) {
                     const auto folder = std::filesystem::path(shots) / language;

@@ -210,21 +210,22 @@ TEST(Globals, BackgroundColour) {
 
 TEST(Globals, SwitchesAreForcedOffOutsideTheSimulator) {
     ShellState state;
-    for (const char* name : {"DEMO", "DEBUG", "DEBUG_HIDE_EFFECTS", "ENABLE_ALL_LEVELS", "USE_LEVEL_EDITOR",
-                             "GENERATE_EASY_LEVELS", "DEBUG_PLAY_LEVEL"}) {
+    for (const char* name : {"DEMO", "DEBUG", "DEBUG_HIDE_EFFECTS", "DEBUG_HOLD_CUES", "ENABLE_ALL_LEVELS",
+                             "USE_LEVEL_EDITOR", "GENERATE_EASY_LEVELS", "DEBUG_PLAY_LEVEL"}) {
         EXPECT_TRUE(globals::setSwitch(name)) << name;
     }
     EXPECT_FALSE(globals::setSwitch("NO_SUCH_SWITCH"));
     auto device = globals::switches();
-    EXPECT_FALSE(device.DEMO || device.DEBUG || device.DEBUG_HIDE_EFFECTS || device.ENABLE_ALL_LEVELS ||
-                 device.USE_LEVEL_EDITOR || device.DEBUG_PLAY_LEVEL);
+    EXPECT_FALSE(device.DEMO || device.DEBUG || device.DEBUG_HIDE_EFFECTS || device.DEBUG_HOLD_CUES ||
+                 device.ENABLE_ALL_LEVELS || device.USE_LEVEL_EDITOR || device.DEBUG_PLAY_LEVEL);
     EXPECT_TRUE(device.GENERATE_EASY_LEVELS);
     EXPECT_EQ(globals::DATA_DIRECTORY(), files::Directory::Resource);
 
     ShellState::setSimulator(true);
     auto simulator = globals::switches();
     EXPECT_TRUE(simulator.DEMO && simulator.DEBUG && simulator.DEBUG_HIDE_EFFECTS &&
-                simulator.ENABLE_ALL_LEVELS && simulator.USE_LEVEL_EDITOR && simulator.DEBUG_PLAY_LEVEL);
+                simulator.DEBUG_HOLD_CUES && simulator.ENABLE_ALL_LEVELS && simulator.USE_LEVEL_EDITOR &&
+                simulator.DEBUG_PLAY_LEVEL);
     EXPECT_EQ(globals::DATA_DIRECTORY(), files::Directory::Documents);
 }
 

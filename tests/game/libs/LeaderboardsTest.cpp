@@ -113,8 +113,10 @@ TEST(Leaderboards, IdsComeFromTheBuildSettingsOfTheDeviceKind) {
     {
         ServicesWorld w("iPhone");
         const std::string prefix = w.id("GAME_CENTER_PREFIX");
-        ASSERT_EQ(leaderboards::IDS().size(), 5u);
+        ASSERT_EQ(leaderboards::IDS().size(), 6u);  // the five chapters and the daily level
         EXPECT_EQ(leaderboards::IDS()[3].path, "enrapture");
+        EXPECT_EQ(leaderboards::IDS()[5].path, leaderboards::DAILY_BOARD);
+        EXPECT_EQ(leaderboards::getDailyLeaderboardID(), prefix + ".LeaderboardDaily");
         EXPECT_EQ(leaderboards::IDS()[3].id, prefix + ".LeaderboardEnapture");
         EXPECT_EQ(leaderboards::getLeaderboardID(3), prefix + ".LeaderboardEmbrace");
         EXPECT_TRUE(leaderboards::ACHIEVEMENTS().empty());
@@ -125,6 +127,8 @@ TEST(Leaderboards, IdsComeFromTheBuildSettingsOfTheDeviceKind) {
         ServicesWorld w("Nexus 5");
         EXPECT_EQ(leaderboards::getLeaderboardID(1), w.id("LEADERBOARD_GOOGLE_HOLIDAY"));
         EXPECT_EQ(leaderboards::getLeaderboardID(1)->size(), 18u);
+        EXPECT_EQ(leaderboards::getDailyLeaderboardID(), w.id("LEADERBOARD_GOOGLE_DAILY"));
+        EXPECT_EQ(leaderboards::getDailyLeaderboardID()->size(), 18u);
         ASSERT_EQ(leaderboards::ACHIEVEMENTS().size(), 10u);
         auto master = leaderboards::getMasterAchievement(5);
         ASSERT_TRUE(master);
@@ -453,6 +457,26 @@ TEST(LeaderboardsFromPlay, LevelsPostTheirScoresAndAchievementsToTheServicesStor
         for (const auto& key : c.achievements) unlocked.insert(build_settings::get(key));
         EXPECT_EQ(local.store().achievements, unlocked) << c.pathid << "/" << c.levelid;
         EXPECT_EQ(settings::isTrue("embraceCompleted"), c.levelid == 30) << c.pathid << "/" << c.levelid;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Leaderboards, TheDailyScoreGoesToTheDailyBoardAsAChaptersScoreGoesToItsOwn) {
+    {
+        ServicesWorld w("iPhone");
+        leaderboards::postDaily(19);  // not signed in: nothing goes
+        settings::set("gamecenter", true);
+        leaderboards::postDaily(21);
+        EXPECT_EQ(w.services->calls, Calls{"score:" + w.id("GAME_CENTER_PREFIX") + ".LeaderboardDaily=21"});
+    }
+    {
+        ServicesWorld w("Nexus 5");
+        w.services->signedIn = true;
+        leaderboards::postDaily(7);
+        EXPECT_EQ(w.services->calls, Calls{"score:" + w.id("LEADERBOARD_GOOGLE_DAILY") + "=7"});
     }
 }
 

@@ -243,5 +243,17 @@ TEST_F(MusicCues, StopTimerSilencesTheCuesUntilTheNextTrack) {
     EXPECT_EQ(music::getCurrentTimingRecord(), "remember");
 }
 
+TEST_F(MusicCues, HeldCuesNeverFireInTheSimulatorButDoOnADevice) {
+    globals::setSwitch("DEBUG_HOLD_CUES");
+    music::load();
+    EXPECT_TRUE(music::isTimerRunning()) << "outside the simulator the switch is off";
+    ShellState::setSimulator(true);
+    music::load();
+    EXPECT_FALSE(music::isTimerRunning());
+    advance(40000);
+    EXPECT_TRUE(paletteTimes_.empty());
+    EXPECT_TRUE(accentTimes_.empty());
+}
+
 }  // namespace
 }  // namespace musictest

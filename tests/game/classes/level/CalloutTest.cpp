@@ -305,6 +305,32 @@ TEST(Callout, ArrowPointsAtTheSpotAndPopsOutAfterArrival) {
     }
 }
 
+TEST(Callout, KeepsOffTheScreenSidesWithItsArrowOnTheSpot) {
+    // Labels beside the corner controls, as long as a translation makes them.
+    const struct {
+        const char* name;
+        double spot;
+        bool moves;
+    } cases[] = {{"left corner", 30, true}, {"right corner", 290, true}, {"centre", 160, false}};
+    for (const auto& c : cases) {
+        CalloutWorld w;
+        auto callout = w.make({.text = {"a label as long as a translation"},
+                               .type = "up",
+                               .position = {c.spot, 31},
+                               .fontsize = 11,
+                               .compact = true});
+        w.advanceTo(1400);
+        const auto bubble = callout->getBubble()->contentBounds();
+        const auto shadow = callout->getBubbleGroup()->contentBounds();
+        EXPECT_GE(bubble.xMin, 4) << c.name;
+        EXPECT_LE(shadow.xMax, display::contentWidth() - 4) << c.name;
+        const auto tip = callout->getArrow()->contentBounds();
+        EXPECT_NEAR((tip.xMin + tip.xMax) / 2, c.spot, 1e-9) << c.name;
+        EXPECT_NEAR(callout->getArrowShadow()->x - callout->getArrow()->x, 2.5, 1e-9) << c.name;
+        EXPECT_EQ(std::abs(bubbleCentre(*callout).first - c.spot) > 1, c.moves) << c.name;
+    }
+}
+
 TEST(Callout, WithoutCallbackItLetsEveryTouchThrough) {
     CalloutWorld w;
     int below = 0;

@@ -1,4 +1,4 @@
-#include "tools/palettes/Palette.hpp"
+#include "game/classes/palettes/Palette.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,10 @@
-#include "tools/palettes/PaletteDesigner.hpp"
+#include "game/classes/palettes/PaletteDesigner.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
 
-#include "engine/system/System.hpp"
 #include "game/classes/level/Scramble.hpp"
 #include "game/libs/colors_difference.hpp"
 
@@ -21,12 +20,12 @@ constexpr double DISTINCT_MARGIN = 0.5;  // above the floor, so rounding never t
 constexpr double ACCENT_LEAST = 18;      // least CIEDE2000 from a showcase accent to any row
 constexpr double WANTED_CONTRAST = 24;   // a showcase accent this far from every row reads clearly
 
-double uniform(double low, double high) {
-    return low + sys::random() * (high - low);
+double uniform(generation::RandomSource& random, double low, double high) {
+    return low + random.unit() * (high - low);
 }
 
-double uniform(const Range& range) {
-    return uniform(range.low, range.high);
+double uniform(generation::RandomSource& random, const Range& range) {
+    return uniform(random, range.low, range.high);
 }
 
 double difference(const colors::RGB& a, const colors::RGB& b) {
@@ -189,8 +188,25 @@ std::optional<std::vector<LevelPalette>> PaletteDesigner::designChapter(int path
     return levels;
 }
 
+std::optional<LevelPalette> PaletteDesigner::designAlone(int pathid, int levelid, int count, int rows,
+                                                         uint64_t turn) const {
+    const auto* style = design_.chapter(pathid);
+    if (!style || count < 1) return std::nullopt;
+    Context context{*style, {pathid, style->floor, style->strongChroma, style->strongContrast},
+                    count,  planStarts(*style, count),
+                    {},     std::vector<std::optional<Palette>>(static_cast<size_t>(count))};
+    const size_t starts = context.starts.size();
+    if (starts == 0) return std::nullopt;
+    // Only the picked starts are free at first; the rest stand by for a level none of them suits.
+    context.used.assign(starts, true);
+    context.used[turn % starts] = context.used[(turn + 1) % starts] = false;
+    if (auto level = designLevel(context, levelid, rows)) return level;
+    context.used.assign(starts, false);
+    return designLevel(context, levelid, rows);
+}
+
 std::optional<LevelPalette> PaletteDesigner::designLevel(Context& context, int levelid, int rows) const {
-    sys::seedRandom(generation::levelSeed(seed_, context.style.id, levelid));
+    random_->seed(generation::levelSeed(seed_, context.style.id, levelid));
     // A hard level draws again, more each time, before the chapter gives up.
     for (int round = 1; round <= DRAW_ROUNDS; ++round)
         if (auto level = designLevel(context, levelid, rows, round * round)) return level;
@@ -267,18 +283,19 @@ Palette PaletteDesigner::draw(const ChapterStyle& style, const Start& start, int
                  bottom = perceivedLightness(style.lightness.low);
     const double band = top - bottom;
     const double wanted = std::min(band, 0.85 * style.floor * (rows - 1));
-    double low = uniform(bottom, bottom + 0.4 * band), high = uniform(top - 0.3 * band, top);
+    double low = uniform(*random_, bottom, bottom + 0.4 * band),
+           high = uniform(*random_, top - 0.3 * band, top);
     if (high - low < wanted) {
         double middle = std::clamp((high + low) / 2, bottom + wanted / 2, top - wanted / 2);
         low = middle - wanted / 2, high = middle + wanted / 2;
     }
-    const bool darkTop = sys::random() < 0.5;
-    const double ease = uniform(0.85, 1.18);
-    const double turn = uniform(style.turn) * (rows - 1) * (start.rising ? 1 : -1);
+    const bool darkTop = random_->unit() < 0.5;
+    const double ease = uniform(*random_, 0.85, 1.18);
+    const double turn = uniform(*random_, style.turn) * (rows - 1) * (start.rising ? 1 : -1);
     Range chroma = style.chroma;
     if (strong) chroma.low = std::min(chroma.high, std::max(chroma.low, style.strongChroma + 4));
-    const double first = uniform(chroma), last = uniform(chroma);
-    const double bend = uniform(-0.2, 0.3) * (chroma.high - chroma.low);
+    const double first = uniform(*random_, chroma), last = uniform(*random_, chroma);
+    const double bend = uniform(*random_, -0.2, 0.3) * (chroma.high - chroma.low);
     std::vector<Lch> lch;
     for (int i = 0; i < rows; ++i) {
         double t = rows == 1 ? 0 : static_cast<double>(i) / (rows - 1);

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/palettes/Design.hpp"
-#include "tools/palettes/Palette.hpp"
+#include "game/classes/level/RandomSource.hpp"
+#include "game/classes/palettes/Design.hpp"
+#include "game/classes/palettes/Palette.hpp"
 
 namespace palettes {
 
@@ -30,11 +31,21 @@ struct Start {
 
 class PaletteDesigner {
   public:
-    PaletteDesigner(const Design& design, uint64_t seed) : design_(design), seed_(seed) {}
+    // Draws from the engine's numbers, as the shipped levels were made, unless given a source.
+    PaletteDesigner(const Design& design, uint64_t seed,
+                    generation::RandomSource& random = generation::SystemRandom::shared())
+        : design_(design), seed_(seed), random_(&random) {}
 
     // Every level's palette, level 1 first, for levels of these sizes; absent (with a message on
     // standard error) when some level finds no palette that passes the rules.
     std::optional<std::vector<LevelPalette>> designChapter(int pathid, const std::vector<int>& sizes) const;
+
+    // The palette of one level standing alone, as level `levelid` of `count` levels of that chapter's
+    // character (strong when it opens or closes them), drawn from the planned start that `turn`
+    // picks (its remainder by their number) and the one after it, or from any start when neither
+    // gives a palette that passes the rules; absent when none does.
+    std::optional<LevelPalette> designAlone(int pathid, int levelid, int count, int rows,
+                                            uint64_t turn) const;
 
     // The starts planned for a chapter of `count` levels: at least half of them rising and half
     // falling, spaced along the chapter's hue arcs; empty when the arcs are too short for that.
@@ -54,6 +65,7 @@ class PaletteDesigner {
 
     const Design& design_;
     uint64_t seed_;
+    generation::RandomSource* random_;
 };
 
 }  // namespace palettes

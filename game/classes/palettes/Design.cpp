@@ -1,4 +1,4 @@
-#include "tools/palettes/Design.hpp"
+#include "game/classes/palettes/Design.hpp"
 
 #include <cstdio>
 #include <fstream>

@@ -1,0 +1,36 @@
+#pragma once
+// Calendar dates as the daily level counts them: parsed strictly from "YYYY-MM-DD", counted as
+// days from 1970-01-01 in whole numbers (no time zone, no floating point), with their weekday.
+// "Today" is the device's local date (or the one --date fixes).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace calendar {
+
+struct Date {
+    int year = 1970, month = 1, day = 1;
+    bool operator==(const Date&) const = default;
+};
+
+// The earliest and latest years a date may name.
+inline constexpr int FIRST_YEAR = 1970, LAST_YEAR = 9999;
+
+// A date written exactly as YYYY-MM-DD that exists in the calendar, or absent.
+std::optional<Date> parseDate(const std::string& text);
+// The date as YYYY-MM-DD.
+std::string formatDate(const Date& date);
+// Days since 1970-01-01.
+int64_t dayNumber(const Date& date);
+// The date of that day number.
+Date fromDayNumber(int64_t days);
+// The date that many days later (earlier when negative).
+Date addDays(const Date& date, int64_t days);
+// 1 for Monday to 7 for Sunday.
+int weekday(const Date& date);
+// Whether the year has a 29 February.
+bool isLeapYear(int year);
+// The device's local date now.
+Date today();
+
+}  // namespace calendar
