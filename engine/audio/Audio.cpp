@@ -132,6 +132,10 @@ SoundPtr loadSound(const std::filesystem::path& path) {
     return load(path, false);
 }
 
+void prefetch(const std::filesystem::path& path) {
+    backend().prefetch(resolve(path));
+}
+
 int play(const SoundPtr& sound, PlayOptions options) {
     if (!sound) return 0;
     int channel = options.channel == 0 ? findFreeChannel(1) : options.channel;

@@ -44,6 +44,9 @@ void reset();
 // directory. Null (with a log line) when the file cannot be opened.
 SoundPtr loadStream(const std::filesystem::path& path);
 SoundPtr loadSound(const std::filesystem::path& path);
+// Asks for a track to be ready ahead of its play (a browser fetches it meanwhile); nothing where
+// the files are at hand.
+void prefetch(const std::filesystem::path& path);
 
 // Plays a sound; returns its channel, or 0 when no channel was free or it could not start.
 // A sound already on the chosen channel is stopped first.

@@ -33,6 +33,8 @@ class Backend {
     // When, on the engine clock, the next play will run out, for a loop that sleeps between
     // frames; infinity when none will or when the backend wakes the loop itself as a play ends.
     virtual double nextEndTime() const { return std::numeric_limits<double>::infinity(); }
+    // Makes a track ready ahead of its play where opening it could wait (a browser's fetch).
+    virtual void prefetch(const std::filesystem::path&) {}
 };
 
 }  // namespace audio

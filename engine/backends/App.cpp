@@ -16,6 +16,7 @@
 #include "engine/backends/sdl/DesktopNative.hpp"
 #include "engine/backends/sdl/SdlAudio.hpp"
 #include "engine/backends/sdl/Window.hpp"
+#include "engine/backends/web/Page.hpp"
 #include "engine/display/Display.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/native/Native.hpp"
@@ -135,6 +136,11 @@ int runHeadless(const Options& options, const Hooks& hooks) {
 }
 
 int runWindow(const Options& options, const Hooks& hooks) {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas; the browser runs the frames from here on.
+    (void)options;
+    return web::runPage(hooks.title, [&hooks] { startGame(hooks); });
+#endif
     sdl::Window window(options.pixelWidth, options.pixelHeight, hooks.title);
     if (!window.isOpen()) {
         std::cerr << kProgram << ": cannot open a window (" << window.error() << ").\n"

@@ -1,7 +1,9 @@
 #include "engine/display/ImageLibrary.hpp"
 
 #include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 namespace display::image_library {
 namespace {
@@ -13,6 +15,12 @@ struct Entries {
     decltype(&IMG_SavePNG_RW) savePng = nullptr;
 };
 
+#ifdef __EMSCRIPTEN__
+// The browser build links the library statically.
+Entries open() {
+    return {&IMG_Load, &IMG_SavePNG_RW};
+}
+#else
 Entries open() {
     Entries entries;
     // Kept open for the rest of the run, as a linked library would be.
@@ -26,6 +34,7 @@ Entries open() {
     entries.savePng = reinterpret_cast<decltype(&IMG_SavePNG_RW)>(::dlsym(library, "IMG_SavePNG_RW"));
     return entries;
 }
+#endif
 
 const Entries& entries() {
     static const Entries loaded = open();

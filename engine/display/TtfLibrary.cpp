@@ -1,11 +1,13 @@
 #include "engine/display/TtfLibrary.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 namespace display::ttf_library {
 namespace {
 
-constexpr const char* kLibrary = "libSDL2_ttf-2.0.so.0";
+[[maybe_unused]] constexpr const char* kLibrary = "libSDL2_ttf-2.0.so.0";
 
 struct Entries {
     bool complete = false;
@@ -17,6 +19,13 @@ struct Entries {
     decltype(&TTF_CloseFont) closeFont = nullptr;
 };
 
+#ifdef __EMSCRIPTEN__
+// The browser build links the library statically.
+Entries open() {
+    return {true,          &TTF_Init, &TTF_WasInit, &TTF_OpenFont, &TTF_SizeUTF8, &TTF_RenderUTF8_Blended,
+            &TTF_CloseFont};
+}
+#else
 template <typename Function>
 bool find(void* library, const char* name, Function& entry) {
     entry = reinterpret_cast<Function>(::dlsym(library, name));
@@ -39,6 +48,7 @@ Entries open() {
     if (!e.complete) SDL_SetError("%s lacks an entry point the game uses", kLibrary);
     return e;
 }
+#endif
 
 const Entries& entries() {
     static const Entries found = open();

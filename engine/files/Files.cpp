@@ -90,9 +90,12 @@ bool isTaken(const std::filesystem::path& path) {
 
 // Renames without replacing anything already at `to`.
 bool renameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifndef __EMSCRIPTEN__
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
-    // The file system has no such rename; brokenName has just checked that `to` is free.
+#endif
+    // The file system has no such rename (nor has the browser's); brokenName has just checked that
+    // `to` is free.
     return !isTaken(to) && std::rename(from.c_str(), to.c_str()) == 0;
 }
 
@@ -181,12 +184,31 @@ bool replace(const std::filesystem::path& path, const std::string& contents, boo
 
 }  // namespace
 
+namespace {
+
+ReplacedListener& replacedListener() {
+    static ReplacedListener listener;
+    return listener;
+}
+
+bool replaceAndTell(const std::filesystem::path& path, const std::string& contents, bool flush) {
+    if (!replace(path, contents, flush)) return false;
+    if (const auto& listener = replacedListener()) listener(path);
+    return true;
+}
+
+}  // namespace
+
+void setReplacedListener(ReplacedListener listener) {
+    replacedListener() = std::move(listener);
+}
+
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents) {
-    return replace(path, contents, true);
+    return replaceAndTell(path, contents, true);
 }
 
 bool replaceFileUnflushed(const std::filesystem::path& path, const std::string& contents) {
-    return replace(path, contents, false);
+    return replaceAndTell(path, contents, false);
 }
 
 bool isLeftoverTemporary(std::string_view fileName) {

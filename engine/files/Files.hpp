@@ -3,6 +3,7 @@
 // The backend sets the directories once at launch (from the command line or the platform).
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,11 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::string& c
 // one or the new, though a power loss may take the latest write back. For files that are cheap to
 // lose and written often (the analytics archive, on every launch).
 bool replaceFileUnflushed(const std::filesystem::path& path, const std::string& contents);
+
+// Hears every file replaced whole by either of the two above, after the rename (a browser copies
+// its files to lasting storage then); none by default, and an empty one removes it.
+using ReplacedListener = std::function<void(const std::filesystem::path& path)>;
+void setReplacedListener(ReplacedListener listener);
 
 // Whether a file name is one of writeFileAtomically's temporaries (or the ".json.tmp" of
 // earlier versions).

@@ -193,6 +193,9 @@ void load() {
                            .onComplete = [play](const audio::EndEvent& event) { onTrackEnd(play, event); }});
     if (composer::getSceneName() != "level") initTimer();
     if (isQuiet()) fadeIn();
+    // The track after it, ready by the time this one ends (a browser fetches it meanwhile).
+    audio::prefetch(std::string(MUSIC_PATH) +
+                    set->filepaths[static_cast<size_t>(e.trackIndex % set->count())]);
 }
 
 void fadeIn() {

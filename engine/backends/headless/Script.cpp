@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <sstream>
@@ -155,9 +156,18 @@ std::optional<double> parseNumber(const std::string& word) {
     }
     if (i != word.size()) return std::nullopt;
     double value = 0;
+#ifdef __EMSCRIPTEN__
+    // The browser's C++ library reads no floating-point from_chars; the word is plain decimal
+    // by now, which strtod reads alike in the C locale a browser build runs in.
+    const std::string digitsOnly = word.substr(start);
+    char* end = nullptr;
+    value = std::strtod(digitsOnly.c_str(), &end);
+    if (end != digitsOnly.c_str() + digitsOnly.size() || !std::isfinite(value)) return std::nullopt;
+#else
     auto [end, error] = std::from_chars(word.data() + start, word.data() + word.size(), value);
     if (error != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
         return std::nullopt;
+#endif
     return start == 1 && word[0] == '-' ? -value : value;
 }
 

@@ -24,12 +24,18 @@ DeferredAudio::DeferredAudio(Factory open, Factory fallback, std::function<void(
 }
 
 void DeferredAudio::startOpening() {
-    if (worker_.joinable() || settled_) return;
-    worker_ = std::thread([this] {
+    if (worker_.joinable() || settled_ || done_) return;
+    auto work = [this] {
         if (open_) opened_ = open_();
         done_ = true;
         if (ready_) ready_();
-    });
+    };
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads, and its audio context opens at once.
+    work();
+#else
+    worker_ = std::thread(work);
+#endif
 }
 
 DeferredAudio::~DeferredAudio() {
@@ -54,7 +60,7 @@ void DeferredAudio::waitUntilReady() {
 void DeferredAudio::settle(bool block) {
     if (settled_ || (!block && !done_)) return;
     startOpening();
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
     settled_ = true;
     backend_ = opened_ ? std::move(opened_) : fallback_ ? fallback_() : nullptr;
     if (backend_) handOver();

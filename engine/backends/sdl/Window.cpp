@@ -32,6 +32,26 @@ bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
 
+// In a browser the canvas is hidden and shown with its tab. A desktop window is also hidden and
+// shown as it opens, which is no trip to the background.
+bool isPutAway(Uint8 windowEvent) {
+#ifdef __EMSCRIPTEN__
+    return windowEvent == SDL_WINDOWEVENT_HIDDEN;
+#else
+    (void)windowEvent;
+    return false;
+#endif
+}
+
+bool isBroughtBack(Uint8 windowEvent) {
+#ifdef __EMSCRIPTEN__
+    return windowEvent == SDL_WINDOWEVENT_SHOWN;
+#else
+    (void)windowEvent;
+    return false;
+#endif
+}
+
 // The earliest moment the program's own code runs: static initialisation, just after the
 // libraries are loaded. The first-frame mark counts from here.
 const auto processStart = std::chrono::steady_clock::now();
@@ -134,19 +154,25 @@ Window::~Window() {
 int Window::run() {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     double next = static_cast<double>(SDL_GetPerformanceCounter());
-    wakeEventType();  // registered here, on the loop's thread, before any other thread asks
-    runtime::invalidate();
+    begin();
     if (isSet("TESSIVA_FRAME_PACING")) presentTimes_.emplace();
-    while (!quit_ && !native::exitRequested()) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) handle(event);
-        runtime::frame();
-        if (runtime::redrawNeeded()) present();
-        if (quit_ || native::exitRequested()) break;
-        wait(next, frequency);
-    }
+    while (step()) wait(next, frequency);
     if (presentTimes_) reportPacing(*presentTimes_);
     return native::exitRequested() ? native::exitCode() : 0;
+}
+
+void Window::begin() {
+    wakeEventType();  // registered here, on the loop's thread, before any other thread asks
+    runtime::invalidate();
+}
+
+bool Window::step() {
+    if (quit_ || native::exitRequested()) return false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    runtime::frame();
+    if (runtime::redrawNeeded()) present();
+    return !quit_ && !native::exitRequested();
 }
 
 void Window::present() {
@@ -230,10 +256,10 @@ void Window::handle(const SDL_Event& event) {
                 event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                 runtime::invalidate();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                event.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED || isPutAway(event.window.event))
                 foreground(false);
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                event.window.event == SDL_WINDOWEVENT_RESTORED)
+                event.window.event == SDL_WINDOWEVENT_RESTORED || isBroughtBack(event.window.event))
                 foreground(true);
             break;
         case SDL_APP_WILLENTERBACKGROUND:

@@ -31,6 +31,11 @@ class Window {
 
     // Runs frames until the window closes or the game asks to exit; returns the exit code.
     int run();
+    // For a loop that the host drives (a browser's animation frames): begin() once, then step()
+    // once a frame, which handles the queued events, runs the frame and draws when needed; false
+    // once the window closed or the game asked to exit.
+    void begin();
+    bool step();
     // Runs once, right after the first frame is on the screen (work the first frame can do without).
     void afterFirstFrame(std::function<void()> work) { afterFirstFrame_ = std::move(work); }
 

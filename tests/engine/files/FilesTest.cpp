@@ -88,6 +88,22 @@ TEST_F(Files, WritesNeverFollowALinkAndLeaveNoTemporary) {
     }
 }
 
+TEST_F(Files, EveryWholeReplacementIsHeardOnceAndNoFailedOne) {
+    std::vector<fs::path> heard;
+    files::setReplacedListener([&](const fs::path& path) {
+        // Heard after the rename: the new text is already in place.
+        EXPECT_EQ(files::readFile(path), "{}");
+        heard.push_back(path);
+    });
+    EXPECT_TRUE(files::writeFileAtomically(file("settings.json"), "{}"));
+    EXPECT_TRUE(files::replaceFileUnflushed(file("archive.json"), "{}"));
+    fs::create_directory(file("taken.json"));
+    EXPECT_FALSE(files::writeFileAtomically(file("taken.json"), "{}"));
+    files::setReplacedListener(nullptr);
+    EXPECT_TRUE(files::writeFileAtomically(file("settings.json"), "{}"));
+    EXPECT_EQ(heard, (std::vector<fs::path>{file("settings.json"), file("archive.json")}));
+}
+
 TEST_F(Files, LeftoverTemporariesOfOursAreRemoved) {
     const std::pair<const char*, bool> names[] = {
         {"settings.json.tmp", true},

@@ -125,6 +125,31 @@ TEST_F(WindowLoop, TurnsMouseKeysAndFocusIntoTouchesTheBackKeyAndAppEvents) {
     EXPECT_EQ(events, (std::vector<std::string>{"applicationSuspend", "applicationResume"}));
 }
 
+// A loop the host drives frame by frame (a browser's): each step handles what is queued and
+// runs one frame.
+TEST_F(WindowLoop, StepsOneFrameAtATimeUntilTheWindowCloses) {
+    sdl::Window window(750, 1334, "test", true);
+    ASSERT_TRUE(window.isOpen()) << window.error();
+    window.begin();
+    int frames = 0;
+    auto counting = runtime::addEnterFrame([&frames](double) { ++frames; });
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    EXPECT_TRUE(window.step());
+    EXPECT_EQ(keys, std::vector<std::string>{"back down"});
+    EXPECT_EQ(frames, 1);
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_TRUE(window.step());
+    EXPECT_EQ(events, std::vector<std::string>{"applicationSuspend"});
+    EXPECT_EQ(frames, 2);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_FALSE(window.step());
+    EXPECT_FALSE(window.step());
+    EXPECT_EQ(frames, 3);
+    runtime::removeEnterFrame(counting);
+}
+
 TEST_F(WindowLoop, EndsWhenTheGameAsksToExit) {
     sdl::Window window(640, 960, "test", true);
     ASSERT_TRUE(window.isOpen()) << window.error();
