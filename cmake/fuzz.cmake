@@ -9,6 +9,7 @@ file(GLOB FUZZ_ENTRY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp ${
 list(FILTER FUZZ_ENTRY_SOURCES EXCLUDE REGEX ".*/fuzz/LibFuzzerMain\\.cpp$")
 # The synthesiser's score reader comes along as a source: the synth tool links no library of ours.
 add_library(tessiva_fuzz_entries STATIC ${FUZZ_ENTRY_SOURCES} ${CMAKE_SOURCE_DIR}/tools/synth/Score.cpp)
+tessiva_precompile(tessiva_fuzz_entries)
 target_link_libraries(tessiva_fuzz_entries PUBLIC tessiva_game)
 target_include_directories(tessiva_fuzz_entries PRIVATE ${CMAKE_SOURCE_DIR}/tools/synth)
 

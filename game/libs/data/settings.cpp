@@ -39,24 +39,29 @@ Store& store() {
     return s;
 }
 
+// A log line about the settings file.
+std::string said(const std::string& what) {
+    std::string line = "settings: ";
+    line.append(kDataFile).append(" ").append(what);
+    return line;
+}
+
 // The run goes on with the map in memory; said once, when it starts.
 void keepReadOnly(Store& s, const std::string& why) {
-    if (!s.readOnly)
-        logging::print(std::string("settings: ") + kDataFile + " " + why +
-                       "; running on the settings in memory, none is saved");
+    if (!s.readOnly) logging::print(said(why + "; running on the settings in memory, none is saved"));
     s.readOnly = true;
 }
 
 // A broken file is kept aside before the first save replaces it.
 void setAside(Store& s, const files::StoredJson& stored, const std::string& why) {
     if (stored.blank) {
-        logging::print(std::string("settings: ") + kDataFile + " is empty; starting from defaults");
+        logging::print(said("is empty; starting from defaults"));
         return;
     }
     auto aside = files::moveAside(files::pathFor(kDataFile, files::Directory::Documents));
     if (!aside) return keepReadOnly(s, "is broken (" + why + ") and could not be moved aside");
-    logging::print(std::string("settings: ") + kDataFile + " is broken (" + why + "); kept as " +
-                   aside->filename().string() + ", starting from defaults");
+    logging::print(
+        said("is broken (" + why + "); kept as " + aside->filename().string() + ", starting from defaults"));
 }
 
 }  // namespace

@@ -69,7 +69,9 @@ TEST_F(LevelDaily, TodaysLevelIsRecordedAsADailyAndLeavesTheChaptersAlone) {
     EXPECT_TRUE(world.services().scores.empty());
     EXPECT_TRUE(world.services().gridAchievements.empty());
     EXPECT_EQ(world.progress("embrace"), chapters);
-    if (auto* menu = world.menu()) EXPECT_EQ(menu->count("complete:last"), 1);
+    if (auto* menu = world.menu()) {
+        EXPECT_EQ(menu->count("complete:last"), 1);
+    }
 }
 
 TEST_F(LevelDaily, ASittingBegunBeforeMidnightCountsForItsOwnDay) {
