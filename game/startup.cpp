@@ -15,6 +15,7 @@
 #include "game/config.hpp"
 #include "game/libs/OmbriRating.hpp"
 #include "game/libs/build_settings.hpp"
+#include "game/libs/calendar.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
@@ -348,6 +349,9 @@ app::Hooks hooks() {
     hooks.start = launch;
     hooks.options = options();
     hooks.commands = commands();
+    // --date keeps to the days the daily levels count, as the daily section and the level do.
+    constexpr auto first = calendar::FIRST_DATE, last = calendar::LAST_DATE;
+    hooks.dates = {{first.year, first.month, first.day}, {last.year, last.month, last.day}};
     return hooks;
 }
 

@@ -204,7 +204,7 @@ std::string platformLanguage() {
 
 int run(int argc, char** argv, const Hooks& hooks) {
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-    ParseResult parsed = parseOptions(args, hooks.options);
+    ParseResult parsed = parseOptions(args, hooks.options, hooks.dates);
     const Options& options = parsed.options;
     if (!parsed.error.empty()) return fail(parsed.error, hooks);
     if (options.help) {

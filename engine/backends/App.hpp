@@ -26,6 +26,7 @@ struct Hooks {
     // Builds the game and opens its first scene; "applicationStart" follows it.
     std::function<void()> start;
     std::vector<ExtraOption> options;
+    DateRange dates;                          // the days --date may name
     std::vector<headless::Command> commands;  // extra script commands
 };
 

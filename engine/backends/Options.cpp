@@ -1,6 +1,7 @@
 #include "engine/backends/Options.hpp"
 
 #include <charconv>
+#include <cstdio>
 #include <regex>
 #include <sstream>
 
@@ -52,10 +53,23 @@ std::string applyLanguage(Options& options, const std::string& value) {
     return {};
 }
 
+std::string dayText(const Day& day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year, day.month, day.day);
+    return text;
+}
+
+// A day the game cannot count would only be refused later, deep in play: it is refused here.
 std::string applyDate(Options& options, const std::string& value) {
     options.date = parseDate(value);
-    if (!options.date) return "--date needs a real calendar day as YYYY-MM-DD, such as 2024-12-01";
-    return {};
+    const DateRange& dates = options.dates;
+    const Day day = options.date
+                        ? Day{options.date->tm_year + 1900, options.date->tm_mon + 1, options.date->tm_mday}
+                        : Day{};
+    if (options.date && day >= dates.first && day <= dates.last) return {};
+    options.date.reset();
+    return "--date needs a real calendar day from " + dayText(dates.first) + " to " + dayText(dates.last) +
+           " as YYYY-MM-DD, such as 2024-12-01";
 }
 
 std::string applySeed(Options& options, const std::string& value) {
@@ -147,9 +161,11 @@ std::string optionColumn(const std::string& name, const std::string& valueName) 
 
 }  // namespace
 
-ParseResult parseOptions(const std::vector<std::string>& args, const std::vector<ExtraOption>& extras) {
+ParseResult parseOptions(const std::vector<std::string>& args, const std::vector<ExtraOption>& extras,
+                         const DateRange& dates) {
     ParseResult result;
     Options& options = result.options;
+    options.dates = dates;
     for (size_t i = 0; i < args.size(); ++i) {
         auto [name, inlineValue] = splitArgument(args[i]);
         const Builtin* builtin = nullptr;

@@ -25,6 +25,18 @@ struct ExtraOption {
     bool givesHeadlessWork = false;
 };
 
+// A calendar day, ordered as dates are.
+struct Day {
+    int year = 1900, month = 1, day = 1;
+    auto operator<=>(const Day&) const = default;
+};
+// The days --date may name, both ends included. The engine knows every day it can write down;
+// the game narrows it to what its own calendar counts.
+struct DateRange {
+    Day first{1900, 1, 1};
+    Day last{9999, 12, 31};
+};
+
 // The device profile a run emulates when none is given.
 inline constexpr const char* kDefaultModel = "iPhone";
 inline constexpr int kDefaultPixelWidth = 750;
@@ -37,6 +49,7 @@ struct Options {
     int pixelHeight = kDefaultPixelHeight;
     std::optional<std::string> language;  // absent: the platform's preference
     std::optional<std::tm> date;
+    DateRange dates;  // what --date may name
     std::optional<uint64_t> seed;
     bool simulator = false;
     std::map<std::string, std::string> switches;  // kept only with --simulator
@@ -54,8 +67,9 @@ struct ParseResult {
     std::string error;  // empty when the command line is good
 };
 
-// Reads a command line (without the program name).
-ParseResult parseOptions(const std::vector<std::string>& args, const std::vector<ExtraOption>& extras);
+// Reads a command line (without the program name); a --date outside `dates` is an error.
+ParseResult parseOptions(const std::vector<std::string>& args, const std::vector<ExtraOption>& extras,
+                         const DateRange& dates = {});
 
 // The usage text, listing the game's extra options and script commands after the common ones.
 std::string usage(const std::string& program, const std::vector<ExtraOption>& extras,

@@ -507,9 +507,9 @@ void Menu::viewTutorial() {
 }
 
 void Menu::playDaily(const calendar::Date& date) {
-    // Only a day that has come, and at most the section's days back.
+    // Only a day that has come, at most the section's days back, and one the calendar counts.
     const int64_t back = calendar::dayNumber(calendar::today()) - calendar::dayNumber(date);
-    if (back < 0 || back >= MenuSection::DAILY_DAYS) return;
+    if (back < 0 || back >= MenuSection::DAILY_DAYS || !calendar::inRange(date)) return;
     const std::string text = calendar::formatDate(date);
     designEvent("Daily:Play", "Daily", text);
     const double wait = prepForExit();

@@ -32,10 +32,18 @@ std::optional<Date> parseDate(const std::string& text) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
     if (!digits(text, 0, 4, date.year) || !digits(text, 5, 2, date.month) || !digits(text, 8, 2, date.day))
         return std::nullopt;
-    if (date.year < FIRST_YEAR || date.year > LAST_YEAR || date.month < 1 || date.month > 12 ||
-        date.day < 1 || date.day > daysInMonth(date.year, date.month))
+    if (date.month < 1 || date.month > 12 || date.day < 1 || date.day > daysInMonth(date.year, date.month) ||
+        !inRange(date))
         return std::nullopt;
     return date;
+}
+
+bool inRange(const Date& date) {
+    return date >= FIRST_DATE && date <= LAST_DATE;
+}
+
+std::string rangeText() {
+    return formatDate(FIRST_DATE) + " to " + formatDate(LAST_DATE);
 }
 
 std::string formatDate(const Date& date) {

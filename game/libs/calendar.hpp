@@ -11,12 +11,18 @@ namespace calendar {
 struct Date {
     int year = 1970, month = 1, day = 1;
     bool operator==(const Date&) const = default;
+    auto operator<=>(const Date&) const = default;  // year, then month, then day
 };
 
-// The earliest and latest years a date may name.
-inline constexpr int FIRST_YEAR = 1970, LAST_YEAR = 9999;
+// The only dates the game knows, for the command line, the daily section and the level alike:
+// the daily levels are counted and seeded from day 0 (1970-01-01), and a date has four digits.
+inline constexpr Date FIRST_DATE{1970, 1, 1}, LAST_DATE{9999, 12, 31};
+// Whether the date lies from FIRST_DATE to LAST_DATE.
+bool inRange(const Date& date);
+// "1970-01-01 to 9999-12-31", for messages.
+std::string rangeText();
 
-// A date written exactly as YYYY-MM-DD that exists in the calendar, or absent.
+// A date written exactly as YYYY-MM-DD that exists in the calendar and lies in the range, or absent.
 std::optional<Date> parseDate(const std::string& text);
 // The date as YYYY-MM-DD.
 std::string formatDate(const Date& date);

@@ -59,7 +59,7 @@ LevelScene::~LevelScene() {
 std::optional<nlohmann::json> LevelScene::dailyRecord(const std::string& text) {
     auto date = calendar::parseDate(text);
     if (!date) {
-        logging::print("daily level \"" + text + "\" is not a date");
+        logging::print("daily level \"" + text + "\" is not a date from " + calendar::rangeText());
         return std::nullopt;
     }
     // Only days that have come: a level of a date to come is never played.

@@ -157,6 +157,116 @@ INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScript,
                                     std::to_string(s.height) + "_" + std::get<1>(info.param);
                          });
 
+// One sitting of the game from its intro: home, the daily section, today's level opened and, when
+// given, solved by its own moves, the completion page checked for the streak and left for home,
+// where `atHome` follows (`beforeHome` goes before the page is left). A player's first level meets the hint
+// tutorial first.
+std::string dailySitting(const json& level, bool firstLevel, const std::string& streakShown = "",
+                         const std::string& beforeHome = "", const std::string& atHome = "") {
+    const Places p(Screen{"iPhone", 750, 1334});
+    // In the holiday season the intro leads to the first holiday showcase, level 23.
+    const int showcaseRows =
+        static_cast<int>(readJson(fs::path(TESSIVA_SOURCE_DIR) / "data/levels/1/level-23.json")["h"].size());
+    std::ostringstream s;
+    s << "wait 6200\nexpect-scene splash\ntap " << p.centre() << "\nwait 13000\nexpect-scene home\n"
+      << "tap " << p.daily() << "\nwait 2500\nexpect-text today\ntap " << p.today(showcaseRows)
+      << "\nwait 5500\nexpect-scene level\n";
+    if (!level.is_object()) return s.str();
+    if (firstLevel)
+        s << "tap " << p.nextPage() << "\nwait 1500\ntap " << p.nextPage() << "\nwait 1500\ntap " << p.hint()
+          << "\nwait 2500\ntap " << p.nextPage() << "\nwait 1500\ntap " << p.nextPage() << "\nwait 1500\n";
+    s << solution(level, firstLevel ? 1 : 0) << "wait 4500\nexpect-scene level\nexpect-text " << streakShown
+      << "\n"
+      << beforeHome << "tap " << p.next(static_cast<int>(level["h"].size()))
+      << "\nwait 4000\nexpect-scene home\n"
+      << atHome;
+    return s.str();
+}
+
+// The intro again on the next launch, so that it opens on the showcase the script knows.
+void showIntroAgain(const testsupport::FlowRun& run) {
+    json settings = run.document("settings.json");
+    ASSERT_TRUE(settings.is_object());
+    settings["introShown"] = false;
+    std::ofstream(run.documents() / "settings.json") << settings.dump();
+}
+
+TEST(DailyClock, ALaunchWithTheClockAheadFreezesNoStreak) {
+    testsupport::FlowRun run("daily-clock");
+    testsupport::TempFolder levels("daily-clock-levels");
+    const Places p(Screen{"iPhone", 750, 1334});
+    // Once with the clock eleven months ahead, then back on the real dates, day after day; the
+    // fourth arrival home asks about new levels ("No"), and at the end the section shows the streak.
+    struct Sitting {
+        const char* date;
+        const char* streakShown;
+        std::string beforeHome, atHome;
+        json file;
+    };
+    const Sitting sittings[] = {
+        {"2027-12-06",
+         "1 day in a row",
+         "",
+         "",
+         {{"completed", {"2027-12-06"}}, {"streak", 1}, {"best", 1}, {"last", "2027-12-06"}}},
+        {"2027-01-04",
+         "1 day in a row",
+         "answer 1\n",
+         "",
+         {{"completed", {"2027-01-04", "2027-12-06"}}, {"streak", 1}, {"best", 1}, {"last", "2027-01-04"}}},
+        {"2027-01-05",
+         "2 days in a row",
+         "",
+         "wait 2000\ntap " + p.daily() + "\nwait 2500\nexpect-text 2 days in a row\n",
+         {{"completed", {"2027-01-04", "2027-01-05", "2027-12-06"}},
+          {"streak", 2},
+          {"best", 2},
+          {"last", "2027-01-05"}}},
+    };
+    bool first = true;
+    for (const auto& sitting : sittings) {
+        const json level = json::parse(dailyText(sitting.date, levels.path()), nullptr, false);
+        ASSERT_TRUE(level.is_object()) << sitting.date;
+        if (!first) showIntroAgain(run);
+        EXPECT_TRUE(
+            run.play({.date = sitting.date},
+                     dailySitting(level, first, sitting.streakShown, sitting.beforeHome, sitting.atHome),
+                     sitting.date));
+        EXPECT_EQ(run.document("daily-user.json"), sitting.file) << sitting.date;
+        first = false;
+    }
+}
+
+// --date, the daily section and the level agree on one range of days: its first and last day open
+// their daily level, a day outside it is a usage error that names the range.
+TEST(DailyRange, TheCommandLineRefusesWhatTheLevelCannotPlay) {
+    struct Case {
+        const char* date;
+        bool opens;
+    };
+    const Case cases[] = {{"1970-01-01", true},
+                          {"9999-12-31", true},
+                          {"1969-12-31", false},
+                          {"1900-01-01", false},
+                          {"0001-01-01", false}};
+    for (const auto& c : cases) {
+        testsupport::FlowRun run(std::string("daily-range-") + c.date);
+        const std::string script = dailySitting(nullptr, true);
+        if (c.opens) {
+            EXPECT_TRUE(run.play({.date = c.date}, script, "open")) << c.date;
+            continue;
+        }
+        testsupport::TempFolder scratch("daily-range");
+        std::ofstream(scratch.file("open.txt")) << script;
+        auto refused = testsupport::runProcess(
+            TESSIVA_GAME_EXE, {"--headless", "--script", scratch.file("open.txt").string(), "--documents",
+                               run.documents().string(), "--date", c.date});
+        EXPECT_EQ(refused.exitCode, 2) << c.date << ": " << refused.err;
+        EXPECT_NE(refused.err.find("1970-01-01 to 9999-12-31"), std::string::npos) << refused.err;
+        EXPECT_FALSE(fs::exists(run.documents() / "settings.json")) << c.date << " must not start the game";
+    }
+}
+
 TEST(DailyContent, ADateGivesTheSameFileInTwoProcessesAndABadDateIsRefused) {
     testsupport::TempFolder scratch("daily-content");
     const auto first = dailyText("2027-01-17", scratch.path() / "a");

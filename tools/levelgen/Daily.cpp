@@ -11,8 +11,8 @@ namespace levelgen {
 int writeDaily(const std::string& date, const std::string& out) {
     auto day = calendar::parseDate(date);
     if (!day) {
-        std::fprintf(stderr, "levelgen: \"%s\" is not a date of the form YYYY-MM-DD from %d to %d\n",
-                     date.c_str(), calendar::FIRST_YEAR, calendar::LAST_YEAR);
+        std::fprintf(stderr, "levelgen: \"%s\" is not a date of the form YYYY-MM-DD from %s\n", date.c_str(),
+                     calendar::rangeText().c_str());
         return 2;
     }
     const auto* design = generation::dailyDesign();

@@ -265,7 +265,8 @@ void MenuSection::buildDaily() {
     auto caption = addCaption("today", cx, todayY, "captions");
     auto play = addIcon(self, kPlayIcon, cx + 1, caption->y + iconGap() + kPlayIcon.h / 2);
     elements_.push_back(play);
-    addControl("today", unite(boxOf(*caption), boxOf(*play)), kSettingPadding);
+    // A device clock outside the calendar's days (one reset to 1969, say) has no level to offer.
+    if (calendar::inRange(today)) addControl("today", unite(boxOf(*caption), boxOf(*play)), kSettingPadding);
     if (const int days = dailydata::currentStreak(today); days > 0) {
         auto streak = addCaption(dailydata::streakText(days), cx, play->y + kPlayIcon.h / 2 + 18, "captions");
         streak->name = "streak";
@@ -280,6 +281,7 @@ void MenuSection::buildDaily() {
     const double columnGap = device::get().isiPad ? 48 : 44;
     for (int k = 0; k < DAILY_DAYS; ++k) {
         const auto date = calendar::addDays(today, -k);
+        if (!calendar::inRange(date)) continue;  // on the calendar's first days the list is shorter
         addDayTile(grid, date, cx + (k % kDayColumns - (kDayColumns - 1) / 2.0) * columnGap,
                    top + (k / kDayColumns) * rowGap, isDone(date));
     }

@@ -192,6 +192,7 @@ int currentStreak(const calendar::Date& today) {
     auto last = dateOf(file["last"]);
     if (!last) return 0;
     const int64_t behind = calendar::dayNumber(today) - calendar::dayNumber(*last);
+    // A last day still to come (a clock set ahead once) counts as a broken run, as complete() does.
     return behind == 0 || behind == 1 ? file["streak"].get<int>() : 0;
 }
 
@@ -211,6 +212,9 @@ bool complete(const calendar::Date& date, const calendar::Date& today, bool open
     }
     const bool inTime = day == now || (openedOnItsDay && day + 1 == now);
     auto last = dateOf(file["last"]);
+    // A last day after today was counted under a clock set ahead: that run is broken, and must not
+    // hold every day before it back from the streak.
+    if (last && calendar::dayNumber(*last) > now) last.reset();
     // Only a date after the streak's last day moves it: a replay or an older day leaves it be.
     if (inTime && (!last || calendar::dayNumber(*last) < day)) {
         const bool follows = last && calendar::dayNumber(*last) + 1 == day;

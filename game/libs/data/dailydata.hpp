@@ -5,9 +5,10 @@
 // that counted for the streak, `streak` the run of days ending there and `best` the longest run.
 // A date counts for the streak when its level is solved on that date, or after midnight in a
 // sitting begun on it; the streak goes on while the next day's level is solved in time and is
-// broken by a day missed. The file is read afresh for every question and replaced atomically on
-// every change; a file with bad entries keeps its good ones (the original kept aside first), and
-// a file that exists but cannot be read is never written over. Chapter progress is not touched.
+// broken by a day missed; a last date after today (the clock was once set ahead) counts as a broken
+// run, so the next day solved in time starts a new one. The file is read afresh for every question and
+// replaced atomically on every change; a file with bad entries keeps its good ones (the original kept aside
+// first), and a file that exists but cannot be read is never written over. Chapter progress is not touched.
 #include <nlohmann/json.hpp>
 
 #include <optional>

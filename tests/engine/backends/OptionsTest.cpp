@@ -107,6 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--headless"}, "--headless needs --script FILE or --editor"},
         BadLine{{"--events"}, "--events needs a value (FILE)"}));
 
+TEST(Options, ADateOutsideTheGamesRangeIsRefusedNamingTheRange) {
+    const app::DateRange range{{1970, 1, 1}, {9999, 12, 31}};
+    struct Case {
+        const char* date;
+        bool good;
+    };
+    for (const auto& c : {Case{"1970-01-01", true}, Case{"9999-12-31", true}, Case{"1969-12-31", false},
+                          Case{"1900-01-01", false}, Case{"0001-01-01", false}}) {
+        auto result = app::parseOptions({"--date", c.date}, {}, range);
+        EXPECT_EQ(result.error.empty(), c.good) << c.date << ": " << result.error;
+        EXPECT_EQ(result.options.date.has_value(), c.good) << c.date;
+        if (!c.good) {
+            EXPECT_NE(result.error.find("from 1970-01-01 to 9999-12-31"), std::string::npos) << result.error;
+        }
+    }
+}
+
 TEST(Options, UsageNamesEveryOptionTheDefaultProfileAndTheGameOptions) {
     std::string text = app::usage("tessiva3", gameOptions());
     for (const char* name :

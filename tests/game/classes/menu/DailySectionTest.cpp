@@ -3,6 +3,8 @@
 // the menu away and asks the scene for that date's level; no day to come is ever offered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/classes/Menu.hpp"
 #include "game/libs/data/dailydata.hpp"
 #include "tests/support/HomeWorld.hpp"
@@ -38,6 +40,21 @@ TEST(HomeMenuDaily, TheSectionOffersTodayAndTheLast30DaysWithTheSolvedOnesChecke
     EXPECT_GT(section->getControl("day-2027-03-01")->height, section->getControl("day-2027-02-27")->height);
     EXPECT_GT(section->getControl("day-2027-02-28")->height, section->getControl("day-2027-03-02")->height);
     ASSERT_TRUE(section->getCaption("2 days in a row"));
+}
+
+TEST(HomeMenuDaily, OnTheCalendarsFirstDaysTheListStopsAtItsStart) {
+    HomeWorld w({.year = 1970, .month = 1, .day = 5});
+    w.revealed();
+    w.openSection("daily");
+    const auto& section = w.menu()->getSection();
+    ASSERT_TRUE(section);
+    EXPECT_TRUE(section->getControl("today"));
+    std::vector<std::string> days;
+    for (const auto& [name, area] : section->getControls())
+        if (name.starts_with("day-")) days.push_back(name);
+    std::sort(days.begin(), days.end());
+    EXPECT_EQ(days, (std::vector<std::string>{"day-1970-01-01", "day-1970-01-02", "day-1970-01-03",
+                                              "day-1970-01-04", "day-1970-01-05"}));
 }
 
 TEST(HomeMenuDaily, ADayPressedFadesTheMenuAwayThenAsksTheSceneForItsLevel) {

@@ -92,6 +92,21 @@ TEST_F(DailyData, ALevelBegunBeforeMidnightCountsForItsOwnDay) {
     EXPECT_TRUE(dailydata::isCompleted(day(4)));
 }
 
+TEST_F(DailyData, ALastDayStillToComeCountsAsABrokenRunNotAFrozenOne) {
+    // Solved once with the clock forty days ahead, then back on the real dates.
+    ASSERT_TRUE(dailydata::complete(day(40), day(40), true));
+    EXPECT_EQ(dailydata::currentStreak(day(0)), 0);
+    ASSERT_TRUE(dailydata::complete(day(0), day(0), true));
+    EXPECT_EQ(dailydata::currentStreak(day(0)), 1);
+    // The next day's level, begun on its day and solved after midnight, goes on from it.
+    ASSERT_TRUE(dailydata::complete(day(1), day(2), true));
+    EXPECT_EQ(dailydata::currentStreak(day(2)), 2);
+    EXPECT_EQ(stored(), (json{{"completed", {"2027-03-08", "2027-03-09", "2027-04-17"}},
+                              {"streak", 2},
+                              {"best", 2},
+                              {"last", "2027-03-09"}}));
+}
+
 TEST_F(DailyData, ADateStillToComeIsRefused) {
     EXPECT_FALSE(dailydata::complete(day(1), day(0), true));
     EXPECT_FALSE(dailydata::isCompleted(day(1)));
