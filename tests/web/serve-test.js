@@ -121,7 +121,9 @@ describe('serve.js over a site with links and odd files', () => {
 
   test('one server answers all of them in turn', () =>
     withServer(site, async (server) => {
-      for (const [requestPath, status] of cases) assert.equal((await get(server.port, requestPath)).status, status);
+      for (const [requestPath, status] of cases) {
+        assert.equal((await get(server.port, requestPath)).status, status, requestPath);
+      }
       assert.ok(alive(server));
     }));
 });
@@ -135,7 +137,8 @@ describe('serve.js when a file fails after its answer began', () => {
       withServer('/proc/self', async (server) => {
         const reply = await get(server.port, file);
         // Nothing past the 0 bytes announced reaches the client.
-        assert.ok(reply.error !== undefined || (reply.status === 200 && reply.body === ''), JSON.stringify(reply));
+        const cut = reply.error !== undefined || (reply.status === 200 && reply.body === '');
+        assert.ok(cut, JSON.stringify(reply));
         assert.ok(alive(server), `the server ended: ${server.errors()}`);
         assert.equal((await get(server.port, '/no-such-file')).status, 404);
         assert.match(server.errors(), new RegExp(`GET "${file}": reply cut short`));
