@@ -17,6 +17,8 @@ struct Fade {
     double from = 0, to = 0;
     double start = 0, time = 0;
     bool stopAtEnd = false;
+    // With stopAtEnd: the channel's volume once the sound has stopped, for what plays next.
+    double after = 0;
 };
 
 struct Channel {
@@ -54,6 +56,11 @@ bool valid(int channel) {
 // Empties a channel whose play has ended and queues its notice.
 void finish(int channel, bool completed) {
     Channel& c = state().channels[channel];
+    if (c.fade && c.fade->stopAtEnd) {
+        // However the fading sound ends, the channel takes the volume asked for meanwhile.
+        c.volume = c.fade->after;
+        backend().setVolume(channel, c.volume);
+    }
     state().pending.push_back({std::move(c.listener), {channel, completed, c.sound}});
     c.sound.reset();
     c.playId = 0;
@@ -88,9 +95,10 @@ void stepFades() {
         c.volume = t >= 1 ? c.fade->to : c.fade->from + (c.fade->to - c.fade->from) * t;
         backend().setVolume(channel, c.volume);
         if (t < 1) continue;
-        bool stopNow = c.fade->stopAtEnd;
-        c.fade.reset();
-        if (stopNow) stop(channel);
+        if (c.fade->stopAtEnd)
+            stop(channel);
+        else
+            c.fade.reset();
     }
 }
 
@@ -214,8 +222,22 @@ int findFreeChannel(int from) {
 void setVolume(double volume, int channel) {
     if (!valid(channel)) return;
     Channel& c = state().channels[channel];
+    volume = std::clamp(volume, 0.0, 1.0);
+    if (c.fade && c.fade->stopAtEnd) {
+        // A sound on its way out still stops when its fade ends, and never grows louder on the
+        // way; a lower volume is heard at once. The volume is the channel's for what plays next.
+        if (volume < c.volume) {
+            const double now = runtime::now();
+            const double left = std::max(0.0, c.fade->start + c.fade->time - now);
+            c.fade = Fade{volume, 0, now, left, true, volume};
+            c.volume = volume;
+            backend().setVolume(channel, c.volume);
+        }
+        c.fade->after = volume;
+        return;
+    }
     c.fade.reset();
-    c.volume = std::clamp(volume, 0.0, 1.0);
+    c.volume = volume;
     backend().setVolume(channel, c.volume);
 }
 
@@ -226,17 +248,29 @@ double getVolume(int channel) {
 void fade(int channel, double timeMs, double volume) {
     if (!valid(channel)) return;
     Channel& c = state().channels[channel];
-    c.fade = Fade{c.volume, std::clamp(volume, 0.0, 1.0), runtime::now(), timeMs, false};
+    volume = std::clamp(volume, 0.0, 1.0);
+    if (c.fade && c.fade->stopAtEnd) {
+        // The fade-out and its stop go on; the volume is the channel's for what plays next.
+        c.fade->after = volume;
+        return;
+    }
+    c.fade = Fade{c.volume, volume, runtime::now(), timeMs, false};
 }
 
 void fadeOut(int channel, double timeMs) {
     if (!isChannelActive(channel)) return;
     Channel& c = state().channels[channel];
-    c.fade = Fade{c.volume, 0, runtime::now(), timeMs, true};
+    // A fade-out that follows another keeps the volume asked for meanwhile.
+    const double after = c.fade && c.fade->stopAtEnd ? c.fade->after : 0;
+    c.fade = Fade{c.volume, 0, runtime::now(), timeMs, true, after};
 }
 
 bool isFading(int channel) {
     return valid(channel) && state().channels[channel].fade.has_value();
+}
+
+bool isFadingOut(int channel) {
+    return isFading(channel) && state().channels[channel].fade->stopAtEnd;
 }
 
 double nextWorkTime() {

@@ -69,15 +69,20 @@ int reservedChannels();
 // The first channel from `from` on that is neither reserved nor active; 0 when there is none.
 int findFreeChannel(int from = 1);
 
-// A channel's volume, 0 to 1; it stays with the channel across sounds. Setting it ends a fade.
+// A channel's volume, 0 to 1; it stays with the channel across sounds. Setting it ends a fade,
+// except a fade-out (below).
 void setVolume(double volume, int channel);
 double getVolume(int channel);
 // Moves a channel's volume linearly to `volume` over timeMs; the sound keeps playing.
 void fade(int channel, double timeMs, double volume);
 // Fades a channel to silence over timeMs, then stops it (its listener hears completed = false).
+// Nothing but a stop or another fade-out ends it early: a volume set or faded to meanwhile is
+// the channel's once the sound has stopped (a lower one set is heard at once), and a pause holds
+// neither the fade nor the stop back.
 void fadeOut(int channel, double timeMs);
-// Whether a fade is under way on the channel.
+// Whether a fade is under way on the channel; whether it is a fade-out that ends in a stop.
 bool isFading(int channel);
+bool isFadingOut(int channel);
 
 // Once a frame: takes the plays that ended, steps fades, then delivers the notices.
 void update();

@@ -199,6 +199,8 @@ void load() {
 }
 
 void fadeIn() {
+    // A track fading out for a change of chapter goes on to its stop; the next one fades in.
+    if (audio::isFadingOut(CHANNEL)) return;
     if (isPlaying()) {
         audio::setVolume(0, CHANNEL);
         audio::fade(CHANNEL, FADE_DURATION, getVolumeLevel());
@@ -219,6 +221,7 @@ void fadeOut() {
 }
 
 void fadeTo() {
+    if (audio::isFadingOut(CHANNEL)) return;  // the next track fades in to the new volume
     if (isPlaying()) audio::fade(CHANNEL, FADE_DURATION_SHORT, getVolumeLevel());
 }
 

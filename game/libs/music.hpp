@@ -49,6 +49,8 @@ void start(const std::optional<std::string>& pathName = std::nullopt);
 void load();
 
 // Brings a playing track from 0 to the target volume over FADE_DURATION (else sets it at once).
+// While a track fades out for a change of chapter, fadeIn and fadeTo leave it to its stop: the
+// next track fades in to the volume of the setting.
 void fadeIn();
 // Music volume 0 at once.
 void setQuiet();

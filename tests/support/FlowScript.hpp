@@ -35,6 +35,8 @@ struct Places {
     double musicOffset = 0;
     // The home menu's small controls and the settings section's reset, read from a built menu.
     std::pair<double, double> about, leaderboards, settings, reset, sectionClose;
+    // The settings section's music volume control.
+    std::pair<double, double> musicVolume;
     // The chapter selector's leaderboards control, under the band.
     std::pair<double, double> selectorBoards;
 

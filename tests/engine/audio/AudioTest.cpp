@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <ostream>
 
 #include "engine/audio/Audio.hpp"
 #include "engine/audio/TrackLength.hpp"
@@ -157,6 +159,88 @@ TEST_F(Audio, AFadeOutStopsTheSoundAtItsEnd) {
     world.frame();
     ASSERT_EQ(ends.size(), 1u);
     EXPECT_FALSE(ends[0].completed);
+}
+
+// Whatever is asked of a channel while it fades out to stop, the stop comes when the fade ends,
+// the listener hears it as stopped, and the volume last asked for is the channel's for the next
+// sound. A lower volume set meanwhile is heard at once; nothing makes the dying sound louder.
+struct DuringFadeOut {
+    const char* name;
+    std::function<void()> act;  // 400 ms into a 1000 ms fade-out, from 1 (so at 0.6)
+    double heardAfter;          // the volume just after the act
+    double next;                // the channel's volume once the sound has stopped
+};
+
+void PrintTo(const DuringFadeOut& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class AudioFadeOut : public Audio, public ::testing::WithParamInterface<DuringFadeOut> {};
+
+TEST_P(AudioFadeOut, StillStopsWhenTheFadeEnds) {
+    const DuringFadeOut& c = GetParam();
+    audio::play(track, {.channel = 1, .onComplete = record()});
+    audio::fadeOut(1, 1000);
+    world.advance(400);
+    c.act();
+    EXPECT_NEAR(audio::getVolume(1), c.heardAfter, 1e-9);
+    world.advance(300);
+    EXPECT_LE(audio::getVolume(1), 0.6 * 0.5 + 1e-9);  // still on its way down
+    if (audio::isChannelPaused(1)) audio::resume(1);
+    world.advance(300 - kFrame);
+    EXPECT_TRUE(audio::isChannelActive(1));
+    world.advance(kFrame);
+    EXPECT_FALSE(audio::isChannelActive(1));
+    world.frame();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_FALSE(ends[0].completed);
+    EXPECT_NEAR(ends[0].at, 1000, kFrame);
+    EXPECT_DOUBLE_EQ(audio::getVolume(1), c.next);
+    world.advance(2000);  // long past the track's own end: no second notice
+    EXPECT_EQ(ends.size(), 1u);
+    audio::play(sound, {.channel = 1});
+    EXPECT_DOUBLE_EQ(world.audio().appliedVolume(1), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AudioFadeOut,
+    ::testing::Values(DuringFadeOut{"SetLouder", [] { audio::setVolume(1, 1); }, 0.6, 1},
+                      DuringFadeOut{"SetLower", [] { audio::setVolume(0.25, 1); }, 0.25, 0.25},
+                      DuringFadeOut{"SetSilent", [] { audio::setVolume(0, 1); }, 0, 0},
+                      DuringFadeOut{"FadeUp", [] { audio::fade(1, 1500, 0.8); }, 0.6, 0.8},
+                      DuringFadeOut{"FadeDownQuickly", [] { audio::fade(1, 100, 0.5); }, 0.6, 0.5},
+                      DuringFadeOut{"SilentThenFadeUp",
+                                    [] {
+                                        audio::setVolume(0, 1);
+                                        audio::fade(1, 3000, 1);
+                                    },
+                                    0, 1},
+                      DuringFadeOut{"SetThenFadeOutAgain",
+                                    [] {
+                                        audio::setVolume(0.8, 1);
+                                        audio::fadeOut(1, 600);
+                                    },
+                                    0.6, 0.8},
+                      DuringFadeOut{"PauseThenResume", [] { audio::pause(1); }, 0.6, 0},
+                      DuringFadeOut{"ResumeUnpaused", [] { audio::resume(1); }, 0.6, 0}),
+    [](const ::testing::TestParamInfo<DuringFadeOut>& info) { return std::string(info.param.name); });
+
+TEST_F(Audio, ASoundThatEndsOrIsStoppedDuringItsFadeOutLeavesTheVolumeAskedFor) {
+    for (bool completes : {true, false}) {
+        SCOPED_TRACE(completes);
+        ends.clear();
+        audio::setVolume(1, 1);
+        audio::play(track, {.channel = 1, .onComplete = record()});
+        world.advance(1500);
+        audio::fadeOut(1, 3000);  // longer than what is left of the track
+        audio::fade(1, 5000, 0.9);
+        if (!completes) audio::stop(1);
+        world.advance(600);
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].completed, completes);
+        EXPECT_DOUBLE_EQ(audio::getVolume(1), 0.9);
+        EXPECT_FALSE(audio::isFading(1));
+    }
 }
 
 TEST_F(Audio, AListenerCanChainTheNextTrack) {

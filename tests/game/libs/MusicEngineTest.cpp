@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "engine/backends/headless/Session.hpp"
@@ -186,6 +187,63 @@ TEST_F(MusicEngine, FadeToNextPathFadesOutThenTheNewChapterFadesIn) {
         EXPECT_NEAR(volume(), 0.5, 0.03);
         advance(1600);
         EXPECT_DOUBLE_EQ(volume(), 1.0);
+    }
+}
+
+// A volume step, a suspend and resume or a regained focus during the fade-out of a change of
+// chapter: the old track still stops when its fade ends, and the new chapter's first track fades
+// in to the volume of the setting as it stands then.
+TEST_F(MusicEngine, AChangeOfChapterSurvivesVolumeChangesDuringItsFadeOut) {
+    struct Case {
+        const char* name;
+        std::function<void()> during;  // 1000 ms into the fade-out
+        double target;
+    };
+    const Case cases[] = {
+        {"volume step to half",
+         [] {
+             settings::set("musicVolume", 1);
+             music::fadeTo();
+         },
+         0.5},
+        {"volume step to off",
+         [] {
+             settings::set("musicVolume", 0);
+             music::fadeTo();
+         },
+         0},
+        {"suspend and resume",
+         [] {
+             music::setQuiet();
+             EXPECT_EQ(volume(), 0);  // silent at once
+             advance(500);
+             music::fadeIn();
+         },
+         1},
+        {"focus regained", [] { music::fadeIn(); }, 1},
+        {"volume set at once", [] { music::updateVolume(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::resetWorld();
+        settings::set("musicVolume", 2);
+        settings::set("lastPathUsed", 4);
+        music::init();
+        advance(3100);
+        ASSERT_EQ(music::getCurrentTrackTitle(), "Paper Tide");
+
+        music::fadeToNextPath(3);
+        advance(1000);
+        const double start = runtime::now();
+        c.during();
+        advance(start + 2050 - runtime::now());
+        EXPECT_EQ(music::getCurrentPathSet()->name, "embrace");
+        EXPECT_EQ(music::getCurrentTrackTitle(), "Slow Bloom");
+        EXPECT_TRUE(music::isPlaying());
+        EXPECT_LE(volume(), std::max(c.target, 0.05));
+        advance(3100);
+        EXPECT_DOUBLE_EQ(volume(), c.target);
+        EXPECT_EQ(music::getCurrentTrackTitle(), "Slow Bloom");
     }
 }
 
