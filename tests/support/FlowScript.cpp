@@ -53,6 +53,8 @@ Places::Places(const Screen& s, int) {
     settings = pointOf(home.centreOf("settings"));
     home.openSection("settings");
     reset = pointOf(home.centreOf("reset"));
+    music = pointOf(home.centreOf("music"));
+    effects = pointOf(home.centreOf("effects"));
     sectionClose = pointOf(home.centreOf("close"));
 }
 
