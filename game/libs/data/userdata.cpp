@@ -545,7 +545,16 @@ void resetGame() {
 }
 
 bool finishInterruptedReset() {
-    files::StoredJson stored = files::loadJson(markerPath(), kMarkerLimits);
+    const auto path = markerPath();
+    std::error_code ec;
+    const auto kind = std::filesystem::symlink_status(path, ec).type();
+    if (kind == std::filesystem::file_type::not_found) return false;
+    // Only a file can be ours; anything else could not be removed, and would reset every launch.
+    if (kind != std::filesystem::file_type::regular) {
+        logging::print("userdata: " + std::string(kResetMarker) + " is not a file; left alone");
+        return false;
+    }
+    files::StoredJson stored = files::loadJson(path, kMarkerLimits);
     if (stored.status == files::JsonStatus::Missing) return false;
     std::string stamp = markedStamp(stored);
     logging::print("userdata: a game reset was cut short; finishing it");

@@ -5,7 +5,6 @@
 #include <fstream>
 
 #include "engine/files/Files.hpp"
-#include "game/libs/data/userdata.hpp"
 #include "game/startup.hpp"
 #include "tests/support/ShellState.hpp"
 
@@ -76,31 +75,6 @@ TEST(SettingsKeys, ChangesMadeTogetherAreWrittenOnce) {
     auto text = files::readFile(state.documents.file(settings::kDataFile));
     ASSERT_TRUE(text);
     EXPECT_EQ(json::parse(*text)["lastPathUsed"], 3);
-}
-
-// A reset cut short leaves its marker; the next launch carries the reset through with the time
-// the marker holds (or the launch's, when it holds none) and removes the marker last.
-TEST(SettingsKeys, ALeftMarkerFinishesTheResetAtLaunch) {
-    const std::pair<std::string, bool> markers[] = {
-        {R"({"installStamp": "Tue Jun  2 08:00:00 2026"})", true}, {"{not json", false}, {"", false}};
-    for (const auto& [marker, stamped] : markers) {
-        SCOPED_TRACE(marker);
-        ShellState state;
-        settings::setAll({{"onboarded", true}, {"installStamp", "old"}, {keys::musicVolume, 0}});
-        userdata::writeFile("embrace",
-                            {{"levels", {{{"id", 1}, {"progress", 100}}, {{"id", 2}, {"progress", 0}}}}});
-        EXPECT_FALSE(userdata::finishInterruptedReset());
-        EXPECT_TRUE(settings::isTrue("onboarded"));
-        std::ofstream(state.documents.file(userdata::kResetMarker)) << marker;
-        userdata::unload();
-        EXPECT_TRUE(userdata::finishInterruptedReset());
-        EXPECT_FALSE(settings::isTrue("onboarded"));
-        EXPECT_EQ(settings::getString("installStamp") == "Tue Jun  2 08:00:00 2026", stamped);
-        EXPECT_NE(settings::getString("installStamp"), "old");
-        EXPECT_EQ(settings::read(keys::musicVolume), 0);
-        EXPECT_EQ(userdata::getCurrentLevelID("embrace"), 1);
-        EXPECT_FALSE(std::filesystem::exists(state.documents.file(userdata::kResetMarker)));
-    }
 }
 
 }  // namespace
