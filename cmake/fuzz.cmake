@@ -25,7 +25,7 @@ if(TESSIVA_FUZZ)
 
   # One executable per entry, named by its target: fuzz-settings-file for settingsFile, and so on.
   set(FUZZ_TARGETS
-      settings-file:settingsFile progress-file:progressFile daily-file:dailyFile analytics-archive:analyticsArchive
+      settings-file:settingsFile reset-marker:resetMarker progress-file:progressFile daily-file:dailyFile analytics-archive:analyticsArchive
       level-file:levelFile chapter-list:chapterList chapter-file:chapterFile timing-record:timingRecord
       translations:translationTable build-settings:buildSettings script:script command-line:commandLine
       rating-file:ratingFile game-services-store:gameServicesStore push-record:pushRecord

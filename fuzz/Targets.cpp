@@ -5,6 +5,7 @@ namespace fuzz {
 const std::vector<Target>& targets() {
     static const std::vector<Target> all{
         {"settings-file", settingsFile},
+        {"reset-marker", resetMarker},
         {"progress-file", progressFile},
         {"daily-file", dailyFile},
         {"analytics-archive", analyticsArchive},

@@ -19,6 +19,7 @@ struct Target {
 
 // Player files in the documents folder.
 int settingsFile(const uint8_t* data, size_t size);
+int resetMarker(const uint8_t* data, size_t size);
 int progressFile(const uint8_t* data, size_t size);
 int dailyFile(const uint8_t* data, size_t size);
 int analyticsArchive(const uint8_t* data, size_t size);

@@ -19,6 +19,7 @@
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/effects/snow.hpp"
@@ -203,19 +204,18 @@ void wireServices(collaborators::Slots& slots) {
 
 void writeFirstRunSettings() {
     if (settings::isTrue("initialized")) return;
-    settings::set("initialized", true);
-    settings::set("installStamp", globals::localTimeStamp());
-    settings::set("musicVolume", 2);
-    settings::set("effectsVolume", 1);
-    settings::set("onboarded", false);
-    settings::set("lastPathUsed", globals::getInitialPathID());
+    using namespace settings::keys;
+    settings::setAll({{"initialized", true},
+                      {"installStamp", globals::localTimeStamp()},
+                      {musicVolume, musicVolume.fallback},
+                      {effectsVolume, effectsVolume.fallback},
+                      {"onboarded", false},
+                      {lastPathUsed, globals::getInitialPathID()}});
 }
 
 void applyHolidayRule() {
     if (globals::getInitialPathID() != 1 || settings::isTrue("holidayInitiated")) return;
-    settings::set("holidayInitiated", true);
-    settings::set("introShown", false);
-    settings::set("lastPathUsed", 1);
+    settings::setAll({{"holidayInitiated", true}, {"introShown", false}, {settings::keys::lastPathUsed, 1}});
 }
 
 std::string firstSceneName() {
@@ -263,6 +263,8 @@ void launch() {
     createBackground();
     globals::updateLanguage();
     createRatingPrompt();
+    // Before anything reads a flag or a chapter: a reset cut short by the last run is done whole.
+    userdata::finishInterruptedReset();
     globals::ONBOARDED = settings::isTrue("onboarded");
     settings::load();
     writeFirstRunSettings();

@@ -4,6 +4,7 @@
 #include "fuzz/Targets.hpp"
 #include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "services/analytics.hpp"
 
@@ -15,11 +16,25 @@ int settingsFile(const uint8_t* data, size_t size) {
     settings::unload();
     settings::load();
     settings::isTrue("introShown");
-    settings::getNumber("musicVolume", 2);
+    for (const auto& key :
+         {settings::keys::musicVolume, settings::keys::effectsVolume, settings::keys::lastPathUsed,
+          settings::keys::ratePrompts, settings::keys::notificationsAppOpenings})
+        settings::read(key);
     settings::getString("language");
     settings::get("lastPathUsed");
     settings::set("onboarded", true);  // writes the whole map back
     settings::unload();
+    return 0;
+}
+
+int resetMarker(const uint8_t* data, size_t size) {
+    freshFolders();
+    put(files::Directory::Documents, userdata::kResetMarker, data, size);
+    settings::unload();
+    userdata::unload();
+    userdata::finishInterruptedReset();  // whatever the marker holds, the reset is carried through
+    settings::unload();
+    userdata::unload();
     return 0;
 }
 

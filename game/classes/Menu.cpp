@@ -16,6 +16,7 @@
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
@@ -521,7 +522,7 @@ void Menu::playDaily(const calendar::Date& date) {
 int Menu::toggleVolume(const std::string& which) {
     const bool music = which == "music";
     const int level = (MenuSection::storedVolume(which) + 1) % 3;
-    settings::set(music ? "musicVolume" : "effectsVolume", level);
+    settings::set(music ? settings::keys::musicVolume : settings::keys::effectsVolume, level);
     if (music) music::fadeTo();
     if (section_) section_->showVolume(which, level);
     return level;

@@ -9,6 +9,7 @@
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/fonts.hpp"
@@ -239,7 +240,7 @@ void Paths::reveal(int pathid) {
         auto& slots = collaborators::slots();
         collaborators::call(pathName(pathid) == "holiday" ? slots.startSnow : slots.stopSnow);
     }
-    settings::set("lastPathUsed", pathid);
+    settings::set(settings::keys::lastPathUsed, pathid);
 }
 
 void Paths::update(bool open) {

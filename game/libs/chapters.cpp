@@ -7,6 +7,7 @@
 #include "engine/system/System.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 
 namespace globals {
 namespace {
@@ -59,10 +60,7 @@ int getPathIDByName(const std::string& name) {
 }
 
 int getCurrentPathID() {
-    double stored = settings::getNumber("lastPathUsed", 1);
-    // In range before the cast: a stored 1e300 does not fit an int.
-    if (!(stored >= 1 && stored <= PATH_COUNT) || std::floor(stored) != stored) return 1;
-    return static_cast<int>(stored);
+    return settings::read(settings::keys::lastPathUsed);
 }
 
 std::string getCurrentPathName() {

@@ -9,6 +9,7 @@
 #include "engine/system/System.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/globals.hpp"
 
 namespace music {
@@ -41,11 +42,9 @@ PathSet* currentSet() {
     return &e.sets[static_cast<size_t>(e.currentSet)];
 }
 
-// A level 0, 1 or 2 from a setting; other values are brought into that range.
-size_t levelSetting(const char* key, double fallback) {
-    double v = settings::getNumber(key, fallback);
-    if (!std::isfinite(v)) v = fallback;
-    return static_cast<size_t>(std::clamp(std::lround(v), 0L, 2L));
+// A volume level 0, 1 or 2 from a setting; anything else stored reads as the key's default.
+size_t levelSetting(const settings::WholeKey& key) {
+    return static_cast<size_t>(settings::read(key));
 }
 
 std::string joined(const std::vector<std::string>& list) {
@@ -253,15 +252,15 @@ void playEffect() {
 }
 
 double getVolumeLevel() {
-    return VOLUME_LEVELS[levelSetting("musicVolume", 2)];
+    return VOLUME_LEVELS[levelSetting(settings::keys::musicVolume)];
 }
 
 double getEffectsVolumeLevel() {
-    return VOLUME_LEVELS_EFFECTS[levelSetting("effectsVolume", 1)];
+    return VOLUME_LEVELS_EFFECTS[levelSetting(settings::keys::effectsVolume)];
 }
 
 void setEffectsVolume(int level) {
-    settings::set("effectsVolume", std::clamp(level, 0, 2));
+    settings::set(settings::keys::effectsVolume, std::clamp(level, 0, 2));
 }
 
 void updateVolume() {

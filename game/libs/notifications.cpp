@@ -3,6 +3,7 @@
 #include "engine/timer/Timer.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
 #include "services/push.hpp"
@@ -10,7 +11,7 @@
 namespace notifications {
 namespace {
 
-constexpr const char* kOpenings = "notificationsAppOpenings";
+constexpr const settings::WholeKey& kOpenings = settings::keys::notificationsAppOpenings;
 constexpr const char* kPrompted = "notificationsPrompted";
 
 timer::TimerHandle& pending() {
@@ -32,7 +33,7 @@ void prompt() {
 
 void init() {
     if (!settings::get(kOpenings)) {
-        settings::set(kOpenings, 1);
+        settings::set(kOpenings, kOpenings.fallback);
         return;
     }
     if (!check() || settings::isTrue(kPrompted)) return;
@@ -43,8 +44,7 @@ void init() {
 
 bool check() {
     // A count that is no small whole number (edited by hand) starts again from the first arrival.
-    double stored = settings::getNumber(kOpenings, 1);
-    int openings = (stored >= 1 && stored < 1e6 ? static_cast<int>(stored) : 1) + 1;
+    const int openings = settings::read(kOpenings) + 1;
     settings::set(kOpenings, openings);
     return openings >= MIN_OPENINGS;
 }

@@ -2,6 +2,7 @@
 
 #include "game/libs/chapters.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
@@ -125,9 +126,8 @@ void HomeScene::playDaily(const std::string& date) {
 }
 
 void HomeScene::replayTutorial() {
-    settings::set("onboarded", false);
+    settings::setAll({{"onboarded", false}, {settings::keys::lastPathUsed, 1}});
     globals::ONBOARDED = false;
-    settings::set("lastPathUsed", 1);
     music::fadeToNextPath(1);
     composer::gotoScene("level", {.effect = "fade", .time = 1000, .params = {{"pathid", 1}, {"levelid", 1}}});
 }

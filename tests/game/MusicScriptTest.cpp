@@ -29,7 +29,7 @@ TEST(MusicScript, AVolumeStepDuringTheFadeOutOfAChangeOfChapterKeepsTheChange) {
       << "tap " << p.selectorClose() << "\nwait 900\n"
       << "tap " << p.at(p.settings) << "\nwait 900\nexpect-text music volume\n"
       << "expect-music Almost Home\n"
-      << "tap " << p.at(p.musicVolume) << "\nexpect-setting musicVolume 0\nshot settings.png\n"
+      << "tap " << p.at(p.music) << "\nexpect-setting musicVolume 0\nshot settings.png\n"
       << "wait 2500\nexpect-music Music Box Snow\n"
       << "wait 10000\nexpect-music Music Box Snow\n";
     FlowRun run("music-chapter");

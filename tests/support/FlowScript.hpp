@@ -33,10 +33,9 @@ struct Places {
     double width = 0, height = 0;
     bool tall = false;
     double musicOffset = 0;
-    // The home menu's small controls and the settings section's reset, read from a built menu.
-    std::pair<double, double> about, leaderboards, settings, reset, sectionClose;
-    // The settings section's music volume control.
-    std::pair<double, double> musicVolume;
+    // The home menu's small controls and the settings section's reset and volume controls, read
+    // from a built menu.
+    std::pair<double, double> about, leaderboards, settings, reset, sectionClose, music, effects;
     // The chapter selector's leaderboards control, under the band.
     std::pair<double, double> selectorBoards;
 

@@ -15,6 +15,7 @@
 #include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/fonts.hpp"
@@ -583,7 +584,7 @@ void Menu::nextLevel() {
         goAfterExit([](LevelScene& scene) { scene.nextLevel(); });
         return;
     }
-    const int current = static_cast<int>(settings::getNumber("lastPathUsed", props_.pathid));
+    const int current = settings::read(settings::keys::lastPathUsed, props_.pathid);
     int target = current;
     bool home = false;
     if (completed) {
@@ -594,7 +595,7 @@ void Menu::nextLevel() {
         }
     }
     if (target != current) {
-        settings::set("lastPathUsed", target);
+        settings::set(settings::keys::lastPathUsed, target);
         music::fadeToNextPath(target);
     }
     goAfterExit([home](LevelScene& scene) { home ? scene.gotoHome() : scene.gotoPaths(); });

@@ -8,6 +8,7 @@
 #include "game/libs/clearmarks.hpp"
 #include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/images.hpp"
@@ -331,9 +332,7 @@ bool MenuSection::getShownClearMarks() const {
 }
 
 int MenuSection::storedVolume(const std::string& which) {
-    const bool music = which == "music";
-    const double level = settings::getNumber(music ? "musicVolume" : "effectsVolume", music ? 2 : 1);
-    return std::clamp(static_cast<int>(std::lround(level)), 0, 2);
+    return settings::read(which == "music" ? settings::keys::musicVolume : settings::keys::effectsVolume);
 }
 
 void MenuSection::showVolume(const std::string& which, int level) {

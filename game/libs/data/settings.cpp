@@ -125,16 +125,25 @@ bool isReadOnly() {
 }
 
 bool set(const Key& key, const nlohmann::json& value) {
+    return setAll({{key, value}});
+}
+
+bool setAll(const std::vector<Change>& changes) {
     Store& s = store();
-    auto found = s.map.find(key.text());
-    const bool unchanged = value.is_null() ? found == s.map.end() : found != s.map.end() && *found == value;
-    if (unchanged && s.matchesFile && !s.readOnly) return true;
     auto& map = s.map;
-    if (value.is_null()) {
-        map.erase(key.text());
-    } else {
-        map[key.text()] = value;
+    bool changed = false;
+    for (const auto& [key, value] : changes) {
+        auto found = map.find(key.text());
+        const bool unchanged = value.is_null() ? found == map.end() : found != map.end() && *found == value;
+        if (unchanged) continue;
+        changed = true;
+        if (value.is_null()) {
+            map.erase(key.text());
+        } else {
+            map[key.text()] = value;
+        }
     }
+    if (!changed && s.matchesFile && !s.readOnly) return true;
     return save();
 }
 

@@ -3,13 +3,16 @@
 // "settings.json" in the documents directory on every change.
 //   settings::set("musicVolume", 0);            // the file holds 0 when this returns
 //   if (settings::isTrue("introShown")) ...
-//   int volume = settings::getNumber("musicVolume", 2);
+//   settings::setAll({{"onboarded", false}, {"introShown", false}});  // one write for both
+// Numbers are read through settings::read (settings_keys.hpp).
 #include <nlohmann/json.hpp>
 
 #include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace settings {
 
@@ -44,6 +47,10 @@ bool save();
 bool isReadOnly();
 // Stores a value (boolean, number or text) and saves before returning; null removes the key.
 bool set(const Key& key, const nlohmann::json& value);
+// Settings that change together: stored together and saved once, so the file never holds some of
+// them without the others. Nothing is written when every value is already stored.
+using Change = std::pair<Key, nlohmann::json>;
+bool setAll(const std::vector<Change>& changes);
 // The stored value, or nullopt when the key was never written.
 std::optional<nlohmann::json> get(const Key& key);
 // True when nothing is stored.
@@ -51,7 +58,8 @@ bool isEmpty();
 
 // Whether the value is the boolean true (absent counts as false).
 bool isTrue(const Key& key);
-// The value when it is a number, else the fallback.
+// The value when it is a number, else the fallback. For checks of what is stored: the game reads
+// its numbers through settings::read (settings_keys.hpp), which checks their range.
 double getNumber(const Key& key, double fallback = 0);
 // The value when it is a text, else the fallback.
 std::string getString(const Key& key, const std::string& fallback = "");

@@ -1,6 +1,8 @@
 #include "game/libs/data/userdata.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/globals.hpp"
 
 namespace userdata {
@@ -457,17 +460,55 @@ void reset() {
                              });
 }
 
-void resetGame() {
-    const std::pair<const char*, json> flags[] = {
+namespace {
+
+// A reset changes every player file. Its marker is written first and removed last, so that a
+// reset cut short (a kill, a power loss) is carried through at the next launch: the chapters and
+// the settings never disagree, whatever moment it stopped at.
+constexpr files::JsonLimits kMarkerLimits{.maxBytes = 4096, .maxDepth = 2};
+
+std::filesystem::path markerPath() {
+    return files::pathFor(kResetMarker, files::Directory::Documents);
+}
+
+// The reset's time as the marker holds it; empty when the marker holds none.
+std::string markedStamp(const files::StoredJson& stored) {
+    if (stored.status != files::JsonStatus::Ok || !stored.value.is_object()) return "";
+    auto stamp = stored.value.find("installStamp");
+    if (stamp == stored.value.end() || !stamp->is_string()) return "";
+    std::string text = stamp->get<std::string>();
+    return text.size() <= 100 ? text : "";
+}
+
+void removeMarker() {
+    const auto path = markerPath();
+    std::error_code ec;
+    if (!std::filesystem::remove(path, ec) && ec) {
+        logging::print("userdata: could not remove " + std::string(kResetMarker) + ": " + ec.message());
+        return;
+    }
+    // The removal reaches the disk before anything else is written: a marker that came back
+    // after a power loss would undo what is played after the reset.
+    int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    ::fsync(folder);
+    ::close(folder);
+}
+
+// Every change of the reset; each is safe to repeat, so a reset cut short is done again whole.
+void carryOutReset(const std::string& stamp) {
+    using namespace settings::keys;
+    // Written together: a kill never leaves some of these flags reset and others not.
+    settings::setAll({
         {"gameReset", true},
-        {"installStamp", globals::localTimeStamp()},
+        {"installStamp", stamp},
         {"onboarded", false},
         {"onboarded_nav", false},
         {"hintInstructionsShown", false},
         {"introShown", false},
         {"rated", false},
-        {"ratePrompts", 0},
-        {"lastPathUsed", 1},
+        {ratePrompts, 0},
+        {lastPathUsed, 1},
         {"language", false},
         {"holidayInitiated", false},
         {"holidayCompleted", false},
@@ -480,8 +521,7 @@ void resetGame() {
         {"master5Completed", false},
         {"master6Completed", false},
         {"master7Completed", false},
-    };
-    for (const auto& [key, value] : flags) settings::set(key, value);
+    });
     globals::updateLanguage();
     globals::ONBOARDED = false;
     if (globals::RATING) globals::RATING->reset();
@@ -489,8 +529,37 @@ void resetGame() {
         std::string name = gamedata::getPathName(pathid);
         resetFile(name.empty() ? globals::pathName(pathid) : name);
     }
+    removeMarker();
+}
+
+}  // namespace
+
+void resetGame() {
+    const std::string stamp = globals::localTimeStamp();
+    if (!files::writeFileAtomically(markerPath(), json{{"installStamp", stamp}}.dump()))
+        logging::print("userdata: could not write " + std::string(kResetMarker) +
+                       "; the reset goes on, but a kill now could leave it half done");
+    carryOutReset(stamp);
     collaborators::call(collaborators::slots().musicReset);
     composer::gotoScene("splash", {.effect = "fade", .time = 1000});
+}
+
+bool finishInterruptedReset() {
+    const auto path = markerPath();
+    std::error_code ec;
+    const auto kind = std::filesystem::symlink_status(path, ec).type();
+    if (kind == std::filesystem::file_type::not_found) return false;
+    // Only a file can be ours; anything else could not be removed, and would reset every launch.
+    if (kind != std::filesystem::file_type::regular) {
+        logging::print("userdata: " + std::string(kResetMarker) + " is not a file; left alone");
+        return false;
+    }
+    files::StoredJson stored = files::loadJson(path, kMarkerLimits);
+    if (stored.status == files::JsonStatus::Missing) return false;
+    std::string stamp = markedStamp(stored);
+    logging::print("userdata: a game reset was cut short; finishing it");
+    carryOutReset(stamp.empty() ? globals::localTimeStamp() : stamp);
+    return true;
 }
 
 }  // namespace userdata

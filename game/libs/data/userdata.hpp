@@ -83,7 +83,13 @@ bool incrementLevelHintCount(const std::string& name, int levelid);
 // Asks "Reset Game" with "No" / "Yes"; "Yes" resets every flag, every chapter's progress and
 // the rating prompt, quiets the music and goes to the splash scene.
 void reset();
-// What "Yes" does, without asking.
+// What "Yes" does, without asking. All or nothing across launches: the marker file is written
+// before the first change and removed after the last.
 void resetGame();
+// The file that says a reset has begun and is not yet done.
+inline constexpr const char* kResetMarker = "reset-pending.json";
+// At launch, before anything reads the player's files: carries through a reset that was cut
+// short (the marker is there), with the time it was asked. True when there was one.
+bool finishInterruptedReset();
 
 }  // namespace userdata

@@ -44,6 +44,7 @@ const game_services::Options kServices{
         userdata::initPath(globals::pathName(pathid));
     auto rating = OmbriRating::create({.askFrequency = 3, .alert = OmbriRating::AlertCallback([] {})});
     globals::RATING = rating;
+    userdata::finishInterruptedReset();  // as start-up does, once the rating prompt is there
     game_services::LocalGameServices services;
     services.init(kServices, {});
     push::LocalPush pushClient;
@@ -113,6 +114,8 @@ class KilledInMenus : public testing::Test {
                 auto parsed =
                     userdata::parseProgress(*text, globals::levelCount(globals::getPathIDByName(chapter)));
                 EXPECT_TRUE(parsed.problems.empty()) << name << ": " << *text;
+            } else if (name == userdata::kResetMarker) {  // a reset cut short; the next launch ends it
+                EXPECT_FALSE(nlohmann::json::parse(*text, nullptr, false).is_discarded()) << name;
             } else if (name == "analytics-archive.json") {  // written by the game's launches
                 EXPECT_FALSE(nlohmann::json::parse(*text, nullptr, false).is_discarded()) << name;
             } else {
