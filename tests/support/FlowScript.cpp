@@ -53,11 +53,8 @@ Places::Places(const Screen& s, int) {
     settings = pointOf(home.centreOf("settings"));
     home.openSection("settings");
     reset = pointOf(home.centreOf("reset"));
-<<<<<<< HEAD
-=======
     music = pointOf(home.centreOf("music"));
     effects = pointOf(home.centreOf("effects"));
->>>>>>> i25-state
     sectionClose = pointOf(home.centreOf("close"));
 }
 
