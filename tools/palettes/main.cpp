@@ -243,7 +243,7 @@ int drawSheet(const Options& options, const nlohmann::json& paths) {
     for (const auto& path : paths["paths"]) names.push_back(path.value("name", std::string()));
     const auto levels = readLevels(options.levels, paths);
     auto figures = palettes::varietyFigures(levels, names);
-    if (design && !design->daily.empty()) {
+    if (design) {
         logging::setPrinting(false);  // the scrambles talk
         // Two years of dates from a fixed day, so every pair within a year of each other is seen.
         auto daily = palettes::dailyFigures(*design, levels, {2027, 1, 4}, 2 * 365);
