@@ -24,9 +24,10 @@ constexpr double TRAVEL_SPAN = 50;         // degrees of travel drawn beyond tha
 constexpr Range DAILY_LIGHTNESS{24, 93};   // CIELAB L* the daily palettes may reach
 constexpr double DAILY_CHROMA_MORE = 16;   // C* above their chapter's band
 constexpr double DAILY_TRAVEL_SPAN = 100;  // degrees of travel drawn beyond the least
+constexpr double DAILY_MUD_MOST = 0.5;     // of muddiness(): at most one row a little dark for its yellow
 constexpr double DAILY_MARGIN = 0.1;       // stored as they are measured, so only a hair above the floor
 constexpr double GOLDEN_ANGLE = 137.50776405003785;
-constexpr int DAILY_WALK = 150000;  // candidates the daily walk may try for one board size
+constexpr int DAILY_WALK = 400000;  // candidates the daily walk may try for one board size
 
 double uniform(generation::RandomSource& random, double low, double high) {
     return low + random.unit() * (high - low);
@@ -385,6 +386,8 @@ std::optional<std::vector<Palette>> PaletteDesigner::designDaily(int pathid, int
         const bool travel = radicalInverse(j, 3) < 0.5;
         random_->seed(generation::levelSeed(seed_, 100 * pathid + rows, static_cast<int>(j)));
         auto palette = draw(wide, start, rows, opensOrCloses(weekday, WEEK), travel, DAILY_TRAVEL_SPAN);
+        // First found is kept, so nothing weighs mud against other merits: dark olives stay out.
+        if (muddiness(palette) > DAILY_MUD_MOST) continue;
         if (!palettecheck::checkPalette(palette.rows(), rules, weekday, WEEK).empty()) continue;
         if (!apartFrom(palette, avoid, GAME_DISTINCT_FLOOR + DAILY_MARGIN) ||
             !apartFrom(palette, found, GAME_DISTINCT_FLOOR + DAILY_MARGIN))

@@ -169,9 +169,9 @@ TEST(DailyLevel, ADateGivesTheseBytesOnEveryMachine) {
         Date date;
         uint64_t hash;
     };
-    const Case cases[] = {{{2027, 6, 9}, 3822012008377529727ull},
-                          {{2027, 6, 13}, 3732870117571006798ull},
-                          {{2031, 8, 10}, 97518671494410823ull}};
+    const Case cases[] = {{{2027, 6, 9}, 13925916419362370353ull},
+                          {{2027, 6, 13}, 3780181696495918400ull},
+                          {{2031, 8, 10}, 10512275956999537737ull}};
     for (const auto& c : cases) {
         auto level = generation::makeDailyLevel(c.date, design());
         ASSERT_TRUE(level);
