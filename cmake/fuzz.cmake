@@ -29,7 +29,7 @@ if(TESSIVA_FUZZ)
       level-file:levelFile chapter-list:chapterList chapter-file:chapterFile timing-record:timingRecord
       translations:translationTable build-settings:buildSettings script:script command-line:commandLine
       rating-file:ratingFile game-services-store:gameServicesStore push-record:pushRecord
-      music-score:musicScore)
+      music-score:musicScore daily-palettes:dailyPalettes)
   add_custom_target(fuzzers)
   foreach(pair ${FUZZ_TARGETS})
     string(REPLACE ":" ";" fields ${pair})

@@ -2,7 +2,9 @@
 add_custom_target(resource_palettes
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/palettes/design.json
           ${TESSIVA_RESOURCES}/content/palettes/design.json
-  DEPENDS ${CMAKE_SOURCE_DIR}/content/palettes/design.json)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/content/palettes/daily.json
+          ${TESSIVA_RESOURCES}/content/palettes/daily.json
+  DEPENDS ${CMAKE_SOURCE_DIR}/content/palettes/design.json ${CMAKE_SOURCE_DIR}/content/palettes/daily.json)
 set_property(GLOBAL APPEND PROPERTY TESSIVA_RESOURCE_TARGETS resource_palettes)
 
 # The colour arithmetic that decides a daily level's bytes is compiled without fused multiply-adds,

@@ -21,6 +21,7 @@ const std::vector<Target>& targets() {
         {"game-services-store", gameServicesStore},
         {"push-record", pushRecord},
         {"music-score", musicScore},
+        {"daily-palettes", dailyPalettes},
     };
     return all;
 }

@@ -33,6 +33,7 @@ int chapterFile(const uint8_t* data, size_t size);
 int timingRecord(const uint8_t* data, size_t size);
 int translationTable(const uint8_t* data, size_t size);
 int buildSettings(const uint8_t* data, size_t size);
+int dailyPalettes(const uint8_t* data, size_t size);
 // Our own content sources, read by the content builders.
 int musicScore(const uint8_t* data, size_t size);
 // What the person running the game types.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates the shipped levels: palettes first, then the level editor, then the checks, then the
-# copy into data/. Everything follows from the seed in content/levels/seed (or TESSIVA_LEVEL_SEED):
+# Regenerates the shipped levels: palettes first (and the daily levels' palettes, apart from them),
+# then the level editor, then the checks, then the copy into data/. To give the levels new hues and
+# keep their moves, use tools/content-palettes.sh instead. Everything follows from the seed in content/levels/seed (or TESSIVA_LEVEL_SEED):
 # the first seed from there on whose level 1 of chapters 1 and 2 suits the first-play tutorial.
 #   tools/content-levels.sh BUILD_DIR
 set -euo pipefail
@@ -32,7 +33,7 @@ for attempt in 1 2 3 4 5 6 7 8 9 10; do
   echo "content levels: seed $SEED (attempt $attempt)"
   rm -rf "$DOCS" && mkdir -p "$DOCS"
   "$BUILD/palettes" --design "$DESIGN" --paths "$ROOT/data/paths.json" --seed "$SEED" --out "$DOCS" \
-    "${indicator_args[@]}"
+    "${indicator_args[@]}" --daily "$WORK/daily.json"
   start=$(date +%s%N)
   run_editor "$SEED" 2> "$WORK/editor.log"
   echo "content levels: editor took $(( ($(date +%s%N) - start) / 1000000 )) ms"
@@ -40,6 +41,7 @@ for attempt in 1 2 3 4 5 6 7 8 9 10; do
       > "$WORK/check.log"; then
     tail -1 "$WORK/check.log"
     "$BUILD/levelgen" ship --documents "$DOCS" --data "$ROOT/data" --series "$ROOT/content/levels/series.json"
+    cp "$WORK/daily.json" "$ROOT/content/palettes/daily.json"
     "$BUILD/palettes" --design "$DESIGN" --paths "$ROOT/data/paths.json" --levels "$ROOT" \
       --sheet "$WORK/palettes.png"
     "$BUILD/palettes" --design "$DESIGN" --paths "$ROOT/data/paths.json" --levels "$ROOT" \

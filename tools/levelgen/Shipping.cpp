@@ -13,6 +13,7 @@
 #include "game/classes/level/PaletteRules.hpp"
 #include "game/classes/level/Scramble.hpp"
 #include "game/classes/level/Validator.hpp"
+#include "game/classes/palettes/Variety.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 #include "game/libs/globals.hpp"
@@ -87,6 +88,7 @@ int check(const std::string& root, const std::string& indicatorsFile, const std:
     json design = designFile.empty() ? json::object()
                                      : loadsavetable::readJsonFile(designFile).value_or(json::object());
     int problems = 0, levels = 0;
+    std::vector<palettes::PlacedPalette> game;
     auto report = [&](const std::string& where, const std::vector<std::string>& found) {
         for (const auto& problem : found) std::printf("%s: %s\n", where.c_str(), problem.c_str());
         problems += static_cast<int>(found.size());
@@ -104,10 +106,12 @@ int check(const std::string& root, const std::string& indicatorsFile, const std:
                                *level, levelcheck::shippedRules(design, indicators, pathid, levelid))
                          : std::vector<std::string>{"missing or not JSON"});
             chapter.push_back(palettecheck::rowsOf(level ? level->value("h", json()) : json()));
+            game.push_back({pathid, levelid, chapter.back()});
             report(file.string(), palettecheck::checkPalette(chapter.back(), palette, levelid, count));
         }
         report("chapter " + std::to_string(pathid), palettecheck::checkChapter(chapter));
     }
+    report("the whole game", palettes::checkVariety(game));
     std::printf("checked %d levels: %d problems\n", levels, problems);
     return problems == 0 ? 0 : 1;
 }

@@ -13,7 +13,8 @@ int generate(uint64_t seed);
 // The first seed from `from` on whose level 1 of chapters 1 and 2 suits the first-play tutorial.
 std::optional<uint64_t> findTutorialSeed(uint64_t from);
 
-// Checks every level of every chapter under root/data/levels; prints each problem; 0 when none.
+// Checks every level of every chapter under root/data/levels, and their variety across the whole
+// game; prints each problem; 0 when none.
 int check(const std::string& root, const std::string& indicatorsFile, const std::string& designFile);
 
 // Copies the chapter files (with their series added) and level files from documents/data/levels

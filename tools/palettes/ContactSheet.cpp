@@ -49,28 +49,63 @@ void drawTile(SDL_Surface* surface, const SheetTile& tile, int x, int y,
 
 }  // namespace
 
-bool ContactSheet::save(const std::string& file, std::optional<palettecheck::Vision> vision) const {
-    // Ten tiles a line, each chapter starting a new block of lines a little apart from the last.
-    const int line = TILE + BAR + 2 + GAP, chapterGap = 2 * GAP;
+constexpr int LINE = TILE + BAR + 2 + GAP, CHAPTER_GAP = 2 * GAP;
+
+int ContactSheet::width() const {
+    return 2 * MARGIN + static_cast<int>(PER_LINE) * (TILE + GAP) - GAP;
+}
+
+int ContactSheet::height() const {
     int lines = 0;
     for (const auto& row : rows_) lines += static_cast<int>((row.size() + PER_LINE - 1) / PER_LINE);
-    int width = 2 * MARGIN + PER_LINE * (TILE + GAP) - GAP;
-    int height = 2 * MARGIN + lines * line + static_cast<int>(rows_.size()) * chapterGap;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
-                                                          SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    fill(surface, 0, 0, surface->w, surface->h, mapped(surface, 0.16, 0.16, 0.17));
+    return 2 * MARGIN + lines * LINE + static_cast<int>(rows_.size()) * CHAPTER_GAP;
+}
+
+// Ten tiles a line, each chapter starting a new block of lines a little apart from the last.
+void ContactSheet::draw(SDL_Surface* surface, int left, std::optional<palettecheck::Vision> vision) const {
     int y = MARGIN;
     for (const auto& row : rows_) {
         for (size_t c = 0; c < row.size(); ++c)
-            drawTile(surface, row[c], MARGIN + static_cast<int>(c % PER_LINE) * (TILE + GAP),
-                     y + static_cast<int>(c / PER_LINE) * line, vision);
-        y += static_cast<int>((row.size() + PER_LINE - 1) / PER_LINE) * line + chapterGap;
+            drawTile(surface, row[c], left + MARGIN + static_cast<int>(c % PER_LINE) * (TILE + GAP),
+                     y + static_cast<int>(c / PER_LINE) * LINE, vision);
+        y += static_cast<int>((row.size() + PER_LINE - 1) / PER_LINE) * LINE + CHAPTER_GAP;
     }
+}
+
+namespace {
+
+bool written(SDL_Surface* surface, const std::string& file) {
     bool saved = IMG_SavePNG(surface, file.c_str()) == 0;
     if (!saved) std::fprintf(stderr, "palettes: cannot write %s: %s\n", file.c_str(), IMG_GetError());
     SDL_FreeSurface(surface);
     return saved;
+}
+
+SDL_Surface* canvas(int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), std::max(height, 1), 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    if (surface) fill(surface, 0, 0, surface->w, surface->h, mapped(surface, 0.16, 0.16, 0.17));
+    return surface;
+}
+
+}  // namespace
+
+bool ContactSheet::save(const std::string& file, std::optional<palettecheck::Vision> vision) const {
+    SDL_Surface* surface = canvas(width(), height());
+    if (!surface) return false;
+    draw(surface, 0, vision);
+    return written(surface, file);
+}
+
+bool ContactSheet::saveBeside(const ContactSheet& right, const std::string& file,
+                              std::optional<palettecheck::Vision> vision) const {
+    SDL_Surface* surface = canvas(width() + right.width() + 2 * GAP, std::max(height(), right.height()));
+    if (!surface) return false;
+    draw(surface, 0, vision);
+    // A light rule between the two sets.
+    fill(surface, width() + GAP - 1, MARGIN, 2, surface->h - 2 * MARGIN, mapped(surface, 0.6, 0.6, 0.6));
+    right.draw(surface, width() + 2 * GAP, vision);
+    return written(surface, file);
 }
 
 }  // namespace palettes

@@ -11,6 +11,8 @@
 
 #include "game/classes/level/PaletteRules.hpp"
 
+struct SDL_Surface;
+
 namespace palettes {
 
 struct SheetTile {
@@ -24,8 +26,15 @@ class ContactSheet {
     void addRow(std::vector<SheetTile> tiles) { rows_.push_back(std::move(tiles)); }
     // Writes the sheet as PNG, every colour as seen with `vision` when given; false when it cannot.
     bool save(const std::string& file, std::optional<palettecheck::Vision> vision = std::nullopt) const;
+    // Writes this sheet and another side by side (this one on the left), to compare two sets.
+    bool saveBeside(const ContactSheet& right, const std::string& file,
+                    std::optional<palettecheck::Vision> vision = std::nullopt) const;
 
   private:
+    int width() const;
+    int height() const;
+    void draw(SDL_Surface* surface, int left, std::optional<palettecheck::Vision> vision) const;
+
     std::vector<std::vector<SheetTile>> rows_;
 };
 

@@ -1,9 +1,13 @@
 // Palette tool: writes each level's hues (and dot picture) into level files before the editor runs,
 // and draws a contact sheet of solved palettes (as seen normally or with a colour-vision deficiency)
-// with the table of the palette rules' figures per chapter.
+// with the table of the palette rules' figures per chapter and the whole game's goals (exit 1 when
+// one fails).
 //   palettes --design content/palettes/design.json --paths data/paths.json --seed N --out DIR
 //            [--indicators content/art/INDICATORS.txt]
 //            [--sheet FILE.png [--levels DIR] [--vision deuteranopia|protanopia|tritanopia]]
+//   --rehue ROOT instead of --out: new hues into ROOT's level files, everything else in them kept.
+//   --daily FILE: the daily levels' palettes, designed against the levels written or read.
+//   --beside ROOT: the sheet shows ROOT's levels on the left of these, to compare two sets.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,18 +16,21 @@
 #include <string>
 
 #include "engine/files/Files.hpp"
+#include "engine/system/Log.hpp"
 #include "game/classes/level/ChapterPlan.hpp"
+#include "game/classes/level/DailyLevel.hpp"
 #include "game/classes/level/SolvedBoard.hpp"
 #include "game/classes/palettes/PaletteDesigner.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 #include "tools/palettes/ContactSheet.hpp"
+#include "tools/palettes/DailyFigures.hpp"
 #include "tools/palettes/Report.hpp"
 
 namespace {
 
 struct Options {
-    std::string design, paths, out, indicators, sheet, levels, vision;
+    std::string design, paths, out, indicators, sheet, levels, vision, rehue, daily, beside;
     uint64_t seed = 1;
 };
 
@@ -37,7 +44,8 @@ bool parse(int argc, char** argv, Options& options) {
     std::map<std::string, std::string*> texts = {
         {"--design", &options.design},         {"--paths", &options.paths}, {"--out", &options.out},
         {"--indicators", &options.indicators}, {"--sheet", &options.sheet}, {"--levels", &options.levels},
-        {"--vision", &options.vision}};
+        {"--vision", &options.vision},         {"--rehue", &options.rehue}, {"--daily", &options.daily},
+        {"--beside", &options.beside}};
     for (int i = 1; i < argc; ++i) {
         std::string name = argv[i];
         if (i + 1 >= argc) return false;
@@ -54,10 +62,13 @@ bool parse(int argc, char** argv, Options& options) {
             return false;
         }
     }
+    if (!options.rehue.empty() && !options.out.empty()) return false;
+    if (options.out.empty()) options.out = options.rehue;
     if (options.levels.empty()) options.levels = options.out;
     if (!options.vision.empty() && !visionNamed(options.vision)) return false;
-    return !options.paths.empty() && (!options.out.empty() || !options.sheet.empty()) &&
-           (options.out.empty() || !options.design.empty());
+    return !options.paths.empty() &&
+           (!options.out.empty() || !options.sheet.empty() || !options.daily.empty()) &&
+           ((options.out.empty() && options.daily.empty()) || !options.design.empty());
 }
 
 std::set<std::string> readIndicators(const std::string& file) {
@@ -72,17 +83,38 @@ std::filesystem::path levelFile(const std::string& root, int pathid, int levelid
     return std::filesystem::path(root) / gamedata::levelFilePath(pathid, levelid);
 }
 
+std::vector<palettes::PlacedPalette> readLevels(const std::string& root, const nlohmann::json& paths) {
+    std::vector<palettes::PlacedPalette> levels;
+    for (const auto& path : paths["paths"]) {
+        int pathid = path["id"];
+        for (int k = 1; k <= generation::countLevels(path); ++k) {
+            auto level = loadsavetable::readJsonFile(levelFile(root, pathid, k));
+            levels.push_back(
+                {pathid, k,
+                 palettecheck::rowsOf(level ? level->value("h", nlohmann::json()) : nlohmann::json())});
+        }
+    }
+    return levels;
+}
+
 int writeLevels(const Options& options, const nlohmann::json& paths) {
-    auto design = palettes::readDesign(options.design);
+    // The daily palettes are designed here from the levels, so they need not be read yet.
+    auto design = palettes::readDesign(options.design, false);
     if (!design) return 1;
     auto known = options.indicators.empty() ? std::set<std::string>{} : readIndicators(options.indicators);
     palettes::PaletteDesigner designer(*design, options.seed);
+    palettes::GameSoFar game;
+    size_t total = 0;
+    for (const auto& path : paths["paths"]) total += static_cast<size_t>(generation::countLevels(path));
+    game.familyMost = palettes::familyMost(total);
+    // Everything is designed before a file changes, so a failure leaves the levels as they were.
+    std::vector<std::pair<std::filesystem::path, std::string>> outputs;
     for (const auto& path : paths["paths"]) {
         int pathid = path["id"];
         auto plan = generation::planLevels(path);
         std::vector<int> sizes;
         for (const auto& entry : plan) sizes.push_back(entry.colors);
-        auto levels = designer.designChapter(pathid, sizes);
+        auto levels = designer.designChapter(pathid, sizes, &game);
         if (!levels) return 1;
         double least = 1e9;
         for (size_t k = 1; k <= plan.size(); ++k) {
@@ -96,11 +128,23 @@ int writeLevels(const Options& options, const nlohmann::json& paths) {
             if (level.indicator && (known.empty() || known.count(*level.indicator)))
                 record["indicator"] = *level.indicator;
             auto file = levelFile(options.out, pathid, static_cast<int>(k));
-            std::filesystem::create_directories(file.parent_path());
-            if (!files::writeFileAtomically(file, record.dump() + "\n")) {
-                std::fprintf(stderr, "palettes: cannot write %s\n", file.c_str());
-                return 1;
+            if (!options.rehue.empty()) {
+                // Only the hues change: the moves, ids and everything else a player's progress
+                // refers to stay as they are.
+                auto existing = loadsavetable::readJsonFile(file);
+                if (!existing || !existing->is_object() || !existing->contains("h")) {
+                    std::fprintf(stderr, "palettes: %s is not a level file to give new hues\n", file.c_str());
+                    return 1;
+                }
+                if ((*existing)["h"].size() != level.palette.rows().size()) {
+                    std::fprintf(stderr, "palettes: %s has another number of rows than its plan\n",
+                                 file.c_str());
+                    return 1;
+                }
+                record = *existing;
+                record["h"] = level.palette.toJson();
             }
+            outputs.emplace_back(file, record.dump() + "\n");
             least = std::min(least, level.palette.smallestNeighbourDifference());
             if (design->showcase(pathid, static_cast<int>(k)))
                 std::printf("  showcase %d/%zu: least difference to accent %.1f, hue gap %.0f\n", pathid, k,
@@ -110,6 +154,51 @@ int writeLevels(const Options& options, const nlohmann::json& paths) {
                     design->chapter(pathid)->name.c_str(), plan.size(), design->chapter(pathid)->floor,
                     least);
     }
+    for (const auto& [file, text] : outputs) {
+        std::filesystem::create_directories(file.parent_path());
+        if (!files::writeFileAtomically(file, text)) {
+            std::fprintf(stderr, "palettes: cannot write %s\n", file.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The daily levels' palettes of every board size of the week, apart from each other and from the
+// levels under --levels.
+int writeDaily(const Options& options, const nlohmann::json& paths) {
+    auto design = palettes::readDesign(options.design, false);
+    if (!design) return 1;
+    std::map<int, std::vector<palettes::Palette>> shipped;
+    for (const auto& level : readLevels(options.levels, paths))
+        shipped[static_cast<int>(level.rows.size())].push_back(palettes::Palette::fromHusl([&] {
+            std::vector<std::array<double, 3>> husl;
+            for (const auto& row : level.rows) husl.push_back({row.h, row.s, row.l});
+            return husl;
+        }()));
+    struct Size {
+        int pathid = 0, firstWeekday = 0, perWeek = 0;
+    };
+    std::map<int, Size> sizes;
+    for (int day = 0; day < 7; ++day) {
+        // 2027-03-01 is a Monday.
+        auto plan = generation::dailyPlan(calendar::addDays({2027, 3, 1}, day));
+        auto& size = sizes[plan.colors];
+        if (size.perWeek++ == 0) size.pathid = plan.pathid, size.firstWeekday = plan.weekday;
+    }
+    palettes::PaletteDesigner designer(*design, options.seed);
+    std::map<int, std::vector<palettes::Palette>> daily;
+    for (const auto& [rows, size] : sizes) {
+        auto found = designer.designDaily(size.pathid, size.firstWeekday, size.perWeek, rows,
+                                          generation::dailyPalettesNeeded(rows), shipped[rows]);
+        if (!found) return 1;
+        std::printf("daily: %zu palettes of %d rows\n", found->size(), rows);
+        daily[rows] = *found;
+    }
+    if (!files::writeFileAtomically(options.daily, palettes::dailyPalettesText(daily))) {
+        std::fprintf(stderr, "palettes: cannot write %s\n", options.daily.c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -118,9 +207,10 @@ int drawSheet(const Options& options, const nlohmann::json& paths) {
     nlohmann::json rulesDesign = nlohmann::json::object();
     if (!options.design.empty()) {
         design = palettes::readDesign(options.design);
+        if (!design) return 1;
         rulesDesign = loadsavetable::readJsonFile(options.design).value_or(nlohmann::json::object());
     }
-    palettes::ContactSheet sheet;
+    palettes::ContactSheet sheet, before;
     std::vector<palettes::ChapterReport> report;
     for (const auto& path : paths["paths"]) {
         int pathid = path["id"];
@@ -136,13 +226,36 @@ int drawSheet(const Options& options, const nlohmann::json& paths) {
             tiles.push_back(tile);
         }
         sheet.addRow(tiles);
+        if (!options.beside.empty()) {
+            for (int k = 1; k <= generation::countLevels(path); ++k) {
+                auto level = loadsavetable::readJsonFile(levelFile(options.beside, pathid, k));
+                tiles[static_cast<size_t>(k - 1)].hues =
+                    level ? level->value("h", nlohmann::json()) : nlohmann::json();
+            }
+            before.addRow(tiles);
+        }
         report.push_back({path.value("name", std::string()),
                           palettecheck::chapterRules(rulesDesign, pathid).floor,
                           palettecheck::chapterFigures(levels, pathid)});
     }
     std::printf("%s", palettes::reportTable(report).c_str());
-    return sheet.save(options.sheet, options.vision.empty() ? std::nullopt : visionNamed(options.vision)) ? 0
-                                                                                                          : 1;
+    std::vector<std::string> names;
+    for (const auto& path : paths["paths"]) names.push_back(path.value("name", std::string()));
+    const auto levels = readLevels(options.levels, paths);
+    auto figures = palettes::varietyFigures(levels, names);
+    if (design) {
+        logging::setPrinting(false);  // the scrambles talk
+        // Two years of dates from a fixed day, so every pair within a year of each other is seen.
+        auto daily = palettes::dailyFigures(*design, levels, {2027, 1, 4}, 2 * 365);
+        figures.insert(figures.end(), daily.begin(), daily.end());
+    }
+    std::printf("\n%s", palettes::goalTable(figures).c_str());
+    bool met = true;
+    for (const auto& figure : figures) met = met && figure.met;
+    const auto vision = options.vision.empty() ? std::nullopt : visionNamed(options.vision);
+    bool saved = options.beside.empty() ? sheet.save(options.sheet, vision)
+                                        : before.saveBeside(sheet, options.sheet, vision);
+    return saved && met ? 0 : 1;
 }
 
 }  // namespace
@@ -150,9 +263,11 @@ int drawSheet(const Options& options, const nlohmann::json& paths) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: palettes --paths FILE [--design FILE --out DIR --seed N --indicators FILE] "
-                     "[--sheet FILE.png --levels DIR --vision deuteranopia|protanopia|tritanopia]\n");
+        std::fprintf(
+            stderr,
+            "usage: palettes --paths FILE [--design FILE (--out DIR | --rehue ROOT) --seed N --indicators "
+            "FILE] "
+            "[--daily FILE] [--sheet FILE.png --levels DIR --vision deuteranopia|protanopia|tritanopia]\n");
         return 2;
     }
     auto paths = loadsavetable::readJsonFile(options.paths);
@@ -162,6 +277,8 @@ int main(int argc, char** argv) {
     }
     if (!options.out.empty())
         if (int failed = writeLevels(options, *paths)) return failed;
+    if (!options.daily.empty())
+        if (int failed = writeDaily(options, *paths)) return failed;
     if (!options.sheet.empty()) return drawSheet(options, *paths);
     return 0;
 }

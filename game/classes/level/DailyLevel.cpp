@@ -1,5 +1,7 @@
 #include "game/classes/level/DailyLevel.hpp"
 
+#include <algorithm>
+
 #include "engine/files/Files.hpp"
 #include "game/classes/level/ChapterPlan.hpp"
 #include "game/classes/level/Generator.hpp"
@@ -36,6 +38,29 @@ DailyPlan dailyPlan(const calendar::Date& date) {
     return {day, entry.colors, entry.difficulty, CHARACTER[day - 1]};
 }
 
+int64_t dailyPlace(const calendar::Date& date) {
+    const int day = calendar::weekday(date);
+    // 1970-01-01 was a Thursday: its Monday is day -3.
+    const int64_t week = (calendar::dayNumber(date) - (day - 1) + 3) / DAYS;
+    static const auto plan = planLevels(dailyWeek());
+    int first = day, perWeek = 0;
+    for (int other = 1; other <= DAYS; ++other)
+        if (plan.at(static_cast<size_t>(other - 1)).colors == plan.at(static_cast<size_t>(day - 1)).colors) {
+            first = std::min(first, other);
+            ++perWeek;
+        }
+    return week * perWeek + (day - first);
+}
+
+size_t dailyPalettesNeeded(int colors) {
+    static const auto plan = planLevels(dailyWeek());
+    int perWeek = 0;
+    for (const auto& entry : plan) perWeek += entry.colors == colors ? 1 : 0;
+    // Two days 365 days apart are 52 weeks and a day apart, so at most 52 weeks and all but one of
+    // a week's days of that size lie between them: one more place than that keeps them apart.
+    return static_cast<size_t>(52 * perWeek + perWeek);
+}
+
 uint64_t dailySeed(const calendar::Date& date) {
     return levelSeed(DAILY_SALT, 0, static_cast<int>(calendar::dayNumber(date)));
 }
@@ -46,15 +71,19 @@ std::optional<nlohmann::json> makeDailyLevel(const calendar::Date& date, const p
     PortableRandom random;
     palettes::PaletteDesigner designer(design, seed, random);
     // The hue start turns day by day, so neighbouring days of one character look apart.
-    const auto turn = static_cast<uint64_t>(calendar::dayNumber(date) / DAYS);
-    auto palette = designer.designAlone(plan.pathid, plan.weekday, DAYS, plan.colors, turn);
+    std::optional<palettes::Palette> palette;
+    if (auto found = design.daily.find(plan.colors); found != design.daily.end() && !found->second.empty())
+        palette = found->second[static_cast<size_t>(dailyPlace(date)) % found->second.size()];
+    else if (auto alone = designer.designAlone(plan.pathid, plan.weekday, DAYS, plan.colors,
+                                               static_cast<uint64_t>(calendar::dayNumber(date) / DAYS)))
+        palette = alone->palette;  // a design without daily palettes still makes a level
     if (!palette) return std::nullopt;
     Generator generator(plan.colors);
     scramble(generator, random, plan.difficulty, seed, plan.pathid, plan.weekday);
     return nlohmann::json{{"pathid", plan.pathid},
                           {"id", plan.weekday},
                           {"daily", calendar::formatDate(date)},
-                          {"h", palette->palette.toJson()},
+                          {"h", palette->toJson()},
                           {"b", solvedBlocks(plan.colors)},
                           {"m", generator.getMoves()}};
 }

@@ -2,9 +2,12 @@
 // The level of a calendar date, made on the device from the date alone. The week is planned like a
 // chapter of seven levels, Monday first: small boards and few swaps early in the week, the largest
 // board and the most swaps on Sunday, each day in the character of one chapter (the gentle light
-// chapter on Monday and Tuesday, the subtle calm one on Sunday). The palette designer and the
-// generator of the shipped levels make it, drawing from a portable random source seeded by the
-// date, so a date gives the same file, byte for byte, on every machine.
+// chapter on Monday and Tuesday, the subtle calm one on Sunday). Its palette is the one of its
+// board size's daily palettes (designed by the palette tool, each unlike every other and every
+// shipped level) at the date's place: the days of one size take them in turn, so no palette comes
+// round again within a year. The generator of the shipped levels scrambles it, drawing from a
+// portable random source seeded by the date, so a date gives the same file, byte for byte, on
+// every machine.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +31,13 @@ const nlohmann::json& dailyWeek();
 
 // Size, difficulty and character of that date's level.
 DailyPlan dailyPlan(const calendar::Date& date);
+
+// The date's place among the days of its board size, counted from the first Monday of 1970: two
+// days a week for boards of 4, 5 and 6, one (Sunday) for 7.
+int64_t dailyPlace(const calendar::Date& date);
+
+// How many daily palettes a board size needs so that no two days within a year share one.
+size_t dailyPalettesNeeded(int colors);
 
 // The random seed of that date's level.
 uint64_t dailySeed(const calendar::Date& date);

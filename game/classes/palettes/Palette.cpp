@@ -29,15 +29,19 @@ double gamutChroma(double l, double h) {
         .c;
 }
 
+palettecheck::Row rowOfHusl(double h, double s, double l) {
+    auto rgb = colors::hslToRGB(colors::clampHue(h), s, l, false);
+    auto store = [](double c) { return rounded(std::clamp(c, 0.0, 1.0), 1e-6); };
+    return {h, s, l, false, {store(rgb.r), store(rgb.g), store(rgb.b)}};
+}
+
 palettecheck::Row rowOf(const Lch& colour) {
     double h = rounded(std::fmod(colour.h + 720.0, 360.0), 0.01);
     if (h >= 360) h -= 360;
     double l = rounded(std::clamp(colour.l, 1.0, 99.0), 0.01);
     double most = gamutChroma(l, h);
     double s = rounded(most > 0 ? std::clamp(100 * colour.c / most, 0.0, 100.0) : 0, 0.01);
-    auto rgb = colors::hslToRGB(colors::clampHue(h), s, l, false);
-    auto store = [](double c) { return rounded(std::clamp(c, 0.0, 1.0), 1e-6); };
-    return {h, s, l, false, {store(rgb.r), store(rgb.g), store(rgb.b)}};
+    return rowOfHusl(h, s, l);
 }
 
 }  // namespace
@@ -51,6 +55,18 @@ Palette Palette::fromLch(const std::vector<Lch>& rows) {
     Palette palette;
     for (const auto& row : rows) palette.rows_.push_back(rowOf(row));
     return palette;
+}
+
+Palette Palette::fromHusl(const std::vector<std::array<double, 3>>& rows) {
+    Palette palette;
+    for (const auto& row : rows) palette.rows_.push_back(rowOfHusl(row[0], row[1], row[2]));
+    return palette;
+}
+
+nlohmann::json Palette::toHusl() const {
+    auto list = nlohmann::json::array();
+    for (const auto& row : rows_) list.push_back({row.h, row.s, row.l});
+    return list;
 }
 
 double Palette::smallestNeighbourDifference() const {

@@ -1,6 +1,7 @@
 #pragma once
 // One level's hues as stored: HUSL records, each with the rgb the game's own conversion gives,
 // made from rows designed in CIE LCh(uv) (the space HUSL shares its lightness and hue with).
+#include <array>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,8 @@ class Palette {
     // The rows as HUSL hues (saturation is the chroma's share of the most the gamut holds at that
     // lightness and hue, at most 100), rounded as stored.
     static Palette fromLch(const std::vector<Lch>& rows);
+    // The rows from their stored HUSL hue, saturation and lightness, each with the game's rgb.
+    static Palette fromHusl(const std::vector<std::array<double, 3>>& rows);
 
     // The rows as the rules read them, first row first.
     const std::vector<palettecheck::Row>& rows() const { return rows_; }
@@ -29,6 +32,8 @@ class Palette {
     double smallestDifferenceTo(const colors::RGB& color) const;
     // The hue records of a level file, ids from 1.
     nlohmann::json toJson() const;
+    // The rows as [h, s, l] triples, as fromHusl reads them back.
+    nlohmann::json toHusl() const;
 
   private:
     std::vector<palettecheck::Row> rows_;

@@ -13,12 +13,21 @@ namespace {
 
 using palettecheck::Row;
 
-constexpr int DRAW_ROUNDS = 3;           // rounds of ever more draws for a hard level
-constexpr int SPARE_STARTS = 2;          // starts per direction beyond the chapter's need
-constexpr double START_SPACING = 10.5;   // degrees; over 10 keeps every 30-degree window to three
-constexpr double DISTINCT_MARGIN = 0.5;  // above the floor, so rounding never tips a pair under it
-constexpr double ACCENT_LEAST = 18;      // least CIEDE2000 from a showcase accent to any row
-constexpr double WANTED_CONTRAST = 24;   // a showcase accent this far from every row reads clearly
+constexpr int DRAW_ROUNDS = 3;             // rounds of ever more draws for a hard level
+constexpr int SPARE_STARTS = 2;            // starts per direction beyond the chapter's need
+constexpr double START_SPACING = 10.5;     // degrees; over 10 keeps every 30-degree window to three
+constexpr double DISTINCT_MARGIN = 0.5;    // above the floor, so rounding never tips a pair under it
+constexpr double ACCENT_LEAST = 18;        // least CIEDE2000 from a showcase accent to any row
+constexpr double WANTED_CONTRAST = 24;     // a showcase accent this far from every row reads clearly
+constexpr double TRAVEL_MARGIN = 6;        // degrees past the least travel, so rounding keeps it
+constexpr double TRAVEL_SPAN = 50;         // degrees of travel drawn beyond that
+constexpr Range DAILY_LIGHTNESS{24, 93};   // CIELAB L* the daily palettes may reach
+constexpr double DAILY_CHROMA_MORE = 16;   // C* above their chapter's band
+constexpr double DAILY_TRAVEL_SPAN = 100;  // degrees of travel drawn beyond the least
+constexpr double DAILY_MUD_MOST = 0.5;     // of muddiness(): at most one row a little dark for its yellow
+constexpr double DAILY_MARGIN = 0.1;       // stored as they are measured, so only a hair above the floor
+constexpr double GOLDEN_ANGLE = 137.50776405003785;
+constexpr int DAILY_WALK = 400000;  // candidates the daily walk may try for one board size
 
 double uniform(generation::RandomSource& random, double low, double high) {
     return low + random.unit() * (high - low);
@@ -116,6 +125,21 @@ bool opensOrCloses(int levelid, int count) {
     return levelid <= palettecheck::OPENING_LEVELS || levelid == count;
 }
 
+// The radical inverse of n in a base: a low-discrepancy sequence in [0, 1).
+double radicalInverse(uint64_t n, uint64_t base) {
+    double inverse = 0, unit = 1.0 / static_cast<double>(base);
+    for (; n > 0; n /= base, unit /= static_cast<double>(base))
+        inverse += static_cast<double>(n % base) * unit;
+    return inverse;
+}
+
+bool apartFrom(const Palette& palette, const std::vector<Palette>& others, double floor) {
+    for (const auto& other : others)
+        if (auto d = palettecheck::paletteDistance(palette.rows(), other.rows()); d && *d < floor)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 struct PaletteDesigner::Context {
@@ -125,6 +149,7 @@ struct PaletteDesigner::Context {
     std::vector<Start> starts;
     std::vector<bool> used;
     std::vector<std::optional<Palette>> done;  // by level, those designed so far
+    GameSoFar* game = nullptr;                 // the chapters designed before, when designed together
 };
 
 std::vector<Start> PaletteDesigner::planStarts(const ChapterStyle& style, int count) {
@@ -149,8 +174,13 @@ std::vector<Start> PaletteDesigner::planStarts(const ChapterStyle& style, int co
     return starts;
 }
 
+bool PaletteDesigner::travels(int levelid) {
+    return levelid % 9 == 1 || levelid % 9 == 3 || levelid % 9 == 5 || levelid % 9 == 7;
+}
+
 std::optional<std::vector<LevelPalette>> PaletteDesigner::designChapter(int pathid,
-                                                                        const std::vector<int>& sizes) const {
+                                                                        const std::vector<int>& sizes,
+                                                                        GameSoFar* game) const {
     const auto* style = design_.chapter(pathid);
     if (!style) return std::nullopt;
     Context context{
@@ -164,6 +194,7 @@ std::optional<std::vector<LevelPalette>> PaletteDesigner::designChapter(int path
     }
     context.used.assign(context.starts.size(), false);
     context.done.assign(sizes.size(), std::nullopt);
+    context.game = game;
     // The hardest levels choose their starts first: those that open or close the chapter, then the
     // showcases, then the largest boards.
     std::vector<size_t> order(sizes.size());
@@ -185,6 +216,11 @@ std::optional<std::vector<LevelPalette>> PaletteDesigner::designChapter(int path
         context.done[k] = level->palette;
         levels[k] = *level;
     }
+    if (game)
+        for (const auto& level : levels) {
+            game->palettes.push_back(level.palette);
+            ++game->families[static_cast<size_t>(leadingFamily(level.palette.rows()))];
+        }
     return levels;
 }
 
@@ -217,14 +253,23 @@ std::optional<LevelPalette> PaletteDesigner::designLevel(Context& context, int l
                                                          int more) const {
     auto showcase = design_.showcase(context.style.id, levelid);
     const bool strong = opensOrCloses(levelid, context.count);
+    // A level standing alone (the daily one) keeps its chapter's gentler turn.
+    const bool travel = context.game && travels(levelid);
     std::optional<LevelPalette> best;
     double bestScore = -1e18;
     size_t bestStart = 0;
     for (size_t s = 0; s < context.starts.size(); ++s) {
         if (context.used[s]) continue;
         for (int draw = 0; draw < design_.candidates * more; ++draw) {
-            auto palette = this->draw(context.style, context.starts[s], rows, strong);
+            auto palette = this->draw(context.style, context.starts[s], rows, strong, travel, TRAVEL_SPAN);
+            if (travel && hueTravel(palette.rows()) < TRAVEL_LEAST + 1) continue;
+            if (context.game && context.game->families[static_cast<size_t>(leadingFamily(palette.rows()))] >=
+                                    context.game->familyMost)
+                continue;
             if (!palettecheck::checkPalette(palette.rows(), context.rules, levelid, context.count).empty())
+                continue;
+            if (context.game &&
+                !apartFrom(palette, context.game->palettes, GAME_DISTINCT_FLOOR + DISTINCT_MARGIN))
                 continue;
             bool distinct = true;
             for (const auto& other : context.done)
@@ -261,6 +306,10 @@ double PaletteDesigner::score(const Context& context, const Palette& palette, in
     for (const auto& other : context.done)
         if (auto d = other ? palettecheck::paletteDistance(palette.rows(), other->rows()) : std::nullopt)
             nearest = std::min(nearest, *d);
+    if (context.game)
+        for (const auto& other : context.game->palettes)
+            if (auto d = palettecheck::paletteDistance(palette.rows(), other.rows()))
+                nearest = std::min(nearest, *d);
     // Neighbouring levels of the chapter should not start on the same hue.
     double turn = 120;
     for (int next : {levelid - 2, levelid})
@@ -276,8 +325,10 @@ double PaletteDesigner::score(const Context& context, const Palette& palette, in
 
 // One palette of the chapter's character from this start: lightness running one way from the top row
 // to the bottom (slightly eased), the hue turning in the start's direction, the chroma a smooth
-// curve through the chapter's band.
-Palette PaletteDesigner::draw(const ChapterStyle& style, const Start& start, int rows, bool strong) const {
+// curve through the chapter's band. A travelling palette turns its hue far enough to pass through
+// several families, the lightness keeping it in one readable order.
+Palette PaletteDesigner::draw(const ChapterStyle& style, const Start& start, int rows, bool strong,
+                              bool travel, double travelSpan) const {
     // Rows are spaced in how CIEDE2000 weighs lightness, which shrinks steps far from L* 50.
     const double top = perceivedLightness(style.lightness.high),
                  bottom = perceivedLightness(style.lightness.low);
@@ -291,7 +342,10 @@ Palette PaletteDesigner::draw(const ChapterStyle& style, const Start& start, int
     }
     const bool darkTop = random_->unit() < 0.5;
     const double ease = uniform(*random_, 0.85, 1.18);
-    const double turn = uniform(*random_, style.turn) * (rows - 1) * (start.rising ? 1 : -1);
+    const double turn =
+        (travel ? uniform(*random_, TRAVEL_LEAST + TRAVEL_MARGIN, TRAVEL_LEAST + TRAVEL_MARGIN + travelSpan)
+                : uniform(*random_, style.turn) * (rows - 1)) *
+        (start.rising ? 1 : -1);
     Range chroma = style.chroma;
     if (strong) chroma.low = std::min(chroma.high, std::max(chroma.low, style.strongChroma + 4));
     const double first = uniform(*random_, chroma), last = uniform(*random_, chroma);
@@ -307,6 +361,45 @@ Palette PaletteDesigner::draw(const ChapterStyle& style, const Start& start, int
         lch.push_back({l, uvChromaFor(l, c, h), h});
     }
     return Palette::fromLch(lch);
+}
+
+std::optional<std::vector<Palette>> PaletteDesigner::designDaily(int pathid, int firstWeekday, int perWeek,
+                                                                 int rows, size_t count,
+                                                                 const std::vector<Palette>& avoid) const {
+    const auto* style = design_.chapter(pathid);
+    if (!style || perWeek < 1 || rows < 2) return std::nullopt;
+    const palettecheck::ChapterRules rules{pathid, style->floor, style->strongChroma, style->strongContrast};
+    constexpr int WEEK = 7;
+    // A year of one board size needs more palettes than a chapter's character holds, so the daily
+    // ones reach further in lightness and chroma, still held to the chapter's floors.
+    ChapterStyle wide = *style;
+    wide.lightness = {std::min(style->lightness.low, DAILY_LIGHTNESS.low),
+                      std::max(style->lightness.high, DAILY_LIGHTNESS.high)};
+    wide.chroma.high = std::min(style->chroma.high + DAILY_CHROMA_MORE, palettecheck::CHROMA_MAX - 4);
+    std::vector<Palette> found;
+    for (uint64_t j = 0; j < DAILY_WALK && found.size() < count; ++j) {
+        const int weekday = firstWeekday + static_cast<int>(found.size() % static_cast<size_t>(perWeek));
+        // The hue steps round by the golden angle, never landing near where it was lately; the
+        // direction and whether it travels follow sequences of their own, so the three never lock.
+        const Start start{std::fmod(static_cast<double>(j) * GOLDEN_ANGLE, 360.0),
+                          radicalInverse(j, 2) < 0.5};
+        const bool travel = radicalInverse(j, 3) < 0.5;
+        random_->seed(generation::levelSeed(seed_, 100 * pathid + rows, static_cast<int>(j)));
+        auto palette = draw(wide, start, rows, opensOrCloses(weekday, WEEK), travel, DAILY_TRAVEL_SPAN);
+        // First found is kept, so nothing weighs mud against other merits: dark olives stay out.
+        if (muddiness(palette) > DAILY_MUD_MOST) continue;
+        if (!palettecheck::checkPalette(palette.rows(), rules, weekday, WEEK).empty()) continue;
+        if (!apartFrom(palette, avoid, GAME_DISTINCT_FLOOR + DAILY_MARGIN) ||
+            !apartFrom(palette, found, GAME_DISTINCT_FLOOR + DAILY_MARGIN))
+            continue;
+        found.push_back(palette);
+    }
+    if (found.size() < count) {
+        std::fprintf(stderr, "palettes: the daily walk found %zu of %zu palettes of %d rows\n", found.size(),
+                     count, rows);
+        return std::nullopt;
+    }
+    return found;
 }
 
 double PaletteDesigner::accentScore(const Palette& palette, const colors::RGB& accent, double* contrast,

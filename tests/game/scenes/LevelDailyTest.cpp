@@ -25,8 +25,9 @@ class LevelDaily : public testing::Test {
     void SetUp() override {
         // The world's resources hold the palette design the daily level is drawn from.
         fs::create_directories(world.resources() / "content" / "palettes");
-        fs::copy_file(fs::path(TESSIVA_SOURCE_DIR) / "content" / "palettes" / "design.json",
-                      world.resources() / "content" / "palettes" / "design.json");
+        for (const char* name : {"design.json", "daily.json"})
+            fs::copy_file(fs::path(TESSIVA_SOURCE_DIR) / "content" / "palettes" / name,
+                          world.resources() / "content" / "palettes" / name);
         game::levelServices().postDailyScore = [this](int score) { dailyScores.push_back(score); };
         // Where a daily level leads: the home menu, here an empty scene of that name.
         composer::registerScene("home", [] { return std::make_unique<composer::Scene>(); });

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "game/classes/level/PaletteRules.hpp"
 #include "game/classes/palettes/PaletteDesigner.hpp"
@@ -52,6 +53,35 @@ TEST(PaletteDesigner, ALoneLevelFollowsItsSeedAndTurnsItsStartHueWithTheTurn) {
     // Without a style for the chapter there is nothing to draw from.
     generation::PortableRandom random;
     EXPECT_FALSE(palettes::PaletteDesigner(design(), 1, random).designAlone(9, 1, 7, 4, 0));
+}
+
+TEST(PaletteDesigner, TheDailyWalkFindsPalettesApartFromEachOtherAndFromThoseToAvoid) {
+    const auto rulesDesign = levelfiles::readJson(SOURCE / "content" / "palettes" / "design.json");
+    generation::PortableRandom random;
+    palettes::PaletteDesigner designer(design(), 7, random);
+    std::vector<palettes::Palette> avoid;
+    for (uint64_t turn : {0, 3, 6}) avoid.push_back(designer.designAlone(2, 4, 7, 4, turn)->palette);
+    auto found = designer.designDaily(2, 1, 2, 4, 12, avoid);
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->size(), 12u);
+    for (size_t k = 0; k < found->size(); ++k) {
+        const auto& rows = (*found)[k].rows();
+        ASSERT_EQ(rows.size(), 4u);
+        // Places take Monday and Tuesday in turn, both strong.
+        EXPECT_EQ(palettecheck::checkPalette(rows, palettecheck::chapterRules(rulesDesign, 2),
+                                             1 + static_cast<int>(k % 2), 7),
+                  std::vector<std::string>{})
+            << k;
+        for (const auto& other : avoid)
+            EXPECT_GE(*palettecheck::paletteDistance(rows, other.rows()), 10) << k;
+        for (size_t j = k + 1; j < found->size(); ++j)
+            EXPECT_GE(*palettecheck::paletteDistance(rows, (*found)[j].rows()), 10) << k << " and " << j;
+    }
+    // The first palettes step round the hue circle rather than staying in one family.
+    std::set<int> families;
+    for (const auto& palette : *found) families.insert(palettes::leadingFamily(palette.rows()));
+    EXPECT_GE(families.size(), 6u);
+    EXPECT_FALSE(designer.designDaily(99, 1, 2, 4, 1, avoid)) << "no such chapter";
 }
 
 }  // namespace
