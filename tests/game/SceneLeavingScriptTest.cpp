@@ -67,6 +67,11 @@ const Leaving kScenes[] = {
     {"restart", kReturning, kOnLevel21,
      "wait 500\nopen-level 2 2\nwait 150\nexpect-scene restart\nkey back\nwait 300\nexpect-scene home\n"
      "wait 1500\nexpect-scene home\n"},
+    // Back while it still fades in: the change to home completes its appearance, and so starts
+    // its hold, before it leaves.
+    {"restart_fading_in", kReturning, kOnLevel21,
+     "wait 500\nopen-level 2 2\nwait 30\nkey back\nwait 300\nexpect-scene home\nwait 1500\nexpect-scene "
+     "home\n"},
 };
 
 class SceneLeaving : public ::testing::TestWithParam<Leaving> {};
