@@ -116,7 +116,6 @@ TEST(CompletionScript, AChapterLevelsSolveIsStoredBeforeItsCheckMarksHavePlayed)
 
 TEST(CompletionScript, TheDailyLevelsEyeShowsItsOwnPaletteAndItsSolveIsStoredAtOnce) {
     testsupport::TempFolder scratch("completion-daily");
-    if (std::getenv("KEEPME")) scratch.keep();
     preparePlayer(scratch.file("documents"));
     const fs::path levelgen = fs::path(TESSIVA_GAME_EXE).parent_path() / "levelgen";
     auto made =
@@ -162,7 +161,6 @@ TEST(CompletionScript, TheDailyLevelsEyeShowsItsOwnPaletteAndItsSolveIsStoredAtO
 
 TEST(CompletionScript, TheHintTutorialDoesNotStandOverTheCompletionPageOfADemoSolve) {
     testsupport::TempFolder scratch("completion-demo");
-    if (std::getenv("KEEPME")) scratch.keep();
     // The hint tutorial is still to come, and chapter 3 offers hints from its first level.
     preparePlayer(scratch.file("documents"), false);
     const json level = testsupport::shippedLevel(3, 1);
