@@ -56,6 +56,12 @@ void notify(F&& f) {
     if (r.resets == resets) --r.notifying;
 }
 
+// A scene that starts to leave, or is removed, keeps nothing it scheduled.
+void stopScheduled(Scene& scene) {
+    scene.timers.cancelAll();
+    scene.tweens.cancelAll();
+}
+
 std::shared_ptr<Scene> create(const std::string& name, Registry::Entry& entry, const nlohmann::json& params) {
     if (entry.scene) return entry.scene;
     std::shared_ptr<Scene> scene = entry.factory ? entry.factory() : nullptr;
@@ -174,7 +180,10 @@ bool gotoScene(const std::string& name, Options options) {
     r.change = Change{from, to, options.effect, options.time, runtime::now(), options.params, 0};
     const uint64_t resets = r.resets;
     notify([&] { to->show(Phase::Will, options.params); });
-    if (from && r.resets == resets) notify([&] { from->hide(Phase::Will); });
+    if (from && r.resets == resets) {
+        stopScheduled(*from);
+        notify([&] { from->hide(Phase::Will); });
+    }
     if (r.resets != resets) return true;
     if (!fades || options.time <= 0) {
         finish();
@@ -204,6 +213,7 @@ bool removeScene(const std::string& name) {
         return false;
     }
     std::shared_ptr<Scene> scene = std::move(it->second.scene);
+    stopScheduled(*scene);
     notify([&] { scene->destroy(); });
     if (scene->view) {
         scene->view->scene = nullptr;

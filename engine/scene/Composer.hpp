@@ -10,6 +10,8 @@
 // over the first half of the time, the new one in over the second half; "crossFade": both at
 // once; "" or no time: at once); then the old scene hears hide(Did) and the new one show(Did).
 // From gotoScene on, the current scene's name is the new one. Views live in the scene layer.
+// The timers and tweens a scene starts through its own lists are cancelled the moment it begins
+// to leave, before its hide(Will): nothing it scheduled runs during the change or after it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display/Group.hpp"
+#include "engine/timer/TimerList.hpp"
+#include "engine/tween/TweenList.hpp"
 
 namespace composer {
 
@@ -32,12 +36,20 @@ class SceneView : public display::Group {
 
 class Scene {
   public:
-    virtual ~Scene() = default;
+    // Whatever way the scene goes, nothing it scheduled outlives it.
+    virtual ~Scene() {
+        timers.cancelAll();
+        tweens.cancelAll();
+    }
 
     // The group everything of the scene goes into; made before create, removed after destroy.
     std::shared_ptr<SceneView> view;
     // The name the scene was registered under.
     const std::string& name() const { return name_; }
+    // The scene's own timers and tweens; the composer cancels both when the scene starts to
+    // leave and when it is removed. What the scene owns it cancels itself in hide(Will).
+    timer::TimerList timers;
+    transition::TweenList tweens;
 
     // Builds the scene's display, once per life of the scene.
     virtual void create(const nlohmann::json& params) { (void)params; }

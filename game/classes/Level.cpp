@@ -559,6 +559,9 @@ void Level::updateBlock(Block& block) {
 
 void Level::endMove(const Board::Outcome& outcome) {
     if (outcome.complete) {
+        // The solve is written as the board decides it, not when the check marks have played:
+        // a game closed meanwhile keeps it. The page and the animations keep their timing.
+        recordCompletionOnce();
         validateAllBlocks();
         return;
     }
@@ -594,15 +597,22 @@ void Level::validateAllBlocks() {
 
 void Level::complete() {
     if (!board_->complete()) return;
+    const bool last = recordCompletionOnce();
+    if (auto* scene = host()) scene->complete(last);
+}
+
+bool Level::recordCompletionOnce() {
+    if (recordedLast_) return *recordedLast_;
     if (isDaily()) {
         recordDailyCompletion();
         // After a daily level there is no next one: the completion page leads home.
-        if (auto* scene = host()) scene->complete(true);
-        return;
+        recordedLast_ = true;
+        return true;
     }
     const bool last = gamedata::isLastLevel(getPathID(), getID(), globals::DATA_DIRECTORY());
+    recordedLast_ = last;
     recordCompletion(last);
-    if (auto* scene = host()) scene->complete(last);
+    return last;
 }
 
 void Level::recordCompletion(bool isLastLevel) {

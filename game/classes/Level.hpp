@@ -177,6 +177,9 @@ class Level : public display::Group, public BlockManager {
     void demo();
     void processDemoMove(const Board::Pair& pair);
     void validateAllBlocks();
+    // Writes the solve once, when the board is found complete; returns whether it was the
+    // chapter's last level (always true for a daily level, which has no next one).
+    bool recordCompletionOnce();
     void recordCompletion(bool isLastLevel);
     void recordDailyCompletion();
     void revealHintsButton();
@@ -210,6 +213,7 @@ class Level : public display::Group, public BlockManager {
     std::string daily_;
     calendar::Date openedOn_ = calendar::today();  // the local date the sitting began
     int spentSwaps_ = 0;  // the player's and the hints' swaps, over every attempt of this sitting
+    std::optional<bool> recordedLast_;  // set once the solve is written: whether it was the last level
     int huecount_ = 0;
     double size_ = 0;
     bool editor_ = false;

@@ -21,10 +21,6 @@ std::string openingFont() {
                                       : fonts::families().youreinvited.at("regular");
 }
 
-DefaultScene::~DefaultScene() {
-    timer::cancel(timer_);
-}
-
 void DefaultScene::create(const nlohmann::json&) {
     logo_ = display::newImage(view, images::MAKER_LOGO, 148, 44);
     logo_->x = display::contentWidth() / 2;
@@ -34,17 +30,12 @@ void DefaultScene::create(const nlohmann::json&) {
 
 void DefaultScene::show(composer::Phase phase, const nlohmann::json&) {
     if (phase != composer::Phase::Did) return;
-    timer::cancel(timer_);
-    timer_ = timer::performWithDelay(
-        HOLD, [] { composer::gotoScene("splash", {.effect = "fade", .time = FADE_TO_SPLASH}); });
+    timers.cancelAll();
+    timers.add(HOLD, [] { composer::gotoScene("splash", {.effect = "fade", .time = FADE_TO_SPLASH}); });
 }
 
 void DefaultScene::hide(composer::Phase phase) {
     if (phase == composer::Phase::Did) composer::removeScene(name());
-}
-
-void DefaultScene::destroy() {
-    timer::cancel(timer_);
 }
 
 void registerOpeningScenes() {

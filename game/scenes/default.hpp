@@ -25,18 +25,15 @@ class DefaultScene : public composer::Scene {
     static constexpr double HOLD = 500;
     static constexpr double FADE_TO_SPLASH = 2000;
 
-    ~DefaultScene() override;
     void create(const nlohmann::json& params) override;
     void show(composer::Phase phase, const nlohmann::json& params) override;
     void hide(composer::Phase phase) override;
-    void destroy() override;
 
     // The maker's logo.
     const display::ObjectPtr& getLogo() const { return logo_; }
 
   private:
     display::ObjectPtr logo_;
-    timer::TimerHandle timer_;
 };
 
 // Registers "default", "splash" and "definition".

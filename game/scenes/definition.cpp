@@ -79,17 +79,17 @@ void DefinitionScene::show(composer::Phase phase, const nlohmann::json&) {
     if (phase != composer::Phase::Did) return;
     auto rise = [this](const display::TextPtr& text, double delay) {
         if (!text) return;
-        tweens_.push_back(transition::to(
+        tweens.add(
             text,
-            {.y = text->originalY, .alpha = 1, .time = 2000, .delay = delay, .easing = easing::outExpo}));
+            {.y = text->originalY, .alpha = 1, .time = 2000, .delay = delay, .easing = easing::outExpo});
     };
     rise(first_, 0);
     rise(second_, 250);
     rise(quote_, 250);
-    tweens_.push_back(transition::to(
-        tilde_, {.alpha = 1, .time = 3000, .delay = 250, .easing = easing::outQuad, .onComplete = [this] {
-                     handOver();
-                 }}));
+    tweens.add(tilde_,
+               {.alpha = 1, .time = 3000, .delay = 250, .easing = easing::outQuad, .onComplete = [this] {
+                    handOver();
+                }});
 }
 
 // The marks' last moves run on the stage above every scene, on across the change to home.
@@ -113,8 +113,7 @@ void DefinitionScene::destroy() {
 }
 
 void DefinitionScene::cancelTransitions() {
-    for (auto handle : tweens_) transition::cancel(handle);
-    tweens_.clear();
+    tweens.cancelAll();
 }
 
 }  // namespace game

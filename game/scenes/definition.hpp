@@ -3,7 +3,6 @@
 // quote signs) rise and fade in, then the word-mark slides back, its companion mark joins it, and
 // the scene hands over to home while those two marks finish their moves above every scene.
 // It lays itself out from the intro marks the splash scene made (globals::logo, logo3).
-#include <vector>
 
 #include "engine/display/Display.hpp"
 #include "engine/scene/Composer.hpp"
@@ -35,7 +34,6 @@ class DefinitionScene : public composer::Scene {
     void cancelTransitions();
 
     display::TextPtr tilde_, first_, second_, quote_;
-    std::vector<transition::TweenHandle> tweens_;
 };
 
 }  // namespace game

@@ -46,9 +46,9 @@ void HomeScene::createLoadingScreen() {
 
 void HomeScene::show(composer::Phase phase, const nlohmann::json&) {
     if (phase != composer::Phase::Did) return;
-    timer::cancel(timer_);
+    timers.cancelAll();
     if (mode_ == "paths") {
-        timer_ = timer::performWithDelay(LOADING_HOLD, [this] { clearLoadingScreen(); });
+        timers.add(LOADING_HOLD, [this] { clearLoadingScreen(); });
         return;
     }
     settings::set("introShown", true);
@@ -56,29 +56,32 @@ void HomeScene::show(composer::Phase phase, const nlohmann::json&) {
         menu_->hideLogo(true);
         menu_->reveal();
     }
-    if (!device::get().isAmazon) timer_ = timer::performWithDelay(PUSH_DELAY, [] { notifications::init(); });
+    if (!device::get().isAmazon) timers.add(PUSH_DELAY, [] { notifications::init(); });
 }
 
 void HomeScene::clearLoadingScreen() {
     if (caption_) {
-        transition::to(caption_,
-                       {.alpha = 0, .time = CAPTION_FADE, .easing = easing::inExpo, .onComplete = [this] {
-                            if (caption_) caption_->removeSelf();
-                            caption_.reset();
-                        }});
+        tweens.add(caption_,
+                   {.alpha = 0, .time = CAPTION_FADE, .easing = easing::inExpo, .onComplete = [this] {
+                        if (caption_) caption_->removeSelf();
+                        caption_.reset();
+                    }});
     }
     if (overlay_) {
-        transition::to(overlay_,
-                       {.alpha = 0, .time = OVERLAY_FADE, .easing = easing::outQuad, .onComplete = [this] {
-                            if (overlay_) overlay_->removeSelf();
-                            overlay_.reset();
-                        }});
+        tweens.add(overlay_,
+                   {.alpha = 0, .time = OVERLAY_FADE, .easing = easing::outQuad, .onComplete = [this] {
+                        if (overlay_) overlay_->removeSelf();
+                        overlay_.reset();
+                    }});
     }
 }
 
 void HomeScene::hide(composer::Phase phase) {
     if (phase == composer::Phase::Will) {
         music::stopTimer();
+        // The menu and the selector are done with as the scene starts to go: none of their
+        // timers or tweens may run during the change.
+        tearDown();
         return;
     }
     tearDown();
@@ -90,9 +93,8 @@ void HomeScene::destroy() {
 }
 
 void HomeScene::tearDown() {
-    timer::cancel(timer_);
-    if (caption_) transition::cancel(caption_);
-    if (overlay_) transition::cancel(overlay_);
+    timers.cancelAll();
+    tweens.cancelAll();
     destroyMenu();
     if (paths_) {
         paths_->destroy();

@@ -56,7 +56,6 @@ class HomeScene : public composer::Scene, public HomeHost {
     std::shared_ptr<Paths> paths_;
     display::RectPtr overlay_;
     display::TextPtr caption_;
-    timer::TimerHandle timer_;
 };
 
 // Makes the home scene known to the scene manager.

@@ -7,18 +7,15 @@ namespace game {
 
 class RestartScene : public composer::Scene {
   public:
-    ~RestartScene() override;
     void create(const nlohmann::json& params) override;
     void show(composer::Phase phase, const nlohmann::json& params) override;
     void hide(composer::Phase phase) override;
-    void destroy() override;
 
     // The chapter whose level is being started again.
     int getPathID() const { return pathid_; }
 
   private:
     int pathid_ = 1;
-    timer::TimerHandle timer_;
 };
 
 }  // namespace game

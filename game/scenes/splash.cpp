@@ -118,13 +118,11 @@ void SplashScene::createContinue(bool english) {
 void SplashScene::show(composer::Phase phase, const nlohmann::json&) {
     if (phase != composer::Phase::Did) return;
     if (introShown_) {
-        timer::cancel(timer_);
-        timer_ = timer::performWithDelay(HOLD, [this] { proceed(); });
+        timers.cancelAll();
+        timers.add(HOLD, [this] { proceed(); });
         return;
     }
-    if (continue_)
-        continueFade_ =
-            transition::to(continue_, {.alpha = 1, .time = CONTINUE_FADE, .easing = easing::outQuad});
+    if (continue_) tweens.add(continue_, {.alpha = 1, .time = CONTINUE_FADE, .easing = easing::outQuad});
 }
 
 // A touch that begins on the area holds it wherever it goes; its end, however far it slid, moves on.
@@ -174,10 +172,8 @@ void SplashScene::destroy() {
 }
 
 void SplashScene::cancelTimers() {
-    timer::cancel(timer_);
-    timer_ = {};
-    transition::cancel(continueFade_);
-    continueFade_ = {};
+    timers.cancelAll();
+    tweens.cancelAll();
 }
 
 }  // namespace game

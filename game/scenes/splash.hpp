@@ -50,8 +50,6 @@ class SplashScene : public composer::Scene {
     display::ImagePtr headphones_, artist_;
     display::TextPtr caption_, credit_, continue_;
     display::RectPtr touchArea_;
-    timer::TimerHandle timer_;
-    transition::TweenHandle continueFade_;
 };
 
 // Lays the word-mark (globals::logo) and its companion mark (globals::logo3) on the stage above

@@ -105,8 +105,14 @@ Menu::Control Menu::makeControl(const display::GroupPtr& layer, const utils::Ico
 }
 
 void Menu::buildArrangement() {
-    // A copy of its own, so that reshaping it never touches the level's record.
-    auto record = gamedata::getLevelData(props_.pathid, props_.levelid);
+    // A copy of its own, so that reshaping it never touches the level's record. The record handed
+    // in is the level being played: a daily level's (pathid, levelid) name a chapter's level
+    // whose palette is another one, so only a menu made without a record loads one by number.
+    std::optional<nlohmann::json> record;
+    if (props_.leveldata)
+        record = *props_.leveldata;
+    else
+        record = gamedata::getLevelData(props_.pathid, props_.levelid);
     if (!record) return;
     arrangement_ = Arrangement::create(arrangementLayer_, {.data = std::move(*record)});
     arrangement_->setMgr(std::static_pointer_cast<Menu>(shared_from_this()));
@@ -302,7 +308,8 @@ bool Menu::canHintsBeShown() {
 }
 
 void Menu::revealHints() {
-    if (!onboarded() || !canHintsBeShown()) return;
+    // Over a page the hint control stays hidden, and its tutorial waits for another level.
+    if (pageUp_ || !onboarded() || !canHintsBeShown()) return;
     if (!settings::isTrue(kHintsShownKey)) {
         // Stored before the tutorial exists, so that it runs once whatever happens next.
         settings::set(kHintsShownKey, true);
@@ -718,6 +725,13 @@ void Menu::changeHue(const std::vector<colors::RGB>& rows) {
 // --- Opening and closing the page ---
 
 void Menu::open() {
+    pageUp_ = true;
+    // No tutorial stands over a page: the hint tutorial ends here, and the first-play tutorial
+    // too unless this is the paused page it opened itself.
+    if (auto* scene = getScene()) {
+        scene->destroyHintInstructions();
+        if (mode_ != "paused") scene->destroyLevelInstructions();
+    }
     showOverlay();
     cancelTransitions();
     if (auto* level = getLevel()) level->cancelTimers();
@@ -752,6 +766,7 @@ void Menu::close() {
             self->arrangement_->removeBase();
             self->arrangement_->fadeOut();
         }
+        self->pageUp_ = false;
         self->show();
         self->hideOverlay();
     });

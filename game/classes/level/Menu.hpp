@@ -295,6 +295,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     std::string daily_;  // the date of a daily level; empty in a chapter
     std::string mode_;
     bool enabled_ = false;
+    bool pageUp_ = false;  // from a page's opening until its closing has ended
     bool lastLevel_ = false;
     bool destroyed_ = false;
     bool wallpaperSaved_ = false;

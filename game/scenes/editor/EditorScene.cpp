@@ -11,13 +11,12 @@ void EditorScene::destroy() {
 }
 
 void EditorScene::cancelTimers() {
-    for (auto handle : timers_) timer::cancel(handle);
-    timers_.clear();
+    timers.cancelAll();
 }
 
 void EditorScene::later(double ms, std::function<void()> fn) {
-    // The scene cancels its timers when it goes, so fn never outlives it.
-    timers_.push_back(timer::performWithDelay(ms, std::move(fn)));
+    // The scene's own list: cancelled as the scene starts to go, so fn never outlives it.
+    timers.add(ms, std::move(fn));
 }
 
 void EditorScene::hop(const std::string& scene, const Params& params, double wait) {

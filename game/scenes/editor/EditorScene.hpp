@@ -2,7 +2,6 @@
 // What the five editor scenes share: the parameter record they hand on, and the hop to the next
 // scene (a 10 ms transition, after a wait) with the timer it takes kept and cancelled with the scene.
 #include <string>
-#include <vector>
 
 #include "engine/scene/Composer.hpp"
 #include "engine/timer/Timer.hpp"
@@ -28,9 +27,6 @@ class EditorScene : public composer::Scene {
     // Throws away the scene shown before this one, so that each visit builds it afresh.
     void discardPrevious();
     void cancelTimers();
-
-  private:
-    std::vector<timer::TimerHandle> timers_;
 };
 
 }  // namespace editor

@@ -72,7 +72,8 @@ void GenerateScene::savePicture(const std::string& kind) {
 }
 
 void GenerateScene::hide(composer::Phase phase) {
-    if (phase == composer::Phase::Did) destroyLevel();
+    // The level's own timers and tweens end as the scene starts to go.
+    if (phase == composer::Phase::Will) destroyLevel();
 }
 
 void GenerateScene::destroy() {

@@ -7,6 +7,7 @@
 #include "engine/scene/Composer.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "engine/timer/Timer.hpp"
+#include "engine/tween/Transition.hpp"
 
 namespace {
 
@@ -183,6 +184,42 @@ TEST_F(ComposerTest, ChangesAskedForDuringAChangeFollowInOrder) {
                                "c:hide will", "c:hide did", "a:show did"}));
     EXPECT_EQ(alpha("a"), 1);
     EXPECT_FALSE(composer::getScene("c")->view->isVisible);
+}
+
+// A scene's own timers and tweens end the moment it starts to leave, whatever the change: by a
+// fade, at once, or by being removed while hidden.
+TEST_F(ComposerTest, ASceneLeavingKeepsNoneOfItsOwnTimersOrTweens) {
+    struct Way {
+        const char* name;
+        composer::Options change;
+    };
+    for (const Way& way :
+         {Way{"fade", {.effect = "fade", .time = 400}}, Way{"at once", {.effect = "", .time = 0}}}) {
+        SCOPED_TRACE(way.name);
+        engine::resetWorld();
+        SetUp();
+        composer::gotoScene("a", {.effect = "", .time = 0});
+        auto& a = scene("a");
+        int fired = 0;
+        auto box = display::newRect(a.view, 0, 0, 10, 10);
+        a.timers.add(100, [&] { ++fired; });
+        a.tweens.add(box, {.alpha = 0, .time = 100, .onComplete = [&] { ++fired; }});
+        composer::gotoScene("b", way.change);
+        EXPECT_EQ(a.timers.active() + a.tweens.active(), 0u);
+        runtime::advance(1000);
+        EXPECT_EQ(fired, 0);
+        EXPECT_EQ(box->alpha, 1);
+    }
+}
+
+TEST_F(ComposerTest, ARemovedSceneKeepsNoneOfItsOwnTimers) {
+    composer::gotoScene("a", {.effect = "", .time = 0});
+    composer::gotoScene("b", {.effect = "", .time = 0});
+    int fired = 0;
+    scene("a").timers.add(100, [&] { ++fired; });
+    EXPECT_TRUE(composer::removeScene("a"));
+    runtime::advance(200);
+    EXPECT_EQ(fired, 0);
 }
 
 }  // namespace
