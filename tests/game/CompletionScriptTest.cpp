@@ -150,7 +150,12 @@ TEST(CompletionScript, TheDailyLevelsEyeShowsItsOwnPaletteAndItsSolveIsStoredAtO
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= rows; ++c) {
             const auto pixel = picture.at((c - 0.7) * size, top + (r - 0.7) * size);
-            EXPECT_LE(distance(pixel, hues[r - 1]), 24)
+            // The level's hue drift moves a colour a little; it stays nearest its own row's hue.
+            int nearest = 0;
+            for (int k = 1; k < rows; ++k)
+                if (distance(pixel, hues[k]) < distance(pixel, hues[nearest])) nearest = k;
+            EXPECT_EQ(nearest, r - 1) << "row " << r << ", column " << c;
+            EXPECT_LE(distance(pixel, hues[r - 1]), 40)
                 << "row " << r << ", column " << c << ": " << pixel[0] << " " << pixel[1] << " " << pixel[2];
         }
 
