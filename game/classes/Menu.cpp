@@ -497,7 +497,8 @@ void Menu::play() {
     lock();
     hideHomeControlsAtOnce();
     addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
-    if (arrangement_) arrangement_->expand("path", true);
+    // Whatever its hue count, the showcase lays its band where the selector's comes.
+    if (arrangement_) arrangement_->expand("path", true, Arrangement::getSelectorBand());
     state_ = State::Paths;
     addTimer(500, [](Menu& self) {
         if (auto* host = self.getHost()) host->showPaths();

@@ -1,6 +1,7 @@
-// Where the opening hands over to the home screen, on every screen shape the game knows: the
-// intro's marks meet the home logo where the menu lays it out, and the home menu's small
-// controls stand on row 2 of whichever showcase is on show.
+// Where one screen hands over to the next, on every screen shape the game knows: the intro's
+// marks meet the home logo where the menu lays it out, the home menu's small controls stand on
+// row 2 of whichever showcase is on show, and play lays that showcase's band where the chapter
+// selector's band comes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "engine/display/Display.hpp"
 #include "engine/scene/Composer.hpp"
 #include "game/classes/Menu.hpp"
+#include "game/classes/Paths.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/language.hpp"
@@ -153,6 +155,33 @@ TEST(HomeMenuRow, TheSmallControlsStandOnRowTwoOfEveryShowcaseOnEveryShape) {
         // The table holds boards of four to seven hues, so every row rule is met.
         EXPECT_NE(std::find(rowCounts.begin(), rowCounts.end(), 4), rowCounts.end());
         EXPECT_NE(std::find(rowCounts.begin(), rowCounts.end(), 7), rowCounts.end());
+    }
+}
+
+// Play turns the showcase into the path layout under the chapter selector: its band stands
+// where the selector's does, as high, whatever the showcase's hue count.
+TEST(HomeMenuRow, PlayLaysEveryShowcasesBandOverTheSelectorsBand) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(label(shape));
+        testing_home::HomeWorld w(
+            {.model = shape.model, .pixelWidth = shape.width, .pixelHeight = shape.height});
+        auto& menu = w.revealed();
+        auto selector = game::Paths::create({});
+        for (size_t k = 0; k < menu.getShowcases().size(); ++k) {
+            menu.play();
+            w.advance(1000);
+            const auto& arrangement = *menu.getCurrentArrangement();
+            const auto square = arrangement.findBlockAtPosition(3, 1)->getBase()->contentBounds();
+            EXPECT_NEAR((square.yMin + square.yMax) / 2, selector->getBandCentre(), 0.01)
+                << "showcase " << menu.getArrangement() << " of " << arrangement.getRowCount() << " rows";
+            EXPECT_NEAR(square.height(), selector->getBandHeight(), 0.01)
+                << "showcase " << menu.getArrangement() << " of " << arrangement.getRowCount() << " rows";
+            menu.close();
+            w.advance(2500);
+            menu.changeArrangement();
+            w.advance(2500);
+        }
+        selector->destroy();
     }
 }
 
