@@ -26,8 +26,8 @@ namespace game {
 
 namespace {
 
-// The home screen is laid out on a board of five hues, whatever the showcase on show: the logo
-// on its middle row, the small controls on row 2 and play on row 4.
+// The logo and play are laid out on a board of five hues, whatever the showcase on show: the logo
+// on its middle row, play on row 4. The small controls stand on row 2 of the showcase itself.
 constexpr double kLayoutColumns = 5;
 constexpr int kRandomFirstShowcases = 7;
 // How long the intro's marks take to finish their slide onto the logo once home is up.
