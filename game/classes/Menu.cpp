@@ -27,10 +27,12 @@ namespace game {
 
 namespace {
 
-// The home screen is laid out on a board of five hues, whatever the showcase on show: the logo
-// on its middle row, the small controls on row 2 and play on row 4.
+// The logo and play are laid out on a board of five hues, whatever the showcase on show: the logo
+// on its middle row, play on row 4. The small controls stand on row 2 of the showcase itself.
 constexpr double kLayoutColumns = 5;
 constexpr int kRandomFirstShowcases = 7;
+// How long the intro's marks take to finish their slide onto the logo once home is up.
+constexpr double kMarksArrival = 1000;
 
 const utils::Icon kAboutIcon{"assets/img/home/about.png", 22, 21};
 const utils::Icon kLeaderboardsIcon{"assets/img/home/leaderboards.png", 25, 25};
@@ -79,6 +81,7 @@ Menu::~Menu() {
     cancelTransitions();
     transition::cancel(pulse_);
     outgoingFades_.cancelAll();
+    rowGlides_.cancelAll();
     for (auto* c : allControls()) {
         transition::cancel(c->fadeOut);
         transition::cancel(c->fadeIn);
@@ -146,17 +149,52 @@ void Menu::buildControls() {
     const std::vector<double> places =
         d.isAndroid ? std::vector<double>{x - 2 * s - 12, x - s - 6, x, x + s + 6, x + 2 * s + 12}
                     : std::vector<double>{x - 1.5 * s - 9, x - 0.5 * s - 4, x + 0.5 * s + 3, x + 1.5 * s + 9};
-    about_ = makeControl(homeLayer_, "about", kAboutIcon, places[0], rowY(2), 40);
-    leaderboards_ = makeControl(homeLayer_, "leaderboards", kLeaderboardsIcon, places[1], rowY(2), 40);
+    const double row = smallControlsY();
+    about_ = makeControl(homeLayer_, "about", kAboutIcon, places[0], row, 40);
+    leaderboards_ = makeControl(homeLayer_, "leaderboards", kLeaderboardsIcon, places[1], row, 40);
     if (d.isAndroid)
-        achievements_ = makeControl(homeLayer_, "achievements", kAchievementsIcon, places[2], rowY(2), 40);
-    daily_ = makeControl(homeLayer_, "daily", kDailyIcon, places[places.size() - 2], rowY(2), 40);
-    settings_ = makeControl(homeLayer_, "settings", kSettingsIcon, places.back(), rowY(2), 40);
+        achievements_ = makeControl(homeLayer_, "achievements", kAchievementsIcon, places[2], row, 40);
+    daily_ = makeControl(homeLayer_, "daily", kDailyIcon, places[places.size() - 2], row, 40);
+    settings_ = makeControl(homeLayer_, "settings", kSettingsIcon, places.back(), row, 40);
     play_ = makeControl(homeLayer_, "play", kPlayIcon, x + 1, rowY(4) + 1, 30);
     close_ = makeControl(closeLayer_, "close", kCloseIcon, x, globals::HEADER_SLICE_HEIGHT / 2, 40);
-    logo_ = makeControl(logoLayer_, "logo", kLogoIcon, x + 1, height / 2 + 2, -1);
+    const auto [logoX, logoY] = getLogoPlace();
+    logo_ = makeControl(logoLayer_, "logo", kLogoIcon, logoX, logoY, -1);
     for (auto* c : homeControls()) c->icon->alpha = 0;
     logo_.icon->alpha = 0;
+}
+
+std::pair<double, double> Menu::getLogoPlace() {
+    return {display::contentWidth() / 2 + 1, display::contentHeight() / 2 + 2};
+}
+
+// Row 2 of the showcase on show: its hue count sets the rows, so the row moves with the showcase.
+double Menu::smallControlsY() const {
+    if (!arrangement_) {
+        const double s = std::ceil(display::contentWidth() / kLayoutColumns);
+        return display::contentHeight() / 2 - kLayoutColumns * s / 2 + 1.5 * s;
+    }
+    return arrangement_->y + arrangement_->getBlocksGroup()->y +
+           arrangement_->getPositionAtCoordinate(2, 1).second;
+}
+
+std::vector<Menu::Control*> Menu::smallControls() {
+    std::vector<Control*> list;
+    for (auto* c : homeControls())
+        if (c != &play_) list.push_back(c);
+    return list;
+}
+
+// The small controls follow row 2 of a new showcase, gliding as the old one fades.
+void Menu::placeSmallControls(double time) {
+    const double y = smallControlsY();
+    for (auto* c : smallControls()) {
+        c->group->originalY = y;
+        if (time <= 0)
+            c->group->y = y;
+        else
+            rowGlides_.add(c->group, {.y = y, .time = time, .easing = easing::outQuad});
+    }
 }
 
 std::vector<Menu::Control*> Menu::homeControls() {
@@ -274,11 +312,11 @@ void Menu::introEntrance() {
         arrangement_->setBaseReference(arrangement_->findBlockAtPosition(3, 1));
         arrangement_->updateBase();
     }
-    // The marks belong to the stage, not to the menu: their fade runs to its end whatever
-    // happens to the menu, so that they never stay half drawn over the next scenes.
-    for (const auto& mark : {globals::logo, globals::logo3})
-        if (mark) transition::to(mark, {.alpha = 0, .time = 1500, .delay = 1000, .easing = easing::outExpo});
-    fadeInLogo();
+    const double arrival = bringMarksHome();
+    if (arrival > 0)
+        addTimer(arrival, [](Menu& self) { self.fadeInLogo(); });
+    else
+        fadeInLogo();
     for (auto* c : homeControls()) c->group->alpha = 1;
     addTween(whiteout_, {.alpha = 0,
                          .time = 4000,
@@ -292,6 +330,38 @@ void Menu::introEntrance() {
                              self->enableHomeControls();
                              self->state_ = State::Home;
                          }});
+}
+
+// The intro's last slide may still be under way when the home screen appears: the marks finish
+// it here, onto the logo's own place, and the logo comes in under them only once they stand
+// there, so the name never shows twice. The marks belong to the stage, not to the menu: their
+// moves and fade run to their end whatever happens to the menu, so that they never stay half
+// drawn over the next scenes. Returns how long until the marks stand on the logo.
+double Menu::bringMarksHome() {
+    const auto [x, y] = getLogoPlace();
+    bool travelling = false;
+    for (const auto& mark : {globals::logo, globals::logo3})
+        if (mark && transition::cancel(mark) > 0) travelling = true;
+    for (const auto& mark : {globals::logo, globals::logo3}) {
+        if (!mark) continue;
+        if (!travelling) {
+            mark->x = x;
+            mark->y = y;
+            transition::to(mark, {.alpha = 0, .time = 1500, .delay = 1000, .easing = easing::outExpo});
+            continue;
+        }
+        transition::to(mark, {.x = x,
+                              .y = y,
+                              .alpha = 1,
+                              .time = kMarksArrival,
+                              .easing = easing::inOutCubic,
+                              .onComplete = [weak = std::weak_ptr<display::Image>(mark)] {
+                                  if (auto arrived = weak.lock())
+                                      transition::to(arrived,
+                                                     {.alpha = 0, .time = 1500, .easing = easing::outExpo});
+                              }});
+    }
+    return travelling ? kMarksArrival : 0;
 }
 
 void Menu::snap() {
@@ -348,6 +418,7 @@ void Menu::hideHomeControlsAtOnce() {
         disable(*c);
         transition::cancel(c->group.get());
         c->group->alpha = 0;
+        c->group->y = c->group->originalY;  // a glide cut short still lands on its row
     }
 }
 
@@ -400,6 +471,7 @@ void Menu::changeArrangement() {
                                  }});
     }
     crossFadeIcons();
+    placeSmallControls(2000);
     arrangement_->forceFade(true);
 }
 
@@ -426,7 +498,8 @@ void Menu::play() {
     lock();
     hideHomeControlsAtOnce();
     addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
-    if (arrangement_) arrangement_->expand("path", true);
+    // Whatever its hue count, the showcase lays its band where the selector's comes.
+    if (arrangement_) arrangement_->expand("path", true, Arrangement::getSelectorBand());
     state_ = State::Paths;
     addTimer(500, [](Menu& self) {
         if (auto* host = self.getHost()) host->showPaths();
@@ -665,6 +738,7 @@ void Menu::destroy() {
     state_ = State::Destroyed;
     cancelTimers();
     cancelTransitions();
+    rowGlides_.cancelAll();
     transition::cancel(pulse_);
     disableHomeControls();
     disable(close_);

@@ -121,6 +121,9 @@ class Menu : public display::Group, public ArrangementManager {
         transition::TweenHandle fadeOut, fadeIn;
         std::shared_ptr<utils::HitArea> hitArea;  // none for the logo
     };
+    // Where the logo stands on the home screen, in content units; the intro's marks come to rest there.
+    static std::pair<double, double> getLogoPlace();
+
     // "about", "leaderboards", "achievements" (Android only), "daily", "settings", "play", "close", "logo".
     const Control* getControl(const std::string& name) const;
     // The home controls in their row order, then play.
@@ -138,6 +141,9 @@ class Menu : public display::Group, public ArrangementManager {
                         double x, double y, double margin);
     void buildControls();
     std::vector<Control*> homeControls();
+    std::vector<Control*> smallControls();
+    double smallControlsY() const;
+    void placeSmallControls(double time);
     std::vector<Control*> allControls();
     Control* control(const std::string& name);
 
@@ -151,6 +157,7 @@ class Menu : public display::Group, public ArrangementManager {
 
     // Entrances and states.
     void introEntrance();
+    double bringMarksHome();
     void subscribeCues();
     void unsubscribeCues();
     void enableHomeControls();
@@ -201,6 +208,7 @@ class Menu : public display::Group, public ArrangementManager {
     transition::TweenHandle pulse_;
     timer::TimerList timers_;
     transition::TweenList transitions_;
+    transition::TweenList rowGlides_;
 };
 
 using MenuPtr = std::shared_ptr<Menu>;

@@ -1,5 +1,8 @@
 #include "game/scenes/definition.hpp"
 
+#include <tuple>
+
+#include "game/classes/Menu.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/utils.hpp"
 #include "game/scenes/default.hpp"
@@ -33,15 +36,14 @@ double bottomOf(const display::TextPtr& text) {
 }
 
 // Where the word-mark stands at home: as the splash scene placed it, or, should the scene be
-// entered without an intro, where it would have put it.
+// entered without an intro, on the home logo's place, where it would have put it.
 void markHome(double& x, double& y) {
     if (globals::logo) {
         x = globals::logo->x;
         y = globals::logo->originalY;
         return;
     }
-    x = display::contentWidth() / 2 + 1;
-    y = display::contentHeight() / 2 + 2;
+    std::tie(x, y) = Menu::getLogoPlace();
 }
 
 }  // namespace

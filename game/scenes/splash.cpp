@@ -1,6 +1,9 @@
 #include "game/scenes/splash.hpp"
 
+#include <tuple>
+
 #include "engine/input/Touch.hpp"
+#include "game/classes/Menu.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/images.hpp"
@@ -52,8 +55,7 @@ display::ImagePtr& introMark(display::ImagePtr& slot, const char* path) {
 
 void createIntroMarks() {
     auto& logo = introMark(globals::logo, WORD_MARK);
-    logo->x = centerX() + 1;
-    logo->y = centerY() + 2;
+    std::tie(logo->x, logo->y) = Menu::getLogoPlace();
     logo->originalY = logo->y;
     logo->y -= 15;
     transition::to(

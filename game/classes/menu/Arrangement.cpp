@@ -362,13 +362,13 @@ void Arrangement::stretchRow(int row, double from, double to) {
     }
 }
 
-void Arrangement::expand(const std::string& kind, bool base) {
+void Arrangement::expand(const std::string& kind, bool base, std::optional<Band> band) {
     if (base || kind == "menu") {
         setBaseReference(findBlockAtPosition(2, 1));
         updateBase();
     }
     if (kind == "menu") expandToMenu(composer::getSceneName() == "level");
-    if (kind == "path") expandToPath();
+    if (kind == "path") expandToPath(band);
 }
 
 // Row 1 becomes the header slice, the margin rows leave the top of the screen; row 2 stays over
@@ -397,16 +397,24 @@ void Arrangement::expandToMenu(bool musicStripe) {
     }
 }
 
+Arrangement::Band Arrangement::getSelectorBand() {
+    const double s = std::ceil(display::contentWidth() / 5);
+    return {display::contentHeight() / 2 + globals::PATH_CENTER_ROW_Y_OFFSET,
+            s + 2 * globals::PATH_CENTER_ROW_PADDING};
+}
+
 // Row 1 becomes the header slice, row 3 a wide band moved down, rows 5 to n bottom slices; rows
 // 2 and 4 stretch over the gaps between them.
-void Arrangement::expandToPath() {
+void Arrangement::expandToPath(std::optional<Band> given) {
     for (auto& block : blocks_) block->cancelTransitions();
     const double padding = globals::PATH_CENTER_ROW_PADDING;
     const double slice = globals::HEADER_SLICE_HEIGHT;
-    const double band = getPositionAtCoordinate(3, 1).second + globals::PATH_CENTER_ROW_Y_OFFSET;
+    const double band = given ? fromScreen(given->centre)
+                              : getPositionAtCoordinate(3, 1).second + globals::PATH_CENTER_ROW_Y_OFFSET;
+    const double half = (given ? given->height : s_ + 2 * padding) / 2;
     for (auto* block : getBlocksInRow(3)) {
         block->raise();
-        block->scale((s_ + 2 * padding) / s_);
+        block->scale(2 * half / s_);
     }
     moveRow(3, band, 0);
     for (int r = 1 - m_; r <= 0; ++r) moveRow(r, fromScreen(-s_ / 2), 0);
@@ -414,7 +422,7 @@ void Arrangement::expandToPath() {
         moveRow(1, fromScreen(slice - s_ / 2), 0);
     else
         fillSlice(1, 0, 0);
-    stretchRow(2, fromScreen(slice), band - s_ / 2 - padding);
+    stretchRow(2, fromScreen(slice), band - half);
     auto sliceTop = [&](int r) { return display::contentHeight() - slice * (n_ - r + 1); };
     for (int r = 5; r <= n_ + m_; ++r) {
         if (s_ < slice && r <= n_)
@@ -422,7 +430,7 @@ void Arrangement::expandToPath() {
         else
             moveRow(r, fromScreen(sliceTop(r) + s_ / 2), (r - 5) * kRowStagger);
     }
-    stretchRow(4, band + s_ / 2 + padding, fromScreen(sliceTop(5)));
+    stretchRow(4, band + half, fromScreen(sliceTop(5)));
 }
 
 // Blocks smaller than a slice (seven hues on a narrow screen) are stretched over the slice whose

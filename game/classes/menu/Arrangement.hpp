@@ -133,10 +133,19 @@ class Arrangement : public display::Group, public BlockManager {
     // last; the base takes the second.
     void changeHue(const std::vector<colors::RGB>& colours);
 
-    // Layouts. kind "menu" (always with a base) or "path" (with a base when asked).
-    void expand(const std::string& kind, bool base = false);
+    // The path layout's band: its centre's screen y and its height.
+    struct Band {
+        double centre = 0, height = 0;
+    };
+    // The chapter selector's band: row 3 of a five-hue board, PATH_CENTER_ROW_Y_OFFSET below the
+    // content centre; a showcase of any hue count that hands over to the selector lays its band there.
+    static Band getSelectorBand();
+
+    // Layouts. kind "menu" (always with a base) or "path" (with a base when asked; on the band
+    // given, else on row 3 moved PATH_CENTER_ROW_Y_OFFSET down and padded).
+    void expand(const std::string& kind, bool base = false, std::optional<Band> band = std::nullopt);
     void expandToMenu(bool musicStripe);
-    void expandToPath();
+    void expandToPath(std::optional<Band> band = std::nullopt);
     // Back to the full layout.
     void contract();
 

@@ -387,9 +387,9 @@ TEST(HomeMenuPresses, OverAShowcaseOfOtherHuesThePressLightsTheRowThatLiesUnderT
     w.advance(2500);
     const auto& arrangement = *menu.getCurrentArrangement();
     ASSERT_EQ(arrangement.getRowCount(), 7);
-    // The board's top at 284 - 161 = 123: row 2 of the home layout (220) is row 3 of this board,
-    // row 4 (349) is row 5.
-    for (const auto& [control, row] : {std::pair{"leaderboards", 3}, std::pair{"play", 5}}) {
+    // The board's top at 284 - 161 = 123: the small controls follow it onto its row 2 (192);
+    // play keeps the home layout's row 4 (349), which is row 5 of this board.
+    for (const auto& [control, row] : {std::pair{"leaderboards", 2}, std::pair{"play", 5}}) {
         const Point at = w.centreOf(control);
         w.press(at);
         EXPECT_EQ(menu.getHighlightedRows(), std::vector<int>{row}) << control;
