@@ -194,12 +194,24 @@ void Menu::disableControl(Control& c) {
 
 void Menu::showControl(Control& c) {
     if (onboarded()) enableControl(c);
-    addTween(c.group, {.alpha = 1, .time = 500, .easing = easing::outQuint});
+    fadeControl(c, 1, 500);
 }
 
 void Menu::hideControl(Control& c) {
     disableControl(c);
-    addTween(c.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    fadeControl(c, 0, 250);
+}
+
+void Menu::fadeControl(Control& c, double alpha, double time) {
+    c.fadingTo = alpha;
+    addTween(c.group, {.alpha = alpha, .time = time, .easing = easing::outQuint});
+}
+
+void Menu::cancelTransitionsSettlingControls() {
+    // A press may cut the controls' fades short; each lands where it was going, never half faded.
+    cancelTransitions();
+    for (auto* c : {&undo_, &pause_, &restart_, &reveal_, &hints_})
+        if (c->fadingTo >= 0) c->group->alpha = c->fadingTo;
 }
 
 void Menu::enableHeaderNav() {
@@ -326,18 +338,18 @@ void Menu::revealHints() {
 
 void Menu::showHints() {
     enableHints();
-    addTween(hints_.group, {.alpha = 1, .time = 500, .easing = easing::outQuint});
+    fadeControl(hints_, 1, 500);
 }
 
 void Menu::fadeHints() {
     // Still answers a press: the level then says why no hint comes.
     enableHints();
-    addTween(hints_.group, {.alpha = kFadedHintAlpha, .time = 250, .easing = easing::outQuint});
+    fadeControl(hints_, kFadedHintAlpha, 250);
 }
 
 void Menu::hideHints() {
     disableHints();
-    addTween(hints_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    fadeControl(hints_, 0, 250);
 }
 
 void Menu::makeHintsInvisible() {
@@ -463,14 +475,17 @@ void Menu::pressed(Kind kind) {
         makeHintsInvisible();
         designEvent("Level:Reveal");
     } else if (kind == Kind::Hints) {
-        cancelTransitions();
+        cancelTransitionsSettlingControls();
         designEvent("Level:Hints");
     }
 }
 
 void Menu::abandoned(Kind kind) {
     if (kind != Kind::Reveal && kind != Kind::Hints) return;
-    cancelTransitions();
+    if (kind == Kind::Hints)
+        cancelTransitionsSettlingControls();
+    else
+        cancelTransitions();
     if (kind == Kind::Reveal) hidePalette();
 }
 
@@ -482,8 +497,11 @@ void Menu::hidePalette() {
 
 void Menu::released(Kind kind) {
     Control& c = control(kind);
-    if (kind == Kind::Reveal || kind == Kind::Hints) cancelTransitions();
-    if (kind == Kind::Reveal) hidePalette();
+    if (kind == Kind::Hints) cancelTransitionsSettlingControls();
+    if (kind == Kind::Reveal) {
+        cancelTransitions();
+        hidePalette();
+    }
     if (auto hook = std::exchange(c.hook, nullptr)) {
         // The footer shares its hook between its two controls.
         if (kind == Kind::Reveal) hints_.hook = nullptr;

@@ -208,6 +208,7 @@ class Menu : public LevelMenu, public ArrangementManager {
         display::TextPtr label;  // the hint count under the hint icon
         display::TouchListener listener;
         Action hook;
+        double fadingTo = -1;  // the alpha the control's last fade was taking it to
     };
     const Control& getUndoControl() const { return undo_; }
     const Control& getPauseControl() const { return pause_; }
@@ -246,6 +247,8 @@ class Menu : public LevelMenu, public ArrangementManager {
     void disableControl(Control& c);
     void showControl(Control& c);
     void hideControl(Control& c);
+    void fadeControl(Control& c, double alpha, double time);
+    void cancelTransitionsSettlingControls();
     void bounce(Control& c, transition::TweenHandle& handle, double delay);
 
     // Callouts: one of each kind at most.

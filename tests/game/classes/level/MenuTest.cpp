@@ -260,6 +260,23 @@ TEST(MenuControls, HoldingTheEyeHidesTheHeaderAndTheHintControlUntilReleased) {
     EXPECT_TRUE(reacts(menu->getHintsControl()));
 }
 
+TEST(MenuControls, AHintTappedWhileTheHeaderFadesBackLeavesNoControlHalfFaded) {
+    MenuWorld w;
+    settings::set("hintInstructionsShown", true);
+    w.open(3, 1);
+    auto* menu = w.menu();
+    w.press(menu->getRevealControl());
+    w.world.advance(600);
+    w.release(menu->getRevealControl());
+    w.world.advance(100);  // the header is fading back in
+    ASSERT_LT(menu->getPauseControl().group->alpha, 1);
+    w.tap(menu->getHintsControl());
+    w.world.advance(3000);
+    for (const auto* c :
+         {&menu->getUndoControl(), &menu->getPauseControl(), &menu->getRestartShortcutControl()})
+        EXPECT_DOUBLE_EQ(c->group->alpha, 1);
+}
+
 TEST(MenuHints, VisibilityFollowsChapterLevelAndTheTutorialSetting) {
     struct Case {
         int pathid, levelid;
