@@ -289,8 +289,13 @@ bool Screens::actOnTutorial(Step step) {
     if (level()->isCompleted()) return ::testing::AssertionSuccess();
     // In play: the pause control comes back and opens the paused page. A callout over the board
     // (the undo callout of a failed board) holds the menu's shield until a tap sends it away.
-    auto ready = until([this] { return pauseReady(); }, "the pause control", 5000);
-    if (!ready) return ready;
+    // The level may still be on its way in: a tutorial that comes up meanwhile holds the controls.
+    auto tutorialUp = [this] {
+        auto* scene = levelScene();
+        return scene && (scene->getLevelInstructions() || scene->getHintInstructions());
+    };
+    auto ready = until([&] { return pauseReady() || tutorialUp(); }, "the pause control", 5000);
+    if (!ready || tutorialUp()) return ready;
     for (int tries = 0; tries < kCalloutsAllowed; ++tries) {
         if (m->getOverlay()) {
             game_.world.tap(display::contentWidth() / 2, display::contentHeight() / 2);
@@ -364,6 +369,16 @@ std::string Screens::describe() const {
     if (composer::isChanging()) text += " (changing)";
     if (auto* m = menu()) text += ", home menu " + std::string(stateName(m->getState()));
     if (auto* t = tutorial()) text += ", tutorial step " + std::to_string(t->getCurrentStep());
+    if (auto* m = levelMenu()) {
+        const auto& pause = m->getPauseControl();
+        text += ", pause control at alpha " + std::to_string(pause.group->alpha) +
+                (pause.hitArea && pause.hitArea->hasTouchListener() ? ", listening" : ", not listening");
+        if (m->getContent()) text += ", a page up (" + m->getMode() + ")";
+        if (levelScene()->getHintInstructions()) text += ", hint tutorial up";
+        if (auto* l = level())
+            text += ", level " + std::to_string(l->getPathID()) + "-" + std::to_string(l->getID()) +
+                    (globals::ONBOARDED ? "" : ", not onboarded");
+    }
     if (game_.world.native().alertUp()) text += ", an alert up";
     return text;
 }
