@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/display/Display.hpp"
+#include "engine/native/AlertView.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/scene/Runtime.hpp"
@@ -16,6 +17,7 @@
 #include "game/libs/OmbriRating.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/collaborators.hpp"
+#include "game/libs/colors.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
@@ -249,6 +251,24 @@ void wire() {
     logUnfilledWiring();
 }
 
+native::AlertStyle alertStyle() {
+    native::AlertStyle style;
+    const auto& raleway = fonts::families().raleway;
+    // Only the international face carries every language's script.
+    const bool international = globals::isInternational();
+    style.titleFont = international ? fonts::getInternationalFont() : raleway.at("bold");
+    style.messageFont = international ? fonts::getInternationalFont() : raleway.at("regular");
+    style.buttonFont = international ? fonts::getInternationalFont() : raleway.at("bold");
+    // The callouts' look: dark text on a white bubble; buttons dark with white captions.
+    const auto text = colors::hexToRGB("404040");
+    style.panel = {1, 1, 1, 1};
+    style.title = {0, 0, 0, 1};
+    style.message = {text.r, text.g, text.b, 1};
+    style.button = {text.r, text.g, text.b, 1};
+    style.buttonLabel = {1, 1, 1, 1};
+    return style;
+}
+
 void launch() {
     const auto& ids = build_settings::get;
     if (!device::get().isAmazon)
@@ -261,6 +281,7 @@ void launch() {
     composer::setRecycleOnSceneChange(true);
     createBackground();
     globals::updateLanguage();
+    native::setAlertStyle(alertStyle);
     createRatingPrompt();
     globals::ONBOARDED = settings::isTrue("onboarded");
     settings::load();

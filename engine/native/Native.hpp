@@ -30,6 +30,9 @@ void showAlert(const std::string& title, const std::string& message, std::vector
 
 // Opens a web link or a mailto: link; false for any other kind of URL or when it cannot open.
 bool openURL(const std::string& url);
+// The same, and `result` hears on a later frame whether a program took it (false when none did:
+// no handler, an opener that failed or is missing, a refused URL).
+void openURL(const std::string& url, std::function<void(bool opened)> result);
 // Opens a new e-mail to an address, with a subject and body, in the system's mail program.
 bool composeEmail(const std::string& to, const std::string& subject, const std::string& body);
 // The mailto: link composeEmail opens.
@@ -54,5 +57,8 @@ int exitCode();
 void update();
 // Whether answers wait for the next update.
 bool hasPendingAnswers();
+// When the module next has work: now with answers waiting, soon while the backend watches
+// something it started, else infinity.
+double nextWorkTime();
 
 }  // namespace native

@@ -53,6 +53,7 @@ Places::Places(const Screen& s, int) {
     settings = pointOf(home.centreOf("settings"));
     home.openSection("settings");
     reset = pointOf(home.centreOf("reset"));
+    feedback = pointOf(home.centreOf("feedback"));
     sectionClose = pointOf(home.centreOf("close"));
 }
 

@@ -30,7 +30,7 @@ TEST(DesktopShare, WritesNewFilesIntoThePicturesFolderWithoutOverwriting) {
     World world;
     auto folder = world.documents() / "Pictures" / "Tessiva 3";
     TestClipboard clipboard;
-    sdl::DesktopNative desktop(nullptr, folder, clipboard.hook());
+    sdl::DesktopNative desktop(folder, clipboard.hook());
     auto picture = world.documents() / "capture.png";
     std::ofstream(picture) << "png bytes";
     ASSERT_TRUE(desktop.canShare());
@@ -75,14 +75,14 @@ TEST(DesktopShare, IsSentOnlyWhenPictureTextAndClipboardAllTookIt) {
             std::ofstream(folder) << "not a folder";
         }
         TestClipboard clipboard{c.clipboardWorks, {}};
-        sdl::DesktopNative desktop(nullptr, folder, clipboard.hook());
+        sdl::DesktopNative desktop(folder, clipboard.hook());
         EXPECT_EQ(desktop.canShare(), !c.folderIsAFile);
         EXPECT_EQ(desktop.share(c.pictureMissing ? world.documents() / "none.png" : picture, "Look"),
                   native::ShareResult::NotSent);
         EXPECT_TRUE(clipboard.texts.empty());
     }
     // Without a clipboard at all nothing counts as sent either.
-    sdl::DesktopNative bare(nullptr, world.documents() / "Other", nullptr);
+    sdl::DesktopNative bare(world.documents() / "Other", nullptr);
     EXPECT_EQ(bare.share(picture, "Look"), native::ShareResult::NotSent);
 }
 
