@@ -257,12 +257,22 @@ bool AlertView::onKey(const std::string& key, bool down) {
     // Every key is the alert's while it is up, so Back never reaches the game behind it.
     if (!down) return true;
     const int count = static_cast<int>(alert_.buttons.size());
+    int button = 0;
     if (key == "enter")
-        press(count);
+        button = count;
     else if (key == "back")
-        press(cancelButton(alert_));
+        button = cancelButton(alert_);
     else if (key.size() == 1 && key[0] >= '1' && key[0] <= '3')
-        press(key[0] - '0');
+        button = key[0] - '0';
+    if (button < 1 || button > count) return true;
+    // The key's release belongs to the alert too, though the alert is gone by then.
+    auto handle = std::make_shared<input::KeyHandle>(0);
+    *handle = input::addKeyListener([handle, key](const std::string& name, input::KeyPhase phase) {
+        if (name != key || phase != input::KeyPhase::Up) return false;
+        input::removeKeyListener(*handle);
+        return true;
+    });
+    press(button);
     return true;
 }
 

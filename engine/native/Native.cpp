@@ -99,7 +99,11 @@ bool openURL(const std::string& url) {
         logging::print("open: refused " + url);
         return false;
     }
-    return backend().openURL(url);
+    // A link no program takes would otherwise do nothing at all: the player is shown it instead.
+    openURL(url, [url](bool opened) {
+        if (!opened) showAlert("Cannot open the link", url, {"OK"}, nullptr);
+    });
+    return true;
 }
 
 void openURL(const std::string& url, std::function<void(bool opened)> result) {

@@ -28,7 +28,8 @@ void reset();
 void showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                AlertListener listener);
 
-// Opens a web link or a mailto: link; false for any other kind of URL or when it cannot open.
+// Opens a web link or a mailto: link; false for any other kind of URL. When no program takes it
+// (no handler, an opener that fails or is missing), an alert shows the link on a later frame.
 bool openURL(const std::string& url);
 // The same, and `result` hears on a later frame whether a program took it (false when none did:
 // no handler, an opener that failed or is missing, a refused URL).

@@ -1,9 +1,11 @@
 #include "engine/backends/sdl/DesktopNative.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,7 +21,9 @@
 #include "engine/native/Native.hpp"
 #include "engine/system/Log.hpp"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace sdl {
 namespace {
@@ -42,8 +46,10 @@ std::optional<std::filesystem::path> userDirsPictures(const std::string& home, c
     return found;
 }
 
+#ifndef __EMSCRIPTEN__
 // An opener still running after this long has handed the URL to a program that stays open.
 constexpr auto kOpenerPatience = std::chrono::seconds(3);
+#endif
 
 bool copyInto(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code ec;
@@ -84,6 +90,11 @@ void DesktopNative::openURLAndReport(const std::string& url, std::function<void(
 
 // The URL is one argument of the opener, never read by a shell.
 bool DesktopNative::spawn(const std::string& url, std::function<void(bool opened)> report) {
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs; this backend does not run there, but builds.
+    (void)report;
+    return SDL_OpenURL(url.c_str()) == 0;
+#else
     std::string program = opener_, argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
@@ -94,9 +105,11 @@ bool DesktopNative::spawn(const std::string& url, std::function<void(bool opened
     }
     openers_.push_back({pid, std::chrono::steady_clock::now(), std::move(report)});
     return true;
+#endif
 }
 
 void DesktopNative::update() {
+#ifndef __EMSCRIPTEN__
     auto now = std::chrono::steady_clock::now();
     for (size_t i = 0; i < openers_.size();) {
         Opener& each = openers_[i];
@@ -113,6 +126,7 @@ void DesktopNative::update() {
         if (each.report) each.report(opened);
         openers_.erase(openers_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+#endif
 }
 
 // Only an opener whose outcome is still to be told keeps the loop waking; one already told is
