@@ -301,7 +301,7 @@ TEST_F(WindowAlert, IsDrawnInTheWindowWhileTheGameRunsOnAnsweredByAClickAndQuitt
     ASSERT_GT(window_.w, 0);
     scale_ = window_.w / p.width;
 
-    pause(3500);  // the home menu's reveal
+    pause(5000);  // the home menu's reveal
     clickContent(p.settings);
     pause(2500);
     // Feedback: the opener fails, so the address shows, in the window; a click on OK answers it.

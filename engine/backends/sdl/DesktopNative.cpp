@@ -156,14 +156,14 @@ native::ShareResult DesktopNative::share(const std::filesystem::path& picture, c
         sent = clipboard_ && clipboard_(text);
     if (sent) {
         tell("Picture saved",
-             "The picture and its text are in " + folder_.string() + ". The text is on the clipboard too.");
+             "The picture and its text are in\n" + folder_.string() + "\nThe text is on the clipboard too.");
         return native::ShareResult::Sent;
     }
     // Not sent leaves nothing behind: a share is the picture, its text and the clipboard together.
     std::error_code ec;
     std::filesystem::remove(target, ec);
     std::filesystem::remove(note, ec);
-    tell("Not shared", "The picture could not be saved in " + folder_.string() + ".");
+    tell("Not shared", "The picture could not be saved in\n" + folder_.string());
     return native::ShareResult::NotSent;
 }
 
