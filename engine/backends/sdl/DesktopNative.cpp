@@ -169,8 +169,13 @@ native::ShareResult DesktopNative::share(const std::filesystem::path& picture, c
 
 bool DesktopNative::savePicture(const std::filesystem::path& picture) {
     auto target = freshName(".png");
-    if (copyInto(picture, target)) return true;
+    // The desktop's photo library is a folder the player may not know: the notice names it.
+    if (copyInto(picture, target)) {
+        tell("Picture saved", "The picture is in\n" + folder_.string());
+        return true;
+    }
     logging::print("photo library: cannot write " + target.string());
+    tell("Not saved", "The picture could not be saved in\n" + folder_.string());
     return false;
 }
 

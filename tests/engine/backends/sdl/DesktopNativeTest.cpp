@@ -88,8 +88,8 @@ TEST(DesktopShare, IsSentOnlyWhenPictureTextAndClipboardAllTookIt) {
     EXPECT_EQ(bare.share(picture, "Look"), native::ShareResult::NotSent);
 }
 
-// The share tells the player where the picture went, or that it could not go there; a share not
-// sent leaves no file behind.
+// The share and the photo library tell the player where the picture went, or that it could not go
+// there; a share not sent leaves no file behind.
 TEST(DesktopShare, TellsWhereThePictureWentAndLeavesNothingWhenNotSent) {
     World world;
     auto picture = world.documents() / "capture.png";
@@ -111,6 +111,15 @@ TEST(DesktopShare, TellsWhereThePictureWentAndLeavesNothingWhenNotSent) {
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             files += entry.is_regular_file();
         EXPECT_EQ(files, clipboardWorks ? 2 : 0);
+    }
+    // A picture saved for the photo library, or not: the notice names the folder either way.
+    for (bool saved : {true, false}) {
+        sdl::DesktopNative desktop(folder, nullptr);
+        world.answer(1);
+        EXPECT_EQ(desktop.savePicture(saved ? picture : world.documents() / "none.png"), saved);
+        const auto& told = world.native().alerts().back().alert;
+        EXPECT_EQ(told.title, saved ? "Picture saved" : "Not saved");
+        EXPECT_NE(told.message.find(folder.string()), std::string::npos) << told.message;
     }
     EXPECT_TRUE(world.takeFaults().empty());
 }
