@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/display/Display.hpp"
+#include "engine/native/AlertView.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/scene/Runtime.hpp"
@@ -17,6 +18,7 @@
 #include "game/libs/build_settings.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/collaborators.hpp"
+#include "game/libs/colors.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/settings_keys.hpp"
@@ -250,6 +252,24 @@ void wire() {
     logUnfilledWiring();
 }
 
+native::AlertStyle alertStyle() {
+    native::AlertStyle style;
+    const auto& raleway = fonts::families().raleway;
+    // Only the international face carries every language's script.
+    const bool international = globals::isInternational();
+    style.titleFont = international ? fonts::getInternationalFont() : raleway.at("bold");
+    style.messageFont = international ? fonts::getInternationalFont() : raleway.at("regular");
+    style.buttonFont = international ? fonts::getInternationalFont() : raleway.at("bold");
+    // The callouts' look: dark text on a white bubble; buttons dark with white captions.
+    const auto text = colors::hexToRGB("404040");
+    style.panel = {1, 1, 1, 1};
+    style.title = {0, 0, 0, 1};
+    style.message = {text.r, text.g, text.b, 1};
+    style.button = {text.r, text.g, text.b, 1};
+    style.buttonLabel = {1, 1, 1, 1};
+    return style;
+}
+
 void launch() {
     const auto& ids = build_settings::get;
     if (!device::get().isAmazon)
@@ -262,6 +282,7 @@ void launch() {
     composer::setRecycleOnSceneChange(true);
     createBackground();
     globals::updateLanguage();
+    native::setAlertStyle(alertStyle);
     createRatingPrompt();
     // Before anything reads a flag or a chapter: a reset cut short by the last run is done whole.
     userdata::finishInterruptedReset();

@@ -7,6 +7,7 @@
 
 #include "engine/backends/App.hpp"
 #include "engine/input/Touch.hpp"
+#include "engine/native/AlertView.hpp"
 
 namespace startup {
 
@@ -19,6 +20,9 @@ app::Hooks hooks();
 // push client and rating prompt with the level's scores and achievements. In the simulator it logs
 // each entry left empty, once. Runs before launch, after the world's reset.
 void wire();
+
+// How alerts drawn in the window look: the game's faces (following the language) and colours.
+native::AlertStyle alertStyle();
 
 // The start-up sequence, in order; it ends by opening the first scene and starting analytics.
 void launch();

@@ -158,8 +158,7 @@ int runWindow(const Options& options, const Hooks& hooks) {
     // The audio module owns it from here until the backends are dropped after the run.
     window.afterFirstFrame([deferred = sound.get()] { deferred->startOpening(); });
     audio::setBackend(std::move(sound));
-    native::setBackend(
-        std::make_unique<sdl::DesktopNative>(window.window(), sdl::picturesFolder(), sdl::systemClipboard()));
+    native::setBackend(std::make_unique<sdl::DesktopNative>(sdl::picturesFolder(), sdl::systemClipboard()));
     startGame(hooks);
     int code = window.run();
     engine::resetWorld();

@@ -1,5 +1,7 @@
 #include "engine/backends/Platform.hpp"
 
+#include <algorithm>
+
 #include "engine/audio/Audio.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/scene/Runtime.hpp"
@@ -14,7 +16,7 @@ void addPump() {
             audio::update();
             native::update();
         },
-        [] { return native::hasPendingAnswers() ? runtime::now() : audio::nextWorkTime(); });
+        [] { return std::min(native::nextWorkTime(), audio::nextWorkTime()); });
 }
 
 }  // namespace

@@ -23,8 +23,17 @@ class Backend {
 
     // Shows an alert; `answer` gets the button pressed (from 1) whenever the player picks one.
     virtual void showAlert(const Alert& alert, std::function<void(int button)> answer) = 0;
-    // Opens a checked http, https or mailto URL with the system's opener.
+    // Opens a checked http, https or mailto URL with the system's opener; false when it cannot start.
     virtual bool openURL(const std::string& url) = 0;
+    // The same, telling `report` (now or on a later update) whether a program took the URL. By
+    // default what openURL answers.
+    virtual void openURLAndReport(const std::string& url, std::function<void(bool opened)> report) {
+        report(openURL(url));
+    }
+    // Once a frame: finishes work the backend started, such as watching an opener it ran.
+    virtual void update() {}
+    // Whether update() has work waiting, so the frame loop keeps waking for it.
+    virtual bool busy() const { return false; }
     // Whether the share sheet can be shown at all.
     virtual bool canShare() = 0;
     // Hands a PNG and a text to the share sheet; Sent only once both have gone out whole.

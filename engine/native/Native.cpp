@@ -4,19 +4,19 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 #include "engine/display/Display.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/native/Recording.hpp"
+#include "engine/scene/Runtime.hpp"
 #include "engine/system/Log.hpp"
 
 namespace native {
 namespace {
 
-struct Answer {
-    AlertListener listener;
-    int button;
-};
+// An alert's button or an opener's outcome, delivered on the next update.
+using Answer = std::function<void()>;
 
 struct State {
     std::unique_ptr<Backend> backend = std::make_unique<Recording>();
@@ -89,7 +89,8 @@ void showAlert(const std::string& title, const std::string& message, std::vector
     }
     uint64_t generation = state().generation;
     backend().showAlert({title, message, buttons}, [generation, listener](int button) {
-        if (generation == state().generation) state().answers.push_back({listener, button});
+        if (generation == state().generation && listener)
+            state().answers.push_back([listener, button] { listener(button); });
     });
 }
 
@@ -98,7 +99,25 @@ bool openURL(const std::string& url) {
         logging::print("open: refused " + url);
         return false;
     }
-    return backend().openURL(url);
+    // A link no program takes would otherwise do nothing at all: the player is shown it instead.
+    openURL(url, [url](bool opened) {
+        if (!opened) showAlert("Cannot open the link", url, {"OK"}, nullptr);
+    });
+    return true;
+}
+
+void openURL(const std::string& url, std::function<void(bool opened)> result) {
+    uint64_t generation = state().generation;
+    auto deliver = [generation, result](bool opened) {
+        if (generation == state().generation && result)
+            state().answers.push_back([result, opened] { result(opened); });
+    };
+    if (!allowedURL(url)) {
+        logging::print("open: refused " + url);
+        deliver(false);
+        return;
+    }
+    backend().openURLAndReport(url, deliver);
 }
 
 std::string mailtoURL(const std::string& to, const std::string& subject, const std::string& body) {
@@ -156,11 +175,18 @@ bool hasPendingAnswers() {
     return !state().answers.empty();
 }
 
+double nextWorkTime() {
+    if (hasPendingAnswers()) return runtime::now();
+    // An opener is polled a few times a second; nothing there needs a frame's precision.
+    constexpr double kWatchInterval = 50;
+    return backend().busy() ? runtime::now() + kWatchInterval : std::numeric_limits<double>::infinity();
+}
+
 void update() {
+    backend().update();
     std::vector<Answer> due;
     due.swap(state().answers);
-    for (auto& answer : due)
-        if (answer.listener) answer.listener(answer.button);
+    for (auto& answer : due) answer();
 }
 
 }  // namespace native

@@ -28,8 +28,12 @@ void reset();
 void showAlert(const std::string& title, const std::string& message, std::vector<std::string> buttons,
                AlertListener listener);
 
-// Opens a web link or a mailto: link; false for any other kind of URL or when it cannot open.
+// Opens a web link or a mailto: link; false for any other kind of URL. When no program takes it
+// (no handler, an opener that fails or is missing), an alert shows the link on a later frame.
 bool openURL(const std::string& url);
+// The same, and `result` hears on a later frame whether a program took it (false when none did:
+// no handler, an opener that failed or is missing, a refused URL).
+void openURL(const std::string& url, std::function<void(bool opened)> result);
 // Opens a new e-mail to an address, with a subject and body, in the system's mail program.
 bool composeEmail(const std::string& to, const std::string& subject, const std::string& body);
 // The mailto: link composeEmail opens.
@@ -54,5 +58,8 @@ int exitCode();
 void update();
 // Whether answers wait for the next update.
 bool hasPendingAnswers();
+// When the module next has work: now with answers waiting, soon while the backend watches
+// something it started, else infinity.
+double nextWorkTime();
 
 }  // namespace native

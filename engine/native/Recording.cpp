@@ -1,8 +1,16 @@
 #include "engine/native/Recording.hpp"
 
+#include <utility>
+
 #include "engine/system/Log.hpp"
 
 namespace native {
+namespace {
+
+// In the answer queue: leave the next alert up for the player.
+constexpr int kHold = 0;
+
+}  // namespace
 
 void Recording::showAlert(const Alert& alert, std::function<void(int button)> answer) {
     logging::print("alert: " + alert.title);
@@ -10,8 +18,17 @@ void Recording::showAlert(const Alert& alert, std::function<void(int button)> an
         fault("alert \"" + alert.title + "\" showed while \"" + alertUp()->title + "\" was still up");
     alerts_.push_back({alert, std::nullopt});
     waiting_ = std::move(answer);
-    if (answers_.empty()) {
-        fault("alert \"" + alert.title + "\" showed with no answer waiting");
+    const bool held = !answers_.empty() && answers_.front() == kHold;
+    if (answers_.empty() || held) {
+        if (held) answers_.pop_front();
+        // Drawn as the desktop draws it; a tap or key on it answers like a script's answer.
+        if (view_) view_->close();
+        view_ = alert_view::show(alert, [this, alive = std::weak_ptr<bool>(alive_)](int button) {
+            if (alive.expired()) return;
+            view_ = nullptr;
+            if (waiting_) give(button);
+        });
+        if (!held) fault("alert \"" + alert.title + "\" showed with no answer waiting");
         return;
     }
     int button = answers_.front();
@@ -19,10 +36,14 @@ void Recording::showAlert(const Alert& alert, std::function<void(int button)> an
     give(button);
 }
 
+void Recording::holdNext() {
+    answers_.push_back(kHold);
+}
+
 bool Recording::openURL(const std::string& url) {
     logging::print("open: " + url);
     opened_.push_back(url);
-    return true;
+    return opens_;
 }
 
 ShareResult Recording::share(const std::filesystem::path& picture, const std::string& text) {
@@ -63,6 +84,7 @@ void Recording::give(int button) {
         return;
     }
     shown.answer = button;
+    if (auto view = std::exchange(view_, nullptr)) view->close();
     auto listener = std::move(waiting_);
     waiting_ = nullptr;
     listener(button);

@@ -2,14 +2,18 @@
 // A native backend that does nothing outside the process: it keeps every request for a test or
 // a script to inspect, and answers alerts from a queue of button numbers. Its share sheet can be
 // shown and sends what it is given, putting the text on its own clipboard, unless told otherwise. An alert
-// that finds no answer waiting stays up until one is given, and the fault hook hears of it.
+// that finds no answer waiting stays up, drawn in the window as the desktop draws it, until one is
+// given (by answer, or by a tap or key on it), and the fault hook hears of it unless it was told to
+// hold that alert for the player.
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/native/AlertView.hpp"
 #include "engine/native/Backend.hpp"
 
 namespace native {
@@ -33,6 +37,10 @@ class Recording : public Backend {
 
     // Answers the alert that is up, or else the next one to show (button from 1).
     void answer(int button);
+    // The next alert that finds no answer before it stays up for taps and keys, with no fault.
+    void holdNext();
+    // Whether the system's opener takes the URLs it is given.
+    void setOpens(bool opens) { opens_ = opens; }
     // Whether the share sheet can be shown, and whether the player sends what it offers.
     void setShareable(bool shareable) { shareable_ = shareable; }
     void setShareSent(bool sent) { shareSent_ = sent; }
@@ -57,9 +65,13 @@ class Recording : public Backend {
     std::vector<Shown> alerts_;
     std::deque<int> answers_;
     std::function<void(int)> waiting_;  // the listener of the alert that is up
+    std::shared_ptr<AlertView> view_;   // how it is drawn
+    // The drawn alert may outlive this backend; its answer checks this first.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::function<void(const std::string&)> faultHook_;
     std::vector<std::string> opened_;
     std::vector<Shared> shares_;
+    bool opens_ = true;
     bool shareable_ = true;
     bool shareSent_ = true;
     std::string clipboard_;

@@ -11,6 +11,7 @@
 #include "engine/tween/Easing.hpp"
 #include "game/classes/HomeHost.hpp"
 #include "game/classes/menu/HomeLinks.hpp"
+#include "game/libs/build_settings.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/clearmarks.hpp"
 #include "game/libs/collaborators.hpp"
@@ -704,7 +705,11 @@ void Menu::act(const std::string& name) {
         designEvent("Volume", "Settings", std::to_string(level));
     } else if (name == "feedback") {
         const std::string url = home_links::feedbackURL();
-        if (!url.empty()) native::openURL(url);
+        // With no mail program to take the link, the player still learns where to write.
+        if (!url.empty())
+            native::openURL(url, [address = build_settings::get("SUPPORT_EMAIL")](bool opened) {
+                if (!opened) native::showAlert(globals::translate("send feedback"), address, {"OK"}, nullptr);
+            });
         designEvent("Feedback", "Settings");
     } else if (name == "tutorial") {
         viewTutorial();

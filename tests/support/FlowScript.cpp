@@ -55,6 +55,7 @@ Places::Places(const Screen& s, int) {
     reset = pointOf(home.centreOf("reset"));
     music = pointOf(home.centreOf("music"));
     effects = pointOf(home.centreOf("effects"));
+    feedback = pointOf(home.centreOf("feedback"));
     sectionClose = pointOf(home.centreOf("close"));
 }
 

@@ -33,9 +33,9 @@ struct Places {
     double width = 0, height = 0;
     bool tall = false;
     double musicOffset = 0;
-    // The home menu's small controls and the settings section's reset and volume controls, read
-    // from a built menu.
-    std::pair<double, double> about, leaderboards, settings, reset, sectionClose, music, effects;
+    // The home menu's small controls and the settings section's reset, feedback and volume
+    // controls, read from a built menu.
+    std::pair<double, double> about, leaderboards, settings, reset, feedback, sectionClose, music, effects;
     // The chapter selector's leaderboards control, under the band.
     std::pair<double, double> selectorBoards;
 

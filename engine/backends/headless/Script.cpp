@@ -14,6 +14,7 @@
 #include "engine/display/Display.hpp"
 #include "engine/display/Text.hpp"
 #include "engine/native/Native.hpp"
+#include "engine/native/Recording.hpp"
 #include "engine/scene/Composer.hpp"
 
 namespace headless {
@@ -215,6 +216,21 @@ const std::vector<Command>& builtinCommands() {
                            s.answer(static_cast<int>(v[0]));
                            return std::string();
                        }),
+        {"hold-alert", "hold-alert",
+         [](const std::string& rest) { return rest.empty() ? std::string() : std::string("takes nothing"); },
+         [](Session& s, const std::string&) {
+             s.native().holdNext();
+             return std::string();
+         }},
+        {"platform-fails", "platform-fails open|share",
+         [](const std::string& rest) {
+             return rest == "open" || rest == "share" ? std::string() : std::string("needs open or share");
+         },
+         [](Session& s, const std::string& rest) {
+             if (rest == "open") s.native().setOpens(false);
+             if (rest == "share") s.native().setShareSent(false);
+             return std::string();
+         }},
         {"shot", "shot FILE.png", [](const std::string& rest) { return needsText(rest, "a file name"); },
          [](Session& s, const std::string& rest) { return s.shot(rest); }},
         {"expect-scene", "expect-scene NAME",

@@ -2,7 +2,8 @@
 // Scripted play: one command a line; a "#" at the start of a line or after a blank starts a
 // comment; blank lines are skipped.
 //   wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS | key NAME
-//   answer N | shot FILE.png | expect-scene NAME | expect-text TEXT | log TEXT
+//   answer N | hold-alert | platform-fails open|share | shot FILE.png | expect-scene NAME
+//   expect-text TEXT | log TEXT
 // Coordinates are content units (-10000 to 10000) and times virtual milliseconds (0 to one
 // hour a command), written as decimal numbers; the check and the run read them with one reader,
 // so a line that passes the check runs as it was read. The game adds its own

@@ -1,15 +1,29 @@
 #include "engine/backends/sdl/DesktopNative.hpp"
 
+#include <SDL.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <spawn.h>
+#include <sys/wait.h>
+#endif
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <regex>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/files/Files.hpp"
+#include "engine/native/AlertView.hpp"
+#include "engine/native/Native.hpp"
 #include "engine/system/Log.hpp"
+
+#ifndef __EMSCRIPTEN__
+extern char** environ;
+#endif
 
 namespace sdl {
 namespace {
@@ -32,6 +46,11 @@ std::optional<std::filesystem::path> userDirsPictures(const std::string& home, c
     return found;
 }
 
+#ifndef __EMSCRIPTEN__
+// An opener still running after this long has handed the URL to a program that stays open.
+constexpr auto kOpenerPatience = std::chrono::seconds(3);
+#endif
+
 bool copyInto(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code ec;
     std::filesystem::create_directories(to.parent_path(), ec);
@@ -49,34 +68,72 @@ Clipboard systemClipboard() {
     };
 }
 
-DesktopNative::DesktopNative(SDL_Window* window, std::filesystem::path picturesFolder, Clipboard clipboard)
-    : window_(window), folder_(std::move(picturesFolder)), clipboard_(std::move(clipboard)) {}
+DesktopNative::DesktopNative(std::filesystem::path picturesFolder, Clipboard clipboard, std::string opener)
+    : folder_(std::move(picturesFolder)), clipboard_(std::move(clipboard)), opener_(std::move(opener)) {}
 
 void DesktopNative::showAlert(const native::Alert& alert, std::function<void(int button)> answer) {
-    std::vector<SDL_MessageBoxButtonData> buttons;
-    for (size_t i = 0; i < alert.buttons.size(); ++i) {
-        Uint32 flags = i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
-        buttons.push_back({flags, static_cast<int>(i + 1), alert.buttons[i].c_str()});
-    }
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    data.window = window_;
-    data.title = alert.title.c_str();
-    data.message = alert.message.c_str();
-    data.numbuttons = static_cast<int>(buttons.size());
-    data.buttons = buttons.data();
-    int pressed = -1;
-    // Modal: returns when the player has chosen. A box closed without a choice answers nothing.
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        logging::print(std::string("alert: cannot show a message box: ") + SDL_GetError());
-        return;
-    }
-    if (pressed >= 1 && pressed <= static_cast<int>(buttons.size())) answer(pressed);
+    logging::print("alert: " + alert.title);
+    native::alert_view::show(alert, std::move(answer));
+}
+
+void DesktopNative::tell(const std::string& title, const std::string& message) {
+    native::showAlert(title, message, {"OK"}, nullptr);
 }
 
 bool DesktopNative::openURL(const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) == 0) return true;
-    logging::print(std::string("open: ") + SDL_GetError());
+    return spawn(url, nullptr);
+}
+
+void DesktopNative::openURLAndReport(const std::string& url, std::function<void(bool opened)> report) {
+    if (!spawn(url, report) && report) report(false);
+}
+
+// The URL is one argument of the opener, never read by a shell.
+bool DesktopNative::spawn(const std::string& url, std::function<void(bool opened)> report) {
+#ifdef __EMSCRIPTEN__
+    // A page starts no programs; this backend does not run there, but builds.
+    (void)report;
+    return SDL_OpenURL(url.c_str()) == 0;
+#else
+    std::string program = opener_, argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    int error = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error != 0) {
+        logging::print("open: cannot run " + opener_ + ": " + std::strerror(error));
+        return false;
+    }
+    openers_.push_back({pid, std::chrono::steady_clock::now(), std::move(report)});
+    return true;
+#endif
+}
+
+void DesktopNative::update() {
+#ifndef __EMSCRIPTEN__
+    auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < openers_.size();) {
+        Opener& each = openers_[i];
+        int status = 0;
+        pid_t done = waitpid(each.pid, &status, WNOHANG);
+        if (done == 0) {
+            if (each.report && now - each.started >= kOpenerPatience)
+                std::exchange(each.report, nullptr)(true);
+            ++i;
+            continue;
+        }
+        bool opened = done == each.pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (!opened) logging::print("open: " + opener_ + " could not open the link");
+        if (each.report) each.report(opened);
+        openers_.erase(openers_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+#endif
+}
+
+// Only an opener whose outcome is still to be told keeps the loop waking; one already told is
+// reaped whenever frames run anyway.
+bool DesktopNative::busy() const {
+    for (const auto& each : openers_)
+        if (each.report) return true;
     return false;
 }
 
@@ -88,24 +145,37 @@ bool DesktopNative::canShare() {
 
 native::ShareResult DesktopNative::share(const std::filesystem::path& picture, const std::string& text) {
     auto target = freshName(".png");
-    if (!copyInto(picture, target)) {
-        logging::print("share: cannot write " + target.string());
-        return native::ShareResult::NotSent;
-    }
     auto note = target;
     note.replace_extension(".txt");
-    if (!files::writeFileAtomically(note, text + "\n")) {
+    bool sent = false;
+    if (!copyInto(picture, target))
+        logging::print("share: cannot write " + target.string());
+    else if (!files::writeFileAtomically(note, text + "\n"))
         logging::print("share: cannot write " + note.string());
-        return native::ShareResult::NotSent;
+    else
+        sent = clipboard_ && clipboard_(text);
+    if (sent) {
+        tell("Picture saved",
+             "The picture and its text are in\n" + folder_.string() + "\nThe text is on the clipboard too.");
+        return native::ShareResult::Sent;
     }
-    if (!clipboard_ || !clipboard_(text)) return native::ShareResult::NotSent;
-    return native::ShareResult::Sent;
+    // Not sent leaves nothing behind: a share is the picture, its text and the clipboard together.
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+    std::filesystem::remove(note, ec);
+    tell("Not shared", "The picture could not be saved in\n" + folder_.string());
+    return native::ShareResult::NotSent;
 }
 
 bool DesktopNative::savePicture(const std::filesystem::path& picture) {
     auto target = freshName(".png");
-    if (copyInto(picture, target)) return true;
+    // The desktop's photo library is a folder the player may not know: the notice names it.
+    if (copyInto(picture, target)) {
+        tell("Picture saved", "The picture is in\n" + folder_.string());
+        return true;
+    }
     logging::print("photo library: cannot write " + target.string());
+    tell("Not saved", "The picture could not be saved in\n" + folder_.string());
     return false;
 }
 

@@ -1,15 +1,18 @@
 #pragma once
-// The native interface on a desktop: SDL message boxes, the system's URL opener, and a share
-// sheet and photo library that put PNG files (and the shared text) into the user's pictures
-// folder, "Tessiva 3" subfolder; the shared text also goes on the clipboard. SDL's message boxes
-// are modal: the frame loop waits while one is up. File names are the backend's own (a time
+// The native interface on a desktop: alerts drawn inside the game's window (the frame loop, and
+// quitting, go on while one is up), the system's URL opener run without waiting for it, and a
+// share sheet and photo library that put PNG files (and the shared text) into the user's pictures
+// folder, "Tessiva 3" subfolder; the shared text also goes on the clipboard, and an alert tells the
+// player where the picture went (a saved wallpaper too). File names are the backend's own (a time
 // stamp), never taken from what is shared.
-#include <SDL.h>
+#include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/native/Backend.hpp"
 
@@ -22,24 +25,41 @@ Clipboard systemClipboard();
 
 class DesktopNative : public native::Backend {
   public:
-    // With a window, alerts sit on top of it. Shared text goes to the clipboard given.
-    DesktopNative(SDL_Window* window, std::filesystem::path picturesFolder, Clipboard clipboard);
+    // Shared text goes to the clipboard given. `opener` is the program URLs are handed to.
+    DesktopNative(std::filesystem::path picturesFolder, Clipboard clipboard, std::string opener = "xdg-open");
 
     void showAlert(const native::Alert& alert, std::function<void(int button)> answer) override;
+    // True once the opener has started; whether it took the URL is known only later.
     bool openURL(const std::string& url) override;
+    // Reports false when the opener is missing or exits with a failure (no handler for the kind
+    // of link), true when it exits cleanly or is still running after a few seconds.
+    void openURLAndReport(const std::string& url, std::function<void(bool opened)> report) override;
+    // Looks after the openers started: reports their outcome and reaps them, never waiting.
+    void update() override;
+    bool busy() const override;
     // The sheet can be shown while the pictures folder can be made and written into.
     bool canShare() override;
     // Sent only when the picture, the text beside it and the clipboard all took it.
     native::ShareResult share(const std::filesystem::path& picture, const std::string& text) override;
+    // Saved or not, an alert tells the player so and names the folder.
     bool savePicture(const std::filesystem::path& picture) override;
 
     // A file name in the pictures folder that nothing uses yet, such as "Tessiva 3 2024-12-01 10.00.00.png".
     std::filesystem::path freshName(const std::string& extension) const;
 
   private:
-    SDL_Window* window_;
+    struct Opener {
+        pid_t pid;
+        std::chrono::steady_clock::time_point started;
+        std::function<void(bool opened)> report;  // null once reported
+    };
+    bool spawn(const std::string& url, std::function<void(bool opened)> report);
+    void tell(const std::string& title, const std::string& message);
+
     std::filesystem::path folder_;
     Clipboard clipboard_;
+    std::string opener_;
+    std::vector<Opener> openers_;
 };
 
 // The folder shared and saved pictures go to: the user's pictures folder (XDG_PICTURES_DIR,

@@ -32,6 +32,16 @@ bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
 
+// The engine's name of a key the game or an alert listens to; empty for the others.
+std::string keyName(SDL_Keycode key) {
+    if (isBackKey(key)) return "back";
+    if (key == SDLK_RETURN || key == SDLK_KP_ENTER) return "enter";
+    if (key >= SDLK_1 && key <= SDLK_3) return std::string(1, static_cast<char>('1' + (key - SDLK_1)));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_3)
+        return std::string(1, static_cast<char>('1' + (key - SDLK_KP_1)));
+    return {};
+}
+
 // In a browser the canvas is hidden and shown with its tab. A desktop window is also hidden and
 // shown as it opens, which is no trip to the background.
 bool isPutAway(Uint8 windowEvent) {
@@ -242,10 +252,12 @@ void Window::handle(const SDL_Event& event) {
             break;
         }
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (event.key.repeat || !isBackKey(event.key.keysym.sym)) break;
-            input::queueKey("back", event.type == SDL_KEYDOWN ? input::KeyPhase::Down : input::KeyPhase::Up);
+        case SDL_KEYUP: {
+            std::string name = keyName(event.key.keysym.sym);
+            if (event.key.repeat || name.empty()) break;
+            input::queueKey(name, event.type == SDL_KEYDOWN ? input::KeyPhase::Down : input::KeyPhase::Up);
             break;
+        }
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             runtime::invalidate();

@@ -1,9 +1,9 @@
 #pragma once
 // The game in a desktop window: the device's screen scaled down to fit the desktop, frames at
 // 60 fps on the real clock while anything moves, the stage drawn letterboxed only when its
-// picture changed, mouse and fingers as touches, Escape and Backspace as the back key, and the
-// app's suspend and resume events. With nothing to do the window sleeps until input, a due timer
-// or a wake-up (wakeEventLoop) comes.
+// picture changed, mouse and fingers as touches, Escape and Backspace as the back key (Enter and
+// the digits 1 to 3 for alerts), and the app's suspend and resume events. With nothing to do the
+// window sleeps until input, a due timer or a wake-up (wakeEventLoop) comes.
 #include <SDL.h>
 
 #include <functional>

@@ -121,6 +121,27 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlCase{"https://example.org/a b", false}, UrlCase{"https://example.org/\n--x", false},
                       UrlCase{"example.org", false}, UrlCase{"", false}));
 
+// A link no program takes: a caller that listens hears so; one that does not, shows the link.
+TEST(Links, ALinkNoProgramTakesIsToldOrShown) {
+    World world;
+    world.native().setOpens(false);
+    std::vector<bool> heard;
+    native::openURL("mailto:help@example.org", [&](bool opened) { heard.push_back(opened); });
+    world.answer(1);
+    EXPECT_TRUE(native::openURL("https://example.org/app"));
+    world.frame();
+    EXPECT_EQ(heard, std::vector<bool>{false});
+    ASSERT_EQ(world.native().alerts().size(), 1u);
+    EXPECT_EQ(world.native().alerts()[0].alert.message, "https://example.org/app");
+    world.native().setOpens(true);
+    native::openURL("https://example.org/app");
+    native::openURL("https://example.org/app", [&](bool opened) { heard.push_back(opened); });
+    world.frame();
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+    EXPECT_EQ(world.native().alerts().size(), 1u);
+    EXPECT_TRUE(world.takeFaults().empty());
+}
+
 struct MailCase {
     const char* to;
     const char* subject;

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +8,7 @@
 
 #include "engine/backends/sdl/DesktopNative.hpp"
 #include "engine/files/Files.hpp"
+#include "engine/native/Recording.hpp"
 #include "tests/support/Label.hpp"
 #include "tests/support/World.hpp"
 
@@ -30,7 +32,7 @@ TEST(DesktopShare, WritesNewFilesIntoThePicturesFolderWithoutOverwriting) {
     World world;
     auto folder = world.documents() / "Pictures" / "Tessiva 3";
     TestClipboard clipboard;
-    sdl::DesktopNative desktop(nullptr, folder, clipboard.hook());
+    sdl::DesktopNative desktop(folder, clipboard.hook());
     auto picture = world.documents() / "capture.png";
     std::ofstream(picture) << "png bytes";
     ASSERT_TRUE(desktop.canShare());
@@ -75,15 +77,91 @@ TEST(DesktopShare, IsSentOnlyWhenPictureTextAndClipboardAllTookIt) {
             std::ofstream(folder) << "not a folder";
         }
         TestClipboard clipboard{c.clipboardWorks, {}};
-        sdl::DesktopNative desktop(nullptr, folder, clipboard.hook());
+        sdl::DesktopNative desktop(folder, clipboard.hook());
         EXPECT_EQ(desktop.canShare(), !c.folderIsAFile);
         EXPECT_EQ(desktop.share(c.pictureMissing ? world.documents() / "none.png" : picture, "Look"),
                   native::ShareResult::NotSent);
         EXPECT_TRUE(clipboard.texts.empty());
     }
     // Without a clipboard at all nothing counts as sent either.
-    sdl::DesktopNative bare(nullptr, world.documents() / "Other", nullptr);
+    sdl::DesktopNative bare(world.documents() / "Other", nullptr);
     EXPECT_EQ(bare.share(picture, "Look"), native::ShareResult::NotSent);
+}
+
+// The share and the photo library tell the player where the picture went, or that it could not go
+// there; a share not sent leaves no file behind.
+TEST(DesktopShare, TellsWhereThePictureWentAndLeavesNothingWhenNotSent) {
+    World world;
+    auto picture = world.documents() / "capture.png";
+    std::ofstream(picture) << "png bytes";
+    auto folder = world.documents() / "Pictures" / "Tessiva 3";
+    for (bool clipboardWorks : {true, false}) {
+        SCOPED_TRACE(clipboardWorks ? "sent" : "no clipboard");
+        std::filesystem::remove_all(folder);
+        TestClipboard clipboard{clipboardWorks, {}};
+        sdl::DesktopNative desktop(folder, clipboard.hook());
+        world.answer(1);
+        auto result = desktop.share(picture, "Look");
+        EXPECT_EQ(result == native::ShareResult::Sent, clipboardWorks);
+        ASSERT_FALSE(world.native().alerts().empty());
+        const auto& told = world.native().alerts().back().alert;
+        EXPECT_EQ(told.title, clipboardWorks ? "Picture saved" : "Not shared");
+        EXPECT_NE(told.message.find(folder.string()), std::string::npos) << told.message;
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, clipboardWorks ? 2 : 0);
+    }
+    // A picture saved for the photo library, or not: the notice names the folder either way.
+    for (bool saved : {true, false}) {
+        sdl::DesktopNative desktop(folder, nullptr);
+        world.answer(1);
+        EXPECT_EQ(desktop.savePicture(saved ? picture : world.documents() / "none.png"), saved);
+        const auto& told = world.native().alerts().back().alert;
+        EXPECT_EQ(told.title, saved ? "Picture saved" : "Not saved");
+        EXPECT_NE(told.message.find(folder.string()), std::string::npos) << told.message;
+    }
+    EXPECT_TRUE(world.takeFaults().empty());
+}
+
+struct OpenerCase {
+    const char* what;
+    const char* script;  // the opener's body; null: no such program
+    bool opened;
+};
+
+// The system's opener is run, never waited for, with the URL as its one argument; whether it took
+// the link is told once it ends.
+TEST(DesktopOpener, ReportsWhetherTheOpenerTookTheLink) {
+    World world;
+    const std::string url = "mailto:help@tessiva.example?subject=a%20b&x=$(id);`id`";
+    for (const OpenerCase& c :
+         {OpenerCase{"took it", "exit 0", true}, OpenerCase{"no handler for the link", "exit 3", false},
+          OpenerCase{"killed", "kill -9 $$", false}, OpenerCase{"missing", nullptr, false}}) {
+        SCOPED_TRACE(c.what);
+        auto opener = world.documents() / "opener";
+        auto seen = world.documents() / "seen";
+        std::filesystem::remove(opener);
+        std::filesystem::remove(seen);
+        if (c.script) {
+            std::ofstream(opener) << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << seen.string() << "'\n"
+                                  << c.script << "\n";
+            std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        }
+        sdl::DesktopNative desktop(world.documents(), nullptr, opener.string());
+        std::optional<bool> told;
+        desktop.openURLAndReport(url, [&](bool opened) { told = opened; });
+        for (int i = 0; i < 1000 && !told; ++i) {
+            desktop.update();
+            if (!told) SDL_Delay(10);
+        }
+        ASSERT_TRUE(told.has_value());
+        EXPECT_EQ(*told, c.opened);
+        EXPECT_FALSE(desktop.busy());
+        if (c.script) {
+            EXPECT_EQ(files::readFile(seen).value_or(""), "1|" + url);
+        }
+    }
 }
 
 struct FolderCase {
