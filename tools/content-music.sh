@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the whole soundtrack again from content/music/ on every core, then prints the soundtrack
 # report: each track's chapter, lead, length, peak, RMS, brightness and build-up, and how far apart
-# the chapters sound (the README's table). Usage: tools/content-music.sh BUILD_DIR
+# the chapters sound (the README's table), with the goals; exits 1 when one is missed.
+# Usage: tools/content-music.sh BUILD_DIR
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,6 +17,10 @@ start=$(date +%s.%N)
 mkdir -p "$AUDIO/data"
 cp "$ROOT"/content/music/data/*.json "$AUDIO/data/"
 end=$(date +%s.%N)
-"$SYNTH" report --chapters "$ROOT/data/paths.json" --audio "$AUDIO/music" --markdown "$ROOT"/content/music/*.json
+status=0
+"$SYNTH" report --chapters "$ROOT/data/paths.json" --audio "$AUDIO/music" --markdown "$ROOT"/content/music/*.json ||
+  status=$?
 awk -v s="$start" -v e="$end" -v n="$(ls "$ROOT"/content/music/*.json | wc -l)" -v c="$(nproc)" \
   'BEGIN { printf "rendered %d tracks on %d cores in %.1f s\n", n, c, e - s }'
+# A soundtrack that misses a goal fails the command, after the whole report has been printed.
+exit "$status"

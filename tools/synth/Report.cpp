@@ -71,12 +71,36 @@ std::vector<std::string> shared(const std::vector<TrackReport>& tracks, std::str
 void summarise(SoundtrackReport& report) {
     std::vector<double> across, within;
     const auto& t = report.tracks;
+    report.across.clear();
     for (size_t i = 0; i < t.size(); ++i)
-        for (size_t j = i + 1; j < t.size(); ++j)
-            (t[i].chapter == t[j].chapter ? within : across)
-                .push_back(profileDistance(t[i].spectrum, t[j].spectrum));
+        for (size_t j = i + 1; j < t.size(); ++j) {
+            double d = profileDistance(t[i].spectrum, t[j].spectrum);
+            (t[i].chapter == t[j].chapter ? within : across).push_back(d);
+            if (t[i].chapter != t[j].chapter) report.across.push_back({t[i].name, t[j].name, d});
+        }
+    std::stable_sort(report.across.begin(), report.across.end(),
+                     [](const TrackDistance& a, const TrackDistance& b) { return a.db < b.db; });
     report.medianAcross = median(across);
     report.medianWithin = median(within);
+
+    std::map<std::string, std::pair<Spectrum, int>> sums;
+    for (const TrackReport& track : t) {
+        auto& [sum, count] = sums[track.chapter];
+        for (int b = 0; b < Spectrum::kBands; ++b) sum.bandsDb[b] += track.spectrum.bandsDb[b];
+        ++count;
+    }
+    std::vector<Spectrum> means;
+    report.chapters.clear();
+    for (auto& [name, entry] : sums) {
+        report.chapters.push_back(name);
+        for (double& band : entry.first.bandsDb) band /= entry.second;
+        means.push_back(entry.first);
+    }
+    report.chapterDistances.assign(means.size(), std::vector<double>(means.size(), 0.0));
+    for (size_t i = 0; i < means.size(); ++i)
+        for (size_t j = 0; j < means.size(); ++j)
+            report.chapterDistances[i][j] = profileDistance(means[i], means[j]);
+
     if (!t.empty()) {
         auto [low, high] =
             std::minmax_element(t.begin(), t.end(), [](const TrackReport& a, const TrackReport& b) {
@@ -98,10 +122,64 @@ std::string number(const char* format, double value) {
     return out;
 }
 
+// Loudness every track is brought to, and how far a decoded file may stray from it.
+constexpr double kRmsGoalDb = -19.0;
+constexpr double kRmsToleranceDb = 0.2;
+constexpr double kPeakGoalDb = -1.0;
+constexpr double kCentroidGoalOctaves = 2.0;
+constexpr double kBuildUpGoalSeconds = 4.0;
+
 }  // namespace
 
 double SoundtrackReport::centroidOctaves() const {
     return centroidLow > 0.0 ? std::log2(centroidHigh / centroidLow) : 0.0;
+}
+
+double SoundtrackReport::closestAcross() const {
+    return across.empty() ? 0.0 : across.front().db;
+}
+
+double SoundtrackReport::closestChapters() const {
+    double closest = -1.0;
+    for (size_t i = 0; i < chapterDistances.size(); ++i)
+        for (size_t j = i + 1; j < chapterDistances.size(); ++j)
+            if (closest < 0.0 || chapterDistances[i][j] < closest) closest = chapterDistances[i][j];
+    return std::max(closest, 0.0);
+}
+
+std::vector<Goal> SoundtrackReport::goals() const {
+    double loudest = -200.0, farthestRms = 0.0, shortestBuildUp = -1.0;
+    int leadless = 0;
+    for (const TrackReport& t : tracks) {
+        loudest = std::max(loudest, t.peakDb);
+        farthestRms = std::max(farthestRms, std::fabs(t.rmsDb - kRmsGoalDb));
+        double buildUp = secondsToFullLevel(t.spectrum);
+        if (shortestBuildUp < 0.0 || buildUp < shortestBuildUp) shortestBuildUp = buildUp;
+        leadless += t.lead.empty();
+    }
+    bool twoChapters = chapters.size() > 1;
+    return {
+        {"pairs", "closest tracks of different chapters \u2265 6 dB apart", closestAcross(),
+         across.empty() || closestAcross() >= kPairGoalDb},
+        {"chapters", "closest chapters (mean profiles) \u2265 8 dB apart", closestChapters(),
+         !twoChapters || closestChapters() >= kChapterGoalDb},
+        {"centroids", "brightness centroids span \u2265 2 octaves", centroidOctaves(),
+         centroidOctaves() >= kCentroidGoalOctaves},
+        {"setups", "no two tracks with one instrument set in rooms of one size",
+         static_cast<double>(sharedSetups.size()), sharedSetups.empty()},
+        {"rooms", "no two tracks in one room", static_cast<double>(sharedReverbs.size()),
+         sharedReverbs.empty()},
+        {"leads", "a lead in every score", static_cast<double>(leadless), leadless == 0},
+        {"build-up", "every opening \u2265 4 s to full level", std::max(shortestBuildUp, 0.0),
+         shortestBuildUp >= kBuildUpGoalSeconds},
+        {"peaks", "peaks under \u22121 dBFS", loudest, loudest <= kPeakGoalDb},
+        {"loudness", "RMS within 0.2 dB of \u221219 dBFS", farthestRms, farthestRms <= kRmsToleranceDb},
+    };
+}
+
+bool SoundtrackReport::passes() const {
+    auto all = goals();
+    return std::all_of(all.begin(), all.end(), [](const Goal& g) { return g.met; });
 }
 
 std::map<std::string, std::string> readChapters(const std::filesystem::path& file) {
@@ -171,7 +249,20 @@ nlohmann::json reportJson(const SoundtrackReport& report) {
                           {"envelope", t.spectrum.envelopeDb},
                           {"fullLevel", secondsToFullLevel(t.spectrum)}});
     }
+    nlohmann::json pairs = nlohmann::json::array();
+    for (const TrackDistance& d : report.across)
+        pairs.push_back({{"a", d.a}, {"b", d.b}, {"distance", d.db}});
+    nlohmann::json goals = nlohmann::json::array();
+    for (const Goal& g : report.goals())
+        goals.push_back({{"name", g.name}, {"goal", g.text}, {"value", g.value}, {"met", g.met}});
     return {{"tracks", tracks},
+            {"across", pairs},
+            {"closestAcross", report.closestAcross()},
+            {"chapters", report.chapters},
+            {"chapterDistances", report.chapterDistances},
+            {"closestChapters", report.closestChapters()},
+            {"goals", goals},
+            {"passes", report.passes()},
             {"medianAcross", report.medianAcross},
             {"medianWithin", report.medianWithin},
             {"centroidLow", report.centroidLow},
@@ -199,6 +290,36 @@ std::string reportMarkdown(const SoundtrackReport& report) {
         << " octaves). Pairs of tracks with one instrument set: " << report.sharedInstruments.size()
         << "; with one set in rooms of one size: " << report.sharedSetups.size()
         << "; in one room: " << report.sharedReverbs.size() << ".\n";
+
+    const double margin = SoundtrackReport::kPairGoalDb + SoundtrackReport::kPairMarginDb;
+    out << "\nTracks of different chapters: " << report.across.size() << " pairs, the closest "
+        << number("%.1f", report.closestAcross()) << " dB apart (goal: at least "
+        << number("%.0f", SoundtrackReport::kPairGoalDb) << " dB). Under " << number("%.0f", margin)
+        << " dB:";
+    int close = 0;
+    for (const TrackDistance& d : report.across) {
+        if (d.db >= margin) break;
+        out << (close++ ? ", " : " ") << d.a << "\u2013" << d.b << " " << number("%.1f", d.db);
+    }
+    out << (close ? "." : " none.") << "\n";
+
+    out << "\nDistance between the chapters' mean octave profiles, dB (goal: at least "
+        << number("%.0f", SoundtrackReport::kChapterGoalDb) << " dB for every two chapters):\n\n|";
+    for (const std::string& c : report.chapters) out << " | " << c;
+    out << " |\n|---";
+    for (size_t i = 0; i < report.chapters.size(); ++i) out << "|---";
+    out << "|\n";
+    for (size_t i = 0; i < report.chapters.size(); ++i) {
+        out << "| " << report.chapters[i];
+        for (size_t j = 0; j < report.chapters.size(); ++j)
+            out << " | " << (i == j ? std::string("\u2013") : number("%.1f", report.chapterDistances[i][j]));
+        out << " |\n";
+    }
+
+    out << "\nGoals:\n";
+    for (const Goal& g : report.goals())
+        out << "- " << (g.met ? "met" : "FAILED") << ": " << g.text << " (" << number("%.2f", g.value)
+            << ")\n";
     return out.str();
 }
 

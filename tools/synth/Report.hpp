@@ -28,8 +28,34 @@ struct TrackReport {
     Spectrum spectrum;
 };
 
+// How far apart two tracks of different chapters sound.
+struct TrackDistance {
+    std::string a, b;
+    double db = 0.0;
+};
+
+// One figure the soundtrack is held to, with what it reached.
+struct Goal {
+    std::string name;  // a short key: "pairs", "chapters", "centroids", ...
+    std::string text;  // what it asks, for people
+    double value = 0.0;
+    bool met = false;
+};
+
 struct SoundtrackReport {
+    // Goals: every pair of tracks of different chapters, and every two chapters' mean profiles,
+    // at least this far apart; pairs within the margin of the goal are listed by name.
+    static constexpr double kPairGoalDb = 6.0;
+    static constexpr double kChapterGoalDb = 8.0;
+    static constexpr double kPairMarginDb = 1.0;
+
     std::vector<TrackReport> tracks;
+    std::vector<TrackDistance> across;  // every pair of tracks of different chapters, closest first
+    std::vector<std::string> chapters;  // sorted
+    // Distance between the mean octave profiles of chapters i and j (the mean of each band's dB
+    // over the chapter's tracks). It is never more than the mean of the pairs' distances, so
+    // it is the stricter of the two ways to average.
+    std::vector<std::vector<double>> chapterDistances;
     double medianAcross = 0.0;  // median profile distance of tracks of different chapters, dB
     double medianWithin = 0.0;  // the same for tracks of one chapter
     double centroidLow = 0.0, centroidHigh = 0.0;
@@ -39,6 +65,11 @@ struct SoundtrackReport {
 
     // How many octaves the brightness centroids span.
     double centroidOctaves() const;
+    double closestAcross() const;
+    double closestChapters() const;
+    // Every goal with its figure; the soundtrack passes when all are met.
+    std::vector<Goal> goals() const;
+    bool passes() const;
 };
 
 // Track name to chapter name, from the chapter list file ({"paths": [{"name", "music": [...]}]}).

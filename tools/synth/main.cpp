@@ -5,7 +5,8 @@
 //   synth events SCORE.json          the notes and chord changes of a score, as JSON
 //   synth measure FILE...            length, peak and RMS of rendered files, as JSON
 //   synth report --chapters FILE --audio DIR [--jobs N] [--markdown] SCORE.json...
-//                                    chapters, leads, spectra and how far apart the tracks sound
+//                                    chapters, leads, spectra and how far apart the tracks sound;
+//                                    exits 1 when the soundtrack misses one of its goals
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -205,6 +206,13 @@ int report(const std::vector<std::string>& args) {
             std::cout << reportMarkdown(result);
         else
             std::cout << reportJson(result).dump() << "\n";
+        // The report is printed either way, so a failing soundtrack shows what to mend.
+        std::cout.flush();
+        if (!result.passes()) {
+            for (const Goal& g : result.goals())
+                if (!g.met) std::fprintf(stderr, "synth: goal failed: %s (%.2f)\n", g.text.c_str(), g.value);
+            return 1;
+        }
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "synth: %s\n", e.what());

@@ -252,13 +252,27 @@ TEST(Soundtrack, BrokenScoresAreRefusedByName) {
     }
 }
 
-// The soundtrack report of the given scores, rendered into `audio`, as JSON.
-json report(const fs::path& chapters, const fs::path& audio, const std::vector<fs::path>& scores) {
+// The soundtrack report of the given scores, rendered into `audio`, as JSON; `passes` is whether
+// the synth should find every goal met (it exits 1 otherwise, after printing the report).
+json report(const fs::path& chapters, const fs::path& audio, const std::vector<fs::path>& scores,
+            bool passes = true) {
     std::vector<std::string> args{"report", "--chapters", chapters.string(), "--audio", audio.string()};
     for (const fs::path& score : scores) args.push_back(score.string());
     SynthRun run = runSynth(args);
-    EXPECT_EQ(run.status, 0) << run.out;
-    return json::parse(run.out, nullptr, false);
+    EXPECT_EQ(run.status == 0, passes) << run.out;
+    // Failed goals are named on stderr beside the JSON line.
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] == '{') return json::parse(line, nullptr, false);
+    return json();
+}
+
+// The goal of that name in a report.
+json goal(const json& r, const std::string& name) {
+    for (const json& g : r.value("goals", json::array()))
+        if (g.value("name", "") == name) return g;
+    ADD_FAILURE() << "no goal " << name;
+    return json::object();
 }
 
 std::vector<fs::path> shippedScores() {
@@ -286,6 +300,22 @@ TEST(Soundtrack, EveryChapterSoundsLikeAWorldOfItsOwn) {
         EXPECT_GE(t["fullLevel"].get<double>(), 4.0);
     }
     EXPECT_EQ(chapters.size(), 6u);  // the five chapters and the opening track
+
+    // Every track stands apart from every track of another chapter, and the chapters further still.
+    ASSERT_EQ(r["across"].size(), 274u);
+    std::vector<std::string> close;
+    for (const json& pair : r["across"])
+        if (pair["distance"].get<double>() < 6.0)
+            close.push_back(pair["a"].get<std::string>() + " and " + pair["b"].get<std::string>());
+    EXPECT_EQ(close, std::vector<std::string>()) << close.size() << " pairs under 6 dB";
+    const json& names = r["chapters"];
+    ASSERT_EQ(names.size(), 6u);
+    for (size_t i = 0; i < names.size(); ++i)
+        for (size_t j = i + 1; j < names.size(); ++j) {
+            EXPECT_GE(r["chapterDistances"][i][j].get<double>(), 8.0) << names[i] << " and " << names[j];
+        }
+    for (const json& g : r["goals"]) EXPECT_TRUE(g["met"].get<bool>()) << g["goal"] << ": " << g["value"];
+    EXPECT_TRUE(r["passes"].get<bool>());
 }
 
 TEST(Soundtrack, TheReportMeasuresATuneAndFindsSharedSetUps) {
@@ -320,8 +350,19 @@ TEST(Soundtrack, TheReportMeasuresATuneAndFindsSharedSetUps) {
     for (const fs::path& f : files) render.push_back(f.string());
     ASSERT_EQ(runSynth(render).status, 0);
 
-    json r = report(dir.path() / "paths.json", audio, files);
+    // Four tracks of one sound in two chapters miss the goals of chapters apart, and say so.
+    json r = report(dir.path() / "paths.json", audio, files, false);
     ASSERT_TRUE(r.is_object());
+    EXPECT_FALSE(r["passes"].get<bool>());
+    EXPECT_EQ(r["across"].size(), 4u);
+    EXPECT_NEAR(r["closestAcross"].get<double>(), 0.0, 0.5);
+    EXPECT_FALSE(goal(r, "pairs")["met"].get<bool>());
+    EXPECT_FALSE(goal(r, "chapters")["met"].get<bool>());
+    EXPECT_FALSE(goal(r, "setups")["met"].get<bool>());
+    EXPECT_FALSE(goal(r, "rooms")["met"].get<bool>());
+    EXPECT_TRUE(goal(r, "leads")["met"].get<bool>());
+    EXPECT_TRUE(goal(r, "peaks")["met"].get<bool>());
+    EXPECT_TRUE(goal(r, "loudness")["met"].get<bool>());
     EXPECT_EQ(r["sharedInstruments"].size(), 6u);
     EXPECT_EQ(r["sharedSetups"], json::array({"tone = copy", "tone = dark", "copy = dark"}));
     EXPECT_EQ(r["sharedReverbs"], json::array({"tone = copy"}));
@@ -331,6 +372,70 @@ TEST(Soundtrack, TheReportMeasuresATuneAndFindsSharedSetUps) {
         EXPECT_EQ(t["lead"], "bass sub");
     }
     EXPECT_NEAR(r["medianAcross"].get<double>(), 0.0, 0.5);
+}
+
+TEST(Soundtrack, ChaptersAreComparedByTheirMeanProfiles) {
+    testsupport::TempFolder dir("synth");
+    const fs::path scores = dir.path() / "scores", audio = dir.path() / "audio";
+    fs::create_directories(scores);
+    // Held tones three octaves apart, each in a room of its own.
+    auto tone = [&](const std::string& name, double pitch, double size) {
+        json score = {{"title", name},
+                      {"seed", 1},
+                      {"lead", "sine"},
+                      {"reverb", {{"size", size}, {"damping", 0.5}, {"level", 0.0}}},
+                      {"voices",
+                       {{"sine",
+                         {{"instrument", "bass"},
+                          {"preset", "sub"},
+                          {"play", "notes"},
+                          {"reverb", 0},
+                          {"notes", {{{"at", 0}, {"pitch", pitch}, {"length", 6}}}}}}}}};
+        std::ofstream(scores / (name + ".json")) << score;
+        return scores / (name + ".json");
+    };
+    std::vector<fs::path> files{tone("low", 45, 0.3), tone("high", 81, 0.4), tone("deep", 45, 0.5),
+                                tone("bright", 81, 0.6)};
+    std::vector<std::string> render{"render", "--out", audio.string()};
+    for (const fs::path& f : files) render.push_back(f.string());
+    ASSERT_EQ(runSynth(render).status, 0);
+    struct Case {
+        const char* what;
+        json chapters;
+        bool pairsApart, chaptersApart;
+    };
+    const std::vector<Case> cases{
+        // Each chapter holds a low and a high tone: alike on average, though two of the pairs
+        // across them are far apart, so the mean of the pairs would pass them.
+        {"mixed", {{"one", {"low", "high"}}, {"two", {"deep", "bright"}}}, false, false},
+        // Low against high: every pair across and the averages far apart.
+        {"apart", {{"one", {"low", "deep"}}, {"two", {"high", "bright"}}}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json list = {{"paths", json::array()}};
+        for (const auto& [name, music] : c.chapters.items())
+            list["paths"].push_back({{"name", name}, {"music", music}});
+        std::ofstream(dir.path() / "paths.json") << list;
+        // Held tones reach full level at once, so the build-up goal fails either way.
+        json r = report(dir.path() / "paths.json", audio, files, false);
+        ASSERT_TRUE(r.is_object());
+        ASSERT_EQ(r["chapters"], json::array({"one", "two"}));
+        EXPECT_EQ(r["across"].size(), 4u);
+        const double between = r["chapterDistances"][0][1].get<double>();
+        EXPECT_EQ(between, r["chapterDistances"][1][0].get<double>());
+        EXPECT_EQ(r["chapterDistances"][0][0].get<double>(), 0.0);
+        EXPECT_EQ(between >= 8.0, c.chaptersApart) << between;
+        EXPECT_EQ(goal(r, "chapters")["met"].get<bool>(), c.chaptersApart);
+        EXPECT_EQ(goal(r, "pairs")["met"].get<bool>(), c.pairsApart);
+        EXPECT_FALSE(goal(r, "build-up")["met"].get<bool>());
+        double mean = 0;
+        for (const json& pair : r["across"]) mean += pair["distance"].get<double>() / 4;
+        EXPECT_LE(between, mean + 1e-9);
+        if (!c.chaptersApart) {
+            EXPECT_GT(mean, 8.0);
+        }
+    }
 }
 
 TEST(Soundtrack, VoicesSwellThroughASectionAndALiftMovesItsKey) {
