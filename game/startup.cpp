@@ -267,6 +267,7 @@ native::AlertStyle alertStyle() {
     style.message = {text.r, text.g, text.b, 1};
     style.button = {text.r, text.g, text.b, 1};
     style.buttonLabel = {1, 1, 1, 1};
+    style.translate = [](const std::string& english) { return globals::translate(english); };
     return style;
 }
 

@@ -92,6 +92,11 @@ AlertStyle alertStyle() {
     return styleSource() ? styleSource()() : AlertStyle{};
 }
 
+std::string localized(const std::string& english) {
+    const AlertStyle style = alertStyle();
+    return style.translate ? style.translate(english) : english;
+}
+
 int cancelButton(const Alert& alert) {
     return alert.buttons.size() <= 2 ? 1 : 0;
 }
@@ -258,8 +263,9 @@ bool AlertView::onKey(const std::string& key, bool down) {
     if (!down) return true;
     const int count = static_cast<int>(alert_.buttons.size());
     int button = 0;
+    // Enter only acknowledges: where there is a choice (a reset, say) it must be made deliberately.
     if (key == "enter")
-        button = count;
+        button = count == 1 ? 1 : 0;
     else if (key == "back")
         button = cancelButton(alert_);
     else if (key.size() == 1 && key[0] >= '1' && key[0] <= '3')

@@ -2,7 +2,7 @@
 // An alert drawn inside the game's own window, above every scene: a dimmed backdrop that takes
 // every touch, and a centred panel with the title, the message and one to three buttons. The game
 // goes on running behind it. A button answers it when a touch both begins and ends on it; Enter
-// answers the last button, Back (Escape) the cancel button, and 1 to 3 the button of that number.
+// answers an alert of one button, Back (Escape) the cancel button, and 1 to 3 the button of that number.
 // Alerts shown while one is up wait their turn. The look is an AlertStyle the game installs.
 //   native::alert_view::show({"Reset Game", "Are you sure?", {"No", "Yes"}}, [](int b) { ... });
 #include <functional>
@@ -27,6 +27,8 @@ struct AlertStyle {
     display::Color message{0.2, 0.2, 0.2, 1};
     display::Color button{0.2, 0.2, 0.2, 1};
     display::Color buttonLabel{1, 1, 1, 1};
+    // The player's language for the engine's own notices (English keys); none leaves them English.
+    std::function<std::string(const std::string&)> translate;
 };
 
 // Asked each time an alert is drawn, so faces can follow a change of language.
@@ -34,6 +36,8 @@ using AlertStyleSource = std::function<AlertStyle()>;
 // Installs the look of every later alert; null puts back the neutral default.
 void setAlertStyle(AlertStyleSource source);
 AlertStyle alertStyle();
+// An engine notice's English text in the player's language, by the installed style.
+std::string localized(const std::string& english);
 
 // The button Back answers: the first of one or two, none of three (a three-way choice such as
 // rate / later / never has no button that is safely "cancel").

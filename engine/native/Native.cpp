@@ -101,7 +101,7 @@ bool openURL(const std::string& url) {
     }
     // A link no program takes would otherwise do nothing at all: the player is shown it instead.
     openURL(url, [url](bool opened) {
-        if (!opened) showAlert("Cannot open the link", url, {"OK"}, nullptr);
+        if (!opened) showAlert(localized("Cannot open the link"), url, {localized("OK")}, nullptr);
     });
     return true;
 }

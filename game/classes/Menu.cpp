@@ -708,7 +708,9 @@ void Menu::act(const std::string& name) {
         // With no mail program to take the link, the player still learns where to write.
         if (!url.empty())
             native::openURL(url, [address = build_settings::get("SUPPORT_EMAIL")](bool opened) {
-                if (!opened) native::showAlert(globals::translate("send feedback"), address, {"OK"}, nullptr);
+                if (!opened)
+                    native::showAlert(globals::translate("send feedback"), address,
+                                      {globals::translate("OK")}, nullptr);
             });
         designEvent("Feedback", "Settings");
     } else if (name == "tutorial") {

@@ -98,7 +98,9 @@ TEST_P(Alerts, AreDrawnInTheWindowKeepTouchesFromTheGameAndAnswerToKeys) {
       // The section's close control, behind the alert: the section must stay open.
       << "tap " << p.at(p.sectionClose) << "\nwait 1500\n"
       << "key back\nwait 500\nexpect-scene home\nexpect-text reset game\nexpect-setting onboarded true\n"
-      << "hold-alert\ntap " << p.at(p.reset) << "\nwait 500\nkey enter\nwait 2500\n"
+      // Enter makes no choice; the key of the second button does.
+      << "hold-alert\ntap " << p.at(p.reset) << "\nwait 500\nkey enter\nwait 500\nexpect-text Reset Game\n"
+      << "key 2\nwait 2500\n"
       << "expect-scene splash\nexpect-setting onboarded false\n";
     ASSERT_TRUE(run.play({.screen = screen}, s.str(), "reset"));
 

@@ -8,6 +8,7 @@
 #include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
 #include "game/startup.hpp"
+#include "tests/support/ServiceResources.hpp"
 #include "tests/support/World.hpp"
 
 namespace {
@@ -41,6 +42,27 @@ TEST(AlertStyle, AlertsAreSetInTheGamesFacesWithCaptionsAndButtonsThatStandOut) 
         EXPECT_GE(clearmarks::contrastRatio(rgb(style.button), rgb(style.panel)), 3.0);
         EXPECT_GE(clearmarks::contrastRatio(rgb(style.message), rgb(style.panel)), 4.5);
         EXPECT_GE(clearmarks::contrastRatio(rgb(style.title), rgb(style.panel)), 4.5);
+        native::setAlertStyle(nullptr);
+    }
+}
+
+TEST(AlertStyle, TheEnginesOwnNoticesSpeakThePlayersLanguage) {
+    struct Case {
+        const char* language;
+        const char* english;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"fr", "Not saved", "Non enregistré"}, Case{"ja", "Cannot open the link", "リンクを開けません"},
+          Case{"en", "Picture saved", "Picture saved"}}) {
+        SCOPED_TRACE(c.language);
+        testsupport::World world;
+        testsupport::ServiceResources resources;  // the built translations
+        globals::setLanguage(c.language);
+        globals::setLanguageCache();
+        EXPECT_EQ(native::localized(c.english), c.english);  // no style installed: English
+        native::setAlertStyle(startup::alertStyle);
+        EXPECT_EQ(native::localized(c.english), c.shown);
         native::setAlertStyle(nullptr);
     }
 }

@@ -77,7 +77,7 @@ void DesktopNative::showAlert(const native::Alert& alert, std::function<void(int
 }
 
 void DesktopNative::tell(const std::string& title, const std::string& message) {
-    native::showAlert(title, message, {"OK"}, nullptr);
+    native::showAlert(title, message, {native::localized("OK")}, nullptr);
 }
 
 bool DesktopNative::openURL(const std::string& url) {
@@ -155,15 +155,17 @@ native::ShareResult DesktopNative::share(const std::filesystem::path& picture, c
     else
         sent = clipboard_ && clipboard_(text);
     if (sent) {
-        tell("Picture saved",
-             "The picture and its text are in\n" + folder_.string() + "\nThe text is on the clipboard too.");
+        tell(native::localized("Picture saved"), native::localized("The picture and its text are in") + "\n" +
+                                                     folder_.string() + "\n" +
+                                                     native::localized("The text is on the clipboard too."));
         return native::ShareResult::Sent;
     }
     // Not sent leaves nothing behind: a share is the picture, its text and the clipboard together.
     std::error_code ec;
     std::filesystem::remove(target, ec);
     std::filesystem::remove(note, ec);
-    tell("Not shared", "The picture could not be saved in\n" + folder_.string());
+    tell(native::localized("Not shared"),
+         native::localized("The picture could not be saved in") + "\n" + folder_.string());
     return native::ShareResult::NotSent;
 }
 
@@ -171,11 +173,13 @@ bool DesktopNative::savePicture(const std::filesystem::path& picture) {
     auto target = freshName(".png");
     // The desktop's photo library is a folder the player may not know: the notice names it.
     if (copyInto(picture, target)) {
-        tell("Picture saved", "The picture is in\n" + folder_.string());
+        tell(native::localized("Picture saved"),
+             native::localized("The picture is in") + "\n" + folder_.string());
         return true;
     }
     logging::print("photo library: cannot write " + target.string());
-    tell("Not saved", "The picture could not be saved in\n" + folder_.string());
+    tell(native::localized("Not saved"),
+         native::localized("The picture could not be saved in") + "\n" + folder_.string());
     return false;
 }
 

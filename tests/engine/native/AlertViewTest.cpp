@@ -51,8 +51,8 @@ struct KeyCase {
 };
 
 TEST(InWindowAlert, KeysAnswerItAndNeverReachTheGameBehind) {
-    for (const KeyCase& c : {KeyCase{2, "enter", 2}, KeyCase{2, "back", 1}, KeyCase{1, "back", 1},
-                             KeyCase{1, "enter", 1}, KeyCase{3, "enter", 3}, KeyCase{3, "back", 0},
+    for (const KeyCase& c : {KeyCase{2, "enter", 0}, KeyCase{2, "back", 1}, KeyCase{1, "back", 1},
+                             KeyCase{1, "enter", 1}, KeyCase{3, "enter", 0}, KeyCase{3, "back", 0},
                              KeyCase{3, "2", 2}, KeyCase{2, "3", 0}, KeyCase{2, "a", 0}}) {
         SCOPED_TRACE(std::to_string(c.buttons) + " buttons, key " + c.key);
         World world;
