@@ -741,6 +741,21 @@ HomeHost* Menu::getHost() const {
     return dynamic_cast<HomeHost*>(composer::sceneOf(this));
 }
 
+void Menu::stop() {
+    state_ = State::Destroyed;
+    cancelTimers();
+    cancelTransitions();
+    rowGlides_.cancelAll();
+    transition::cancel(pulse_);
+    disableHomeControls();
+    disable(close_);
+    unsubscribeCues();
+    lock();
+    if (section_) section_->destroy();  // its tweens and touches; its drawing stays
+    outgoingFades_.cancelAll();
+    if (arrangement_) arrangement_->stop();
+}
+
 void Menu::destroy() {
     state_ = State::Destroyed;
     cancelTimers();

@@ -79,6 +79,9 @@ class Menu : public display::Group, public ArrangementManager {
     void hideLogo(bool immediate);
     // Releases everything.
     void destroy();
+    // As the scene starts to leave: nothing of the menu answers or runs any more, and what it
+    // draws stays for the scene's fade out; destroy() releases it afterwards.
+    void stop();
 
     // Opens a section over the arrangement's menu layout.
     void open(MenuSection::Kind kind);

@@ -79,9 +79,13 @@ void HomeScene::clearLoadingScreen() {
 void HomeScene::hide(composer::Phase phase) {
     if (phase == composer::Phase::Will) {
         music::stopTimer();
-        // The menu and the selector are done with as the scene starts to go: none of their
-        // timers or tweens may run during the change.
-        tearDown();
+        // None of the menu's or the selector's timers or tweens may run during the change. The
+        // menu stays drawn for the fade out; the selector, which leaves under its white sheet,
+        // goes at once.
+        timers.cancelAll();
+        tweens.cancelAll();
+        if (menu_) menu_->stop();
+        destroyPaths();
         return;
     }
     tearDown();
@@ -96,11 +100,14 @@ void HomeScene::tearDown() {
     timers.cancelAll();
     tweens.cancelAll();
     destroyMenu();
-    if (paths_) {
-        paths_->destroy();
-        paths_->removeSelf();
-        paths_.reset();
-    }
+    destroyPaths();
+}
+
+void HomeScene::destroyPaths() {
+    if (!paths_) return;
+    paths_->destroy();
+    paths_->removeSelf();
+    paths_.reset();
 }
 
 void HomeScene::showPaths() {

@@ -50,6 +50,7 @@ class HomeScene : public composer::Scene, public HomeHost {
     void createLoadingScreen();
     void clearLoadingScreen();
     void tearDown();
+    void destroyPaths();
 
     std::string mode_ = "home";
     std::shared_ptr<Menu> menu_;

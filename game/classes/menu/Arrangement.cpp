@@ -164,6 +164,17 @@ void Arrangement::cancelTransitions() {
     transitions_.cancelAll();
 }
 
+void Arrangement::stop() {
+    cancelTimers();
+    cancelTransitions();
+    transition::cancel(showTween_);
+    transition::cancel(floorTween_);
+    for (auto& block : blocks_) {
+        block->cancelTimers();
+        block->cancelTransitions();
+    }
+}
+
 void Arrangement::destroy() {
     cancelTimers();
     cancelTransitions();

@@ -64,6 +64,8 @@ class Arrangement : public display::Group, public BlockManager {
 
     // Lifecycle.
     void destroy();
+    // Nothing of it runs any more (its blocks' too); what it draws stays, for a scene's fade out.
+    void stop();
     void cancelTimers();
     void cancelTransitions();
 
