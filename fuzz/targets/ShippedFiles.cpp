@@ -39,7 +39,10 @@ int chapterFile(const uint8_t* data, size_t size) {
 
 int timingRecord(const uint8_t* data, size_t size) {
     freshFolders();
-    put(files::Directory::Resource, std::string(music::DATA_PATH) + "fuzz.json", data, size);
+    // Appended rather than added: GCC 12 warns falsely (-Warray-bounds) on literal + string here.
+    std::string file = music::DATA_PATH;
+    file += "fuzz.json";
+    put(files::Directory::Resource, file, data, size);
     music::loadTimingRecord("fuzz");
     return 0;
 }

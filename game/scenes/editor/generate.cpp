@@ -57,9 +57,12 @@ void GenerateScene::next() {
 
 std::filesystem::path GenerateScene::picturePath(const std::string& kind, int pathid, const std::string& name,
                                                  int levelid) {
-    return files::pathFor(std::string(gamedata::ROOT_PATH) + "levels/images/" + kind + "/" +
-                              std::to_string(pathid) + "/" + name + "-" + std::to_string(levelid) + ".png",
-                          files::Directory::Documents);
+    // Appended rather than added: GCC 12 warns falsely (-Warray-bounds) on the sum of these.
+    std::string file = gamedata::ROOT_PATH;
+    file +=
+        "levels/images/" + kind + "/" + std::to_string(pathid) + "/" + name + "-" + std::to_string(levelid);
+    file += ".png";
+    return files::pathFor(file, files::Directory::Documents);
 }
 
 void GenerateScene::savePicture(const std::string& kind) {

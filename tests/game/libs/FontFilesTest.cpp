@@ -77,7 +77,8 @@ class FontFiles : public ::testing::Test {
 };
 
 const char* const ACCENTED = "Crème brûlée, façade, naïve señor, Ångström, Übergröße";
-const char* const CYRILLIC = "Съешь же ещё этих мягких французских булок";
+#define CYRILLIC_TEXT "Съешь же ещё этих мягких французских булок"
+const char* const CYRILLIC = CYRILLIC_TEXT;
 
 }  // namespace
 
@@ -98,7 +99,7 @@ TEST_F(FontFiles, InternationalAndInterfaceFacesCarryTheirScripts) {
     const Case cases[] = {
         {"NotoSans-Italic", CYRILLIC},
         {"NotoSans-Regular.ttf", CYRILLIC},
-        {"NotoSansCJKjp-DemiLight", std::string("日本語の文字とひらがな ") + CYRILLIC},
+        {"NotoSansCJKjp-DemiLight", "日本語の文字とひらがな " CYRILLIC_TEXT},
         {"NotoSansCJKkr-DemiLight.otf", "한국어 글자와 숫자 123"},
         {"NotoSansCJKsc-DemiLight", "简体中文的文字"},
         {"SanFranciscoText-Semibold", "∞"},  // the hint label
