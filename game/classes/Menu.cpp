@@ -757,18 +757,9 @@ void Menu::stop() {
 }
 
 void Menu::destroy() {
-    state_ = State::Destroyed;
-    cancelTimers();
-    cancelTransitions();
-    rowGlides_.cancelAll();
-    transition::cancel(pulse_);
-    disableHomeControls();
-    disable(close_);
+    stop();
     for (auto* c : allControls()) forceIconOverlay(*c);
-    unsubscribeCues();
-    lock();
     if (section_) {
-        section_->destroy();
         section_->removeSelf();
         section_.reset();
     }
