@@ -197,6 +197,16 @@ ReadResult read(const std::filesystem::path& path, size_t maxBytes) {
     return result;
 }
 
+bool appendToFile(const std::filesystem::path& path, const std::string& text) {
+    // Non-blocking, as for reading: a pipe with no reader would hold the open for ever.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    // The writes themselves wait as usual (a slow reader is not an error).
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return finish(fd, text, false);
+}
+
 namespace {
 
 bool replace(const std::filesystem::path& path, const std::string& contents, bool flush) {

@@ -51,6 +51,11 @@ struct OpenedFile {
 };
 OpenedFile openForReading(const std::filesystem::path& path);
 
+// Adds the text at the end of a file, creating it when missing: a log the person running the game
+// named, which may be a device or a pipe being read (/dev/null, a terminal). A pipe that nobody
+// reads is refused at once, never waited on. False when any of it fails.
+bool appendToFile(const std::filesystem::path& path, const std::string& text);
+
 // Replaces the file atomically: a temporary of a unique name beside it (created exclusively,
 // never through a link) is written, flushed and renamed over it, and the folder is flushed, so
 // a crash mid-write leaves the previous file whole. False when any step fails.

@@ -1,7 +1,8 @@
 #include "game/classes/palettes/Design.hpp"
 
 #include <cstdio>
-#include <fstream>
+
+#include "engine/files/JsonFile.hpp"
 
 namespace palettes {
 namespace {
@@ -52,13 +53,17 @@ std::optional<Showcase> Design::showcase(int pathid, int levelid) const {
 }
 
 std::optional<Design> readDesign(const std::string& file) {
-    std::ifstream in(file);
-    if (!in) {
+    files::StoredJson stored = files::loadJson(file);
+    if (stored.status == files::JsonStatus::Missing || stored.status == files::JsonStatus::Unreadable) {
         std::fprintf(stderr, "palettes: cannot read %s\n", file.c_str());
         return std::nullopt;
     }
+    if (stored.status != files::JsonStatus::Ok) {
+        std::fprintf(stderr, "palettes: %s: %s\n", file.c_str(), stored.problem.c_str());
+        return std::nullopt;
+    }
     try {
-        auto json = nlohmann::json::parse(in);
+        const nlohmann::json& json = stored.value;
         Design design;
         design.candidates = json.at("candidates");
         for (const auto& record : json.at("chapters")) design.chapters.push_back(chapterOf(record));
