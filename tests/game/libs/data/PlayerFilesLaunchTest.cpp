@@ -68,6 +68,30 @@ TEST_F(PlayerFilesLaunch, UnreadableSettingsAreNeverWrittenOver) {
     EXPECT_EQ(progress["levels"].size(), 6u);
 }
 
+TEST_F(PlayerFilesLaunch, AnEventsLogNobodyReadsIsRefusedAtOnce) {
+    fs::create_directories(documents);
+    ASSERT_EQ(::mkfifo(scratch.file("events").c_str(), 0600), 0);
+    std::ofstream(scratch.file("script.txt")) << "wait 100\n";
+    struct Case {
+        fs::path log;
+        int exitCode;
+    };
+    // A pipe with no reader would hold the open for ever; a device is a log all the same.
+    for (const Case& c : {Case{scratch.file("events"), 2}, Case{"/dev/null", 0}}) {
+        auto run =
+            testsupport::runProcess(TESSIVA_GAME_EXE,
+                                    {"--headless", "--events", c.log.string(), "--script",
+                                     scratch.file("script.txt").string(), "--documents", documents.string()},
+                                    {}, 60);
+        EXPECT_FALSE(run.timedOut) << c.log;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.log << ": " << run.err;
+        if (c.exitCode == 2)
+            EXPECT_NE(run.err.find("--events: cannot append to " + c.log.string()), std::string::npos)
+                << run.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(scratch.file("events")));
+}
+
 // Something that is no regular file, put where a player file belongs.
 enum class Stand { Pipe, LinkToPipe, Folder, LinkToDevice };
 
