@@ -85,9 +85,10 @@ TEST_F(PlayerFilesLaunch, AnEventsLogNobodyReadsIsRefusedAtOnce) {
                                     {}, 60);
         EXPECT_FALSE(run.timedOut) << c.log;
         EXPECT_EQ(run.exitCode, c.exitCode) << c.log << ": " << run.err;
-        if (c.exitCode == 2)
+        if (c.exitCode == 2) {
             EXPECT_NE(run.err.find("--events: cannot append to " + c.log.string()), std::string::npos)
                 << run.err;
+        }
     }
     EXPECT_TRUE(fs::is_fifo(scratch.file("events")));
 }
