@@ -6,9 +6,9 @@
 //            [--sheet FILE.png [--levels DIR] [--vision deuteranopia|protanopia|tritanopia]]
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "engine/files/Files.hpp"
@@ -62,7 +62,7 @@ bool parse(int argc, char** argv, Options& options) {
 
 std::set<std::string> readIndicators(const std::string& file) {
     std::set<std::string> kinds;
-    std::ifstream in(file);
+    std::istringstream in(files::readFile(file, 1 << 20).value_or(""));
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) kinds.insert(line);
     return kinds;
