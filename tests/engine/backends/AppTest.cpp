@@ -202,6 +202,17 @@ TEST_F(Executable, AShotOnAFullDiskFailsTheRun) {
         << result.err;
 }
 
+TEST_F(Executable, AShotIntoAPipeNobodyReadsFailsAtOnce) {
+    const auto pipe = world.documents() / "shot.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto result = play("shot " + pipe.string() + "\n");
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot write " + pipe.string() + ": No such device or address"),
+              std::string::npos)
+        << result.err;
+}
+
 TEST_F(Executable, AWindowRunWithoutADisplayFailsAndNamesHeadless) {
     for (const char* driver : {"dummy", "x11"}) {
         auto result =
