@@ -128,9 +128,9 @@ namespace {
 // Why a file of this kind is not read, in the words of the log.
 std::string notRegular(mode_t mode) {
     if (S_ISDIR(mode)) return std::strerror(EISDIR);
-    if (S_ISFIFO(mode)) return "not a regular file (a named pipe)";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "not a regular file (a device)";
-    if (S_ISSOCK(mode)) return "not a regular file (a socket)";
+    if (S_ISFIFO(mode)) return "a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+    if (S_ISSOCK(mode)) return "a socket, not a regular file";
     return "not a regular file";
 }
 

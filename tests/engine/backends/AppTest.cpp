@@ -176,9 +176,9 @@ TEST_F(Executable, AScriptThatCannotBeReadIsACommandLineError) {
     const std::pair<std::filesystem::path, const char*> scripts[] = {
         {world.documents() / "none.txt", "No such file or directory"},
         {world.documents(), "Is a directory"},
-        {pipe, "not a regular file (a named pipe)"},
-        {linked, "not a regular file (a named pipe)"},
-        {"/dev/zero", "not a regular file (a device)"},
+        {pipe, "a named pipe, not a regular file"},
+        {linked, "a named pipe, not a regular file"},
+        {"/dev/zero", "a device, not a regular file"},
         {huge, "larger than the 4 MiB a script may hold"},
     };
     for (const auto& [script, reason] : scripts) {

@@ -93,7 +93,7 @@ TEST(ShippedFileLoaders, SayWhyAFileIsRefused) {
     ASSERT_EQ(::mkfifo(folder.file("pipe").c_str(), 0600), 0);
     EXPECT_EQ(display::openFileStream(folder.file("pipe")), nullptr);
     EXPECT_EQ(std::string(SDL_GetError()),
-              "cannot read " + folder.file("pipe").string() + ": not a regular file (a named pipe)");
+              "cannot read " + folder.file("pipe").string() + ": a named pipe, not a regular file");
 }
 
 }  // namespace

@@ -70,9 +70,9 @@ TEST_F(Files, OnlyRegularFilesAreRead) {
     fs::create_symlink("/dev/zero", file("device.json"));
     fs::create_directory(file("folder.json"));
     const std::pair<fs::path, const char*> cases[] = {
-        {file("pipe.json"), "not a regular file (a named pipe)"},
-        {file("link.json"), "not a regular file (a named pipe)"},
-        {file("device.json"), "not a regular file (a device)"},
+        {file("pipe.json"), "a named pipe, not a regular file"},
+        {file("link.json"), "a named pipe, not a regular file"},
+        {file("device.json"), "a device, not a regular file"},
         {file("folder.json"), "Is a directory"},
     };
     for (const auto& [path, reason] : cases) {

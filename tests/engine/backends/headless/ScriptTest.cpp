@@ -331,7 +331,7 @@ TEST(ScriptFiles, ReadWholeOrSayWhyNot) {
     std::ofstream(file, std::ios::app) << '#';
     EXPECT_EQ(headless::readScriptFile(file, text), "larger than the 4 MiB a script may hold");
     EXPECT_EQ(text, "");
-    EXPECT_EQ(headless::readScriptFile("/dev/zero", text), "not a regular file (a device)");
+    EXPECT_EQ(headless::readScriptFile("/dev/zero", text), "a device, not a regular file");
 }
 
 }  // namespace
