@@ -27,7 +27,7 @@ if(TESSIVA_FUZZ)
   set(FUZZ_TARGETS
       settings-file:settingsFile reset-marker:resetMarker progress-file:progressFile daily-file:dailyFile analytics-archive:analyticsArchive
       level-file:levelFile chapter-list:chapterList chapter-file:chapterFile timing-record:timingRecord
-      translations:translationTable build-settings:buildSettings script:script command-line:commandLine
+      translations:translationTable build-settings:buildSettings script:script script-file:scriptFile command-line:commandLine
       rating-file:ratingFile game-services-store:gameServicesStore push-record:pushRecord
       music-score:musicScore daily-palettes:dailyPalettes)
   add_custom_target(fuzzers)

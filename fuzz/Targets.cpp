@@ -16,6 +16,7 @@ const std::vector<Target>& targets() {
         {"translations", translationTable},
         {"build-settings", buildSettings},
         {"script", script},
+        {"script-file", scriptFile},
         {"command-line", commandLine},
         {"rating-file", ratingFile},
         {"game-services-store", gameServicesStore},

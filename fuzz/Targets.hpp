@@ -38,6 +38,9 @@ int dailyPalettes(const uint8_t* data, size_t size);
 int musicScore(const uint8_t* data, size_t size);
 // What the person running the game types.
 int script(const uint8_t* data, size_t size);
+// The script file itself, read as --script reads it: its first byte chooses between the rest as it
+// is and the rest stretched to within 128 bytes of the size bound, either side.
+int scriptFile(const uint8_t* data, size_t size);
 int commandLine(const uint8_t* data, size_t size);
 
 // Every target, by name.

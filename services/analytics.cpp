@@ -1,7 +1,6 @@
 #include "services/analytics.hpp"
 
 #include <cctype>
-#include <cstdio>
 #include <deque>
 
 #include "engine/files/Files.hpp"
@@ -101,14 +100,8 @@ void archive(nlohmann::json event) {
 void appendToEventsFile(const nlohmann::json& event) {
     const auto& file = client().eventsFile;
     if (file.empty()) return;
-    std::FILE* out = std::fopen(file.c_str(), "a");
-    if (!out) {
-        logging::print("analytics: cannot append to " + file.string());
-        return;
-    }
     std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    std::fwrite(line.data(), 1, line.size(), out);
-    std::fclose(out);
+    if (!files::appendToFile(file, line)) logging::print("analytics: cannot append to " + file.string());
 }
 
 }  // namespace
@@ -167,9 +160,7 @@ void addDesignEvent(const std::string& eventId, const std::string& area,
 }
 
 bool setEventsFile(const std::filesystem::path& file) {
-    std::FILE* out = std::fopen(file.c_str(), "a");
-    if (!out) return false;
-    std::fclose(out);
+    if (!files::appendToFile(file, "")) return false;
     client().eventsFile = file;
     return true;
 }

@@ -1,6 +1,8 @@
 #include "engine/display/ImageLibrary.hpp"
 
 #include <SDL_image.h>
+
+#include "engine/display/FileStream.hpp"
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #endif
@@ -11,14 +13,14 @@ namespace {
 constexpr const char* kLibrary = "libSDL2_image-2.0.so.0";
 
 struct Entries {
-    decltype(&IMG_Load) load = nullptr;
+    decltype(&IMG_Load_RW) load = nullptr;
     decltype(&IMG_SavePNG_RW) savePng = nullptr;
 };
 
 #ifdef __EMSCRIPTEN__
 // The browser build links the library statically.
 Entries open() {
-    return {&IMG_Load, &IMG_SavePNG_RW};
+    return {&IMG_Load_RW, &IMG_SavePNG_RW};
 }
 #else
 Entries open() {
@@ -30,7 +32,7 @@ Entries open() {
         SDL_SetError("cannot load %s: %s", kLibrary, why ? why : "unknown");
         return entries;
     }
-    entries.load = reinterpret_cast<decltype(&IMG_Load)>(::dlsym(library, "IMG_Load"));
+    entries.load = reinterpret_cast<decltype(&IMG_Load_RW)>(::dlsym(library, "IMG_Load_RW"));
     entries.savePng = reinterpret_cast<decltype(&IMG_SavePNG_RW)>(::dlsym(library, "IMG_SavePNG_RW"));
     return entries;
 }
@@ -45,10 +47,11 @@ const Entries& entries() {
 
 SDL_Surface* load(const char* path) {
     if (!entries().load) {
-        SDL_SetError("%s is missing or has no IMG_Load", kLibrary);
+        SDL_SetError("%s is missing or has no IMG_Load_RW", kLibrary);
         return nullptr;
     }
-    return entries().load(path);
+    SDL_RWops* stream = openFileStream(path);
+    return stream ? entries().load(stream, 1) : nullptr;
 }
 
 int savePng(SDL_Surface* surface, SDL_RWops* stream, int closeStream) {

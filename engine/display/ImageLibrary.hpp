@@ -5,7 +5,8 @@
 
 namespace display::image_library {
 
-// IMG_Load: the picture at a path, or null with the reason in SDL_GetError().
+// IMG_Load_RW over the checked open: the picture in the regular file at a path, or null with the
+// reason in SDL_GetError().
 SDL_Surface* load(const char* path);
 // IMG_SavePNG_RW: 0 when written; the stream is closed when closeStream is set, written or not.
 int savePng(SDL_Surface* surface, SDL_RWops* stream, int closeStream);

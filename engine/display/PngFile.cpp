@@ -56,8 +56,12 @@ std::string writePng(const RgbaPixels& picture, const std::filesystem::path& fil
     bool encoded = surface && encode(surface, bytes);
     if (surface) SDL_FreeSurface(surface);
     if (!encoded) return failed(file, std::string("PNG encoding: ") + SDL_GetError());
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Non-blocking, so that a pipe nobody reads fails at once instead of holding the run for ever;
+    // the writes then wait as usual.
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) return failed(file, std::strerror(errno));
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

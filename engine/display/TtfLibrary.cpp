@@ -1,5 +1,7 @@
 #include "engine/display/TtfLibrary.hpp"
 
+#include "engine/display/FileStream.hpp"
+
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
 #endif
@@ -13,7 +15,7 @@ struct Entries {
     bool complete = false;
     decltype(&TTF_Init) init = nullptr;
     decltype(&TTF_WasInit) wasInit = nullptr;
-    decltype(&TTF_OpenFont) openFont = nullptr;
+    decltype(&TTF_OpenFontRW) openFont = nullptr;
     decltype(&TTF_SizeUTF8) sizeUtf8 = nullptr;
     decltype(&TTF_RenderUTF8_Blended) renderUtf8Blended = nullptr;
     decltype(&TTF_CloseFont) closeFont = nullptr;
@@ -22,7 +24,7 @@ struct Entries {
 #ifdef __EMSCRIPTEN__
 // The browser build links the library statically.
 Entries open() {
-    return {true,          &TTF_Init, &TTF_WasInit, &TTF_OpenFont, &TTF_SizeUTF8, &TTF_RenderUTF8_Blended,
+    return {true,          &TTF_Init, &TTF_WasInit, &TTF_OpenFontRW, &TTF_SizeUTF8, &TTF_RenderUTF8_Blended,
             &TTF_CloseFont};
 }
 #else
@@ -42,7 +44,7 @@ Entries open() {
         return e;
     }
     e.complete = find(library, "TTF_Init", e.init) && find(library, "TTF_WasInit", e.wasInit) &&
-                 find(library, "TTF_OpenFont", e.openFont) && find(library, "TTF_SizeUTF8", e.sizeUtf8) &&
+                 find(library, "TTF_OpenFontRW", e.openFont) && find(library, "TTF_SizeUTF8", e.sizeUtf8) &&
                  find(library, "TTF_RenderUTF8_Blended", e.renderUtf8Blended) &&
                  find(library, "TTF_CloseFont", e.closeFont);
     if (!e.complete) SDL_SetError("%s lacks an entry point the game uses", kLibrary);
@@ -66,7 +68,8 @@ bool wasInit() {
 }
 
 TTF_Font* openFont(const char* file, int pixels) {
-    return entries().openFont(file, pixels);
+    SDL_RWops* stream = openFileStream(file);
+    return stream ? entries().openFont(stream, 1, pixels) : nullptr;
 }
 
 int sizeUtf8(TTF_Font* font, const char* text, int* width, int* height) {

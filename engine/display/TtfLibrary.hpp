@@ -10,7 +10,7 @@ namespace display::ttf_library {
 int init();
 // TTF_WasInit (loading the library); false when it cannot be loaded.
 bool wasInit();
-// These need init() to have succeeded.
+// These need init() to have succeeded. A face is read only from a regular file (the checked open).
 TTF_Font* openFont(const char* file, int pixels);
 int sizeUtf8(TTF_Font* font, const char* text, int* width, int* height);
 SDL_Surface* renderUtf8Blended(TTF_Font* font, const char* text, SDL_Color colour);

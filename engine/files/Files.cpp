@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <limits>
 
 #include "engine/system/System.hpp"
 
@@ -118,31 +117,66 @@ std::filesystem::path pathFor(const std::string& name, Directory which) {
     return directory(which) / name;
 }
 
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    ReadResult result = read(path, std::numeric_limits<size_t>::max() / 2);
+std::optional<std::string> readFile(const std::filesystem::path& path, size_t maxBytes) {
+    ReadResult result = read(path, maxBytes);
     if (result.status != ReadStatus::Ok) return std::nullopt;
     return std::move(result.text);
 }
 
-ReadResult read(const std::filesystem::path& path, size_t maxBytes) {
-    ReadResult result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+// Why a file of this kind is not read, in the words of the log.
+std::string notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    if (S_ISFIFO(mode)) return "a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a regular file";
+    if (S_ISSOCK(mode)) return "a socket, not a regular file";
+    return "not a regular file";
+}
+
+}  // namespace
+
+OpenedFile openForReading(const std::filesystem::path& path) {
+    OpenedFile opened;
+    // Non-blocking, so that a pipe with no writer answers at once instead of waiting for one; the
+    // kind is checked on the descriptor, not the name, so nothing can be swapped in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
-        result.error = std::strerror(errno);
-        return result;
+        opened.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
+        opened.error = std::strerror(errno);
+        return opened;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        result.status = ReadStatus::Unreadable;
-        result.error = S_ISDIR(info.st_mode) ? "it is a folder" : std::strerror(errno);
-    } else if (info.st_size > 0 && static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    if (::fstat(fd, &info) != 0) {
+        opened.error = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        opened.error = notRegular(info.st_mode);
+    } else {
+        // Reads of the file itself block as usual (a slow disk is not an error).
+        int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        opened.fd = fd;
+        opened.status = ReadStatus::Ok;
+        opened.size = info.st_size > 0 ? static_cast<unsigned long long>(info.st_size) : 0;
+        return opened;
+    }
+    ::close(fd);
+    opened.status = ReadStatus::Unreadable;
+    return opened;
+}
+
+ReadResult read(const std::filesystem::path& path, size_t maxBytes) {
+    ReadResult result;
+    OpenedFile opened = openForReading(path);
+    result.status = opened.status;
+    result.error = std::move(opened.error);
+    if (opened.fd < 0) return result;
+    if (opened.size > maxBytes) {
         result.status = ReadStatus::TooLarge;
     } else {
-        result.status = ReadStatus::Ok;
         char buffer[65536];
         for (;;) {
-            ssize_t n = ::read(fd, buffer, sizeof buffer);
+            ssize_t n = ::read(opened.fd, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 result.status = ReadStatus::Unreadable;
@@ -150,7 +184,7 @@ ReadResult read(const std::filesystem::path& path, size_t maxBytes) {
                 break;
             }
             if (n == 0) break;
-            // A file that grows while it is read (or never ends) is cut off at the bound.
+            // A file that grows while it is read is cut off at the bound.
             if (result.text.size() + static_cast<size_t>(n) > maxBytes) {
                 result.status = ReadStatus::TooLarge;
                 break;
@@ -158,9 +192,19 @@ ReadResult read(const std::filesystem::path& path, size_t maxBytes) {
             result.text.append(buffer, static_cast<size_t>(n));
         }
     }
-    ::close(fd);
+    ::close(opened.fd);
     if (result.status != ReadStatus::Ok) result.text.clear();
     return result;
+}
+
+bool appendToFile(const std::filesystem::path& path, const std::string& text) {
+    // Non-blocking, as for reading: a pipe with no reader would hold the open for ever.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    // The writes themselves wait as usual (a slow reader is not an error).
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return finish(fd, text, false);
 }
 
 namespace {

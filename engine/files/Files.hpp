@@ -21,9 +21,6 @@ void setDirectory(Directory which, const std::filesystem::path& where);
 // The full path of a file name inside a directory.
 std::filesystem::path pathFor(const std::string& name, Directory which);
 
-// The whole file, or nothing when it is missing or unreadable.
-std::optional<std::string> readFile(const std::filesystem::path& path);
-
 // What a bounded read found. A file that exists but cannot be read is not a missing one: the
 // callers must never replace it.
 enum class ReadStatus { Ok, Missing, Unreadable, TooLarge };
@@ -32,8 +29,32 @@ struct ReadResult {
     std::string text;   // the whole file when Ok
     std::string error;  // why it could not be read, for the log
 };
-// Reads at most maxBytes; a longer file is TooLarge and its text is not kept.
+
+// The bound of readFile when the caller names none: far above any file the game keeps or ships.
+inline constexpr size_t kDefaultMaxBytes = 16u << 20;
+
+// The whole file, or nothing when it is missing, unreadable or longer than maxBytes.
+std::optional<std::string> readFile(const std::filesystem::path& path, size_t maxBytes = kDefaultMaxBytes);
+
+// Reads at most maxBytes; a longer file is TooLarge and its text is not kept. Only a regular file
+// (or a link to one) is read: a pipe, a device, a socket or a folder is Unreadable, and a pipe
+// with no writer never holds the caller up.
 ReadResult read(const std::filesystem::path& path, size_t maxBytes);
+
+// The one checked open behind every read: a descriptor of a regular file open for reading
+// (close-on-exec), or -1 with the status and the reason, as read would give them.
+struct OpenedFile {
+    int fd = -1;
+    ReadStatus status = ReadStatus::Missing;
+    std::string error;
+    unsigned long long size = 0;  // the file's size when it was opened
+};
+OpenedFile openForReading(const std::filesystem::path& path);
+
+// Adds the text at the end of a file, creating it when missing: a log the person running the game
+// named, which may be a device or a pipe being read (/dev/null, a terminal). A pipe that nobody
+// reads is refused at once, never waited on. False when any of it fails.
+bool appendToFile(const std::filesystem::path& path, const std::string& text);
 
 // Replaces the file atomically: a temporary of a unique name beside it (created exclusively,
 // never through a link) is written, flushed and renamed over it, and the folder is flushed, so

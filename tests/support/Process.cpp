@@ -1,9 +1,13 @@
 #include "tests/support/Process.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "engine/files/Files.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -11,7 +15,7 @@
 namespace testsupport {
 
 ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                         const std::map<std::string, std::string>& environment) {
+                         const std::map<std::string, std::string>& environment, int timeoutSeconds) {
     ProcessResult result;
     // Output goes to files, so a chatty child never blocks on a full pipe.
     TempFolder scratch("process");
@@ -35,8 +39,20 @@ ProcessResult runProcess(const std::string& program, const std::vector<std::stri
         _exit(127);
     }
     int status = 0;
-    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
+    if (child > 0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+        pid_t done = 0;
+        while ((done = waitpid(child, &status, WNOHANG)) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                result.timedOut = true;
+                kill(child, SIGKILL);
+                done = waitpid(child, &status, 0);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (done == child && WIFEXITED(status) && !result.timedOut) result.exitCode = WEXITSTATUS(status);
+    }
     result.out = files::readFile(outPath).value_or("");
     result.err = files::readFile(errPath).value_or("");
     return result;

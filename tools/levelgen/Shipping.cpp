@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "engine/files/Files.hpp"
 #include "engine/system/System.hpp"
@@ -28,7 +28,7 @@ constexpr uint64_t SEARCH_LIMIT = 10'000'000;
 
 std::set<std::string> readLines(const std::string& file) {
     std::set<std::string> lines;
-    std::ifstream in(file);
+    std::istringstream in(files::readFile(file, 1 << 20).value_or(""));
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) lines.insert(line);
     return lines;

@@ -10,9 +10,9 @@
 //   --beside ROOT: the sheet shows ROOT's levels on the left of these, to compare two sets.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "engine/files/Files.hpp"
@@ -73,7 +73,7 @@ bool parse(int argc, char** argv, Options& options) {
 
 std::set<std::string> readIndicators(const std::string& file) {
     std::set<std::string> kinds;
-    std::ifstream in(file);
+    std::istringstream in(files::readFile(file, 1 << 20).value_or(""));
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) kinds.insert(line);
     return kinds;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/Files.hpp"
 #include "engine/system/Utf8.hpp"
 
 namespace {
@@ -170,14 +171,13 @@ int main(int argc, char** argv) {
         std::cerr << "usage: svgtext FONT_DIR IN.svg OUT.svg\n";
         return 2;
     }
-    std::ifstream in(argv[2]);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string svg = buffer.str();
-    if (!in) {
+    // A drawing of ours is tens of kilobytes; a regular file only, as every reader takes.
+    auto read = files::readFile(argv[2], 16 << 20);
+    if (!read) {
         std::cerr << "svgtext: cannot read " << argv[2] << "\n";
         return 1;
     }
+    std::string svg = std::move(*read);
     FT_Library library;
     FT_Init_FreeType(&library);
     static const std::regex element(R"(<text\b([^>]*)>([^<]*)</text>)");

@@ -15,7 +15,7 @@ json readJson(const std::filesystem::path& file) {
     if (!in) throw ScoreError(file.string() + ": cannot open");
     try {
         return json::parse(in);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number out of a double's range
         throw ScoreError(file.string() + ": " + e.what());
     }
 }

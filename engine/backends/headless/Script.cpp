@@ -13,6 +13,7 @@
 #include "engine/backends/headless/Session.hpp"
 #include "engine/display/Display.hpp"
 #include "engine/display/Text.hpp"
+#include "engine/files/Files.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/native/Recording.hpp"
 #include "engine/scene/Composer.hpp"
@@ -248,17 +249,18 @@ const std::vector<Command>& builtinCommands() {
 }
 
 std::string readScriptFile(const std::filesystem::path& file, std::string& text) {
-    text.clear();
-    std::FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return std::strerror(errno);
-    char block[4096];
-    size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, in)) > 0) text.append(block, got);
-    // a directory opens like a file and fails only on reading
-    int error = std::ferror(in) ? errno : 0;
-    std::fclose(in);
-    if (error) text.clear();
-    return error ? std::strerror(error) : std::string();
+    files::ReadResult read = files::read(file, kMaxScriptBytes);
+    text = std::move(read.text);
+    switch (read.status) {
+        case files::ReadStatus::Ok:
+            return "";
+        case files::ReadStatus::TooLarge:
+            return "larger than the " + std::to_string(kMaxScriptBytes >> 20) + " MiB a script may hold";
+        case files::ReadStatus::Missing:
+        case files::ReadStatus::Unreadable:
+            break;
+    }
+    return read.error;
 }
 
 Script parseScript(const std::string& text, const std::vector<Command>& extras) {

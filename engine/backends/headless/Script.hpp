@@ -8,6 +8,7 @@
 // hour a command), written as decimal numbers; the check and the run read them with one reader,
 // so a line that passes the check runs as it was read. The game adds its own
 // commands (such as expect-setting) through app::Hooks.
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -34,8 +35,11 @@ struct Script {
 // The commands every headless run knows.
 const std::vector<Command>& builtinCommands();
 
-// Reads a script file whole. Why it cannot be read (missing, a directory, a read error), empty
-// when `text` holds the whole file.
+// The longest script a run reads; far past any script written by hand or by a test.
+inline constexpr size_t kMaxScriptBytes = 4u << 20;
+
+// Reads a script file whole. Why it cannot be read (missing, a directory, not a regular file,
+// larger than kMaxScriptBytes, a read error), empty when `text` holds the whole file.
 std::string readScriptFile(const std::filesystem::path& file, std::string& text);
 
 // Splits a script into commands and checks each line against the known commands.

@@ -28,6 +28,9 @@ extern char** environ;
 namespace sdl {
 namespace {
 
+// user-dirs.dirs is a handful of lines; anything far larger is not one.
+constexpr size_t kUserDirsBytes = 64 << 10;
+
 // A value of user-dirs.dirs: "$HOME/…" or an absolute path; anything else is not trusted.
 std::optional<std::filesystem::path> userDirsPictures(const std::string& home, const std::string& text) {
     static const std::regex line(R"(^\s*XDG_PICTURES_DIR\s*=\s*"([^"]*)\"\s*$)");
@@ -219,7 +222,8 @@ std::filesystem::path picturesFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     std::filesystem::path configHome =
         config && *config ? std::filesystem::path(config) : std::filesystem::path(home) / ".config";
-    return picturesFolder(home, fromEnvironment, files::readFile(configHome / "user-dirs.dirs"));
+    return picturesFolder(home, fromEnvironment,
+                          files::readFile(configHome / "user-dirs.dirs", kUserDirsBytes));
 }
 
 }  // namespace sdl

@@ -6,13 +6,15 @@
 
 namespace sdl {
 
-#define TESSIVA_MIXER_FUNCTIONS(X)                                                                      \
-    X(Init)                                                                                             \
-    X(Quit)                                                                                             \
-    X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(HookMusicFinished) X(ChannelFinished) \
-        X(LoadMUS) X(LoadWAV) X(FreeMusic) X(FreeChunk) X(MusicDuration) X(PlayMusic) X(PlayChannel)    \
-            X(PlayingMusic) X(HaltMusic) X(HaltChannel) X(PauseMusic) X(Pause) X(ResumeMusic) X(Resume) \
-                X(RewindMusic) X(Volume) X(VolumeMusic)
+// The formatter reflows a list of macro calls differently on every pass, so it is kept as written.
+// clang-format off
+#define TESSIVA_MIXER_FUNCTIONS(X) \
+    X(Init) X(Quit) X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) \
+    X(HookMusicFinished) X(ChannelFinished) X(LoadMUS_RW) X(LoadWAV_RW) X(FreeMusic) X(FreeChunk) \
+    X(MusicDuration) X(PlayMusic) X(PlayChannel) X(PlayingMusic) X(HaltMusic) X(HaltChannel) \
+    X(PauseMusic) X(Pause) X(ResumeMusic) X(Resume) X(RewindMusic) X(Volume) \
+    X(VolumeMusic)
+// clang-format on
 
 // The library's entry points, each named as in SDL_mixer without its Mix_ prefix.
 struct Mixer {

@@ -6,6 +6,7 @@
 
 #include "engine/backends/sdl/Mixer.hpp"
 #include "engine/backends/sdl/Window.hpp"
+#include "engine/display/FileStream.hpp"
 #include "engine/system/Log.hpp"
 
 namespace sdl {
@@ -94,11 +95,14 @@ SdlAudio::~SdlAudio() {
 }
 
 audio::SoundPtr SdlAudio::open(const std::filesystem::path& path, bool stream) {
+    // Through the checked open, so a track is read only from a regular file; the mixer closes it.
+    SDL_RWops* file = display::openFileStream(path);
+    if (!file) return nullptr;
     if (stream) {
-        Mix_Music* music = mix().LoadMUS(path.c_str());
+        Mix_Music* music = mix().LoadMUS_RW(file, 1);
         return music ? std::make_shared<Stream>(path, music) : nullptr;
     }
-    Mix_Chunk* chunk = mix().LoadWAV(path.c_str());
+    Mix_Chunk* chunk = mix().LoadWAV_RW(file, 1);
     return chunk ? std::make_shared<Chunk>(path, chunk) : nullptr;
 }
 

@@ -13,6 +13,9 @@ namespace {
 
 BrowserNative* current = nullptr;
 
+// A shot of the largest screen is a few MB; the page copies the bytes once more to share them.
+constexpr size_t kMaxPictureBytes = 64u << 20;
+
 // The page's shell (web/shell.js) draws the alert and calls back tessiva_web_answer. The bodies
 // are JavaScript, kept from the C++ formatter.
 // clang-format off
@@ -26,7 +29,7 @@ EM_JS(int, pageShare, (const char* data, int size, const char* text, int downloa
 // clang-format on
 
 bool offer(const std::filesystem::path& picture, const std::string& text, bool downloadOnly) {
-    auto bytes = files::readFile(picture);
+    auto bytes = files::readFile(picture, kMaxPictureBytes);
     if (!bytes || bytes->empty()) {
         logging::print("share: cannot read " + picture.string());
         return false;

@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/files/Files.hpp"
+#include "engine/files/JsonFile.hpp"
 
 namespace palettes {
 namespace {
@@ -117,13 +118,17 @@ std::string dailyPalettesText(const std::map<int, std::vector<Palette>>& daily) 
 }
 
 std::optional<Design> readDesign(const std::string& file, bool withDaily) {
-    std::ifstream in(file);
-    if (!in) {
+    files::StoredJson stored = files::loadJson(file);
+    if (stored.status == files::JsonStatus::Missing || stored.status == files::JsonStatus::Unreadable) {
         std::fprintf(stderr, "palettes: cannot read %s\n", file.c_str());
         return std::nullopt;
     }
+    if (stored.status != files::JsonStatus::Ok) {
+        std::fprintf(stderr, "palettes: %s: %s\n", file.c_str(), stored.problem.c_str());
+        return std::nullopt;
+    }
     try {
-        auto json = nlohmann::json::parse(in);
+        const nlohmann::json& json = stored.value;
         Design design;
         design.candidates = json.at("candidates");
         for (const auto& record : json.at("chapters")) design.chapters.push_back(chapterOf(record));
@@ -147,10 +152,8 @@ std::optional<Design> readDesign(const std::string& file, bool withDaily) {
         }
         if (withDaily && !design.dailyFile.empty()) {
             const auto path = std::filesystem::path(file).parent_path() / design.dailyFile;
-            std::ifstream daily(path);
-            std::stringstream text;
-            text << daily.rdbuf();
-            auto read = daily ? parseDailyPalettes(text.str()) : std::nullopt;
+            const auto text = files::readFile(path);
+            auto read = text ? parseDailyPalettes(*text) : std::nullopt;
             if (!read) {
                 std::fprintf(stderr, "palettes: cannot read the daily palettes %s\n", path.string().c_str());
                 return std::nullopt;

@@ -46,7 +46,7 @@ std::string decode(std::string_view text, const std::function<std::string(const 
 // Reads a file and checks it; a malformed one is logged once and reads as absent.
 std::optional<json> readChecked(const std::string& relative, files::Directory base,
                                 const std::function<std::string(const json&)>& check) {
-    auto text = files::readFile(files::pathFor(relative, base));
+    auto text = files::readFile(files::pathFor(relative, base), files::JsonLimits{}.maxBytes);
     if (!text) return std::nullopt;
     json record;
     std::string problem = decode(*text, check, record);

@@ -28,7 +28,7 @@ nlohmann::json decode(const std::string& text) {
 
 // The file's text decoded: nullopt when it cannot be read, a discarded value when it is not JSON.
 std::optional<nlohmann::json> parseFile(const std::string& fileName, files::Directory location) {
-    auto text = files::readFile(files::pathFor(fileName, location));
+    auto text = files::readFile(files::pathFor(fileName, location), files::JsonLimits{}.maxBytes);
     if (!text) return std::nullopt;
     return decode(*text);
 }
@@ -81,7 +81,7 @@ std::optional<nlohmann::json> loadResourceObject(const std::string& owner, const
 }
 
 std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& path) {
-    auto text = files::readFile(path);
+    auto text = files::readFile(path, files::JsonLimits{}.maxBytes);
     if (!text) return std::nullopt;
     auto record = decode(*text);
     if (record.is_discarded()) return std::nullopt;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -167,13 +168,25 @@ TEST_F(Executable, AMalformedScriptFailsBeforeAnythingRuns) {
 }
 
 TEST_F(Executable, AScriptThatCannotBeReadIsACommandLineError) {
+    const auto pipe = world.documents() / "pipe.txt", linked = world.documents() / "linked.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::filesystem::create_symlink(pipe, linked);
+    const auto huge = world.documents() / "huge.txt";
+    std::ofstream(huge) << std::string(5 << 20, '#');
     const std::pair<std::filesystem::path, const char*> scripts[] = {
         {world.documents() / "none.txt", "No such file or directory"},
         {world.documents(), "Is a directory"},
+        {pipe, "a named pipe, not a regular file"},
+        {linked, "a named pipe, not a regular file"},
+        {"/dev/zero", "a device, not a regular file"},
+        {huge, "larger than the 4 MiB a script may hold"},
     };
     for (const auto& [script, reason] : scripts) {
-        auto result = testsupport::runProcess(TESSIVA_GAME_EXE, {"--headless", "--script", script.string(),
-                                                                 "--documents", world.documents().string()});
+        // A script read for ever (a pipe with no writer, an endless device) is killed and fails here.
+        auto result = testsupport::runProcess(
+            TESSIVA_GAME_EXE,
+            {"--headless", "--script", script.string(), "--documents", world.documents().string()}, {}, 60);
+        EXPECT_FALSE(result.timedOut) << script;
         EXPECT_EQ(result.exitCode, 2) << script;
         EXPECT_NE(result.err.find("cannot read the script \"" + script.string() + "\": " + reason),
                   std::string::npos)
@@ -185,6 +198,17 @@ TEST_F(Executable, AShotOnAFullDiskFailsTheRun) {
     auto result = play("shot /dev/full\n");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("line 1: shot /dev/full\n  cannot write /dev/full: No space left on device"),
+              std::string::npos)
+        << result.err;
+}
+
+TEST_F(Executable, AShotIntoAPipeNobodyReadsFailsAtOnce) {
+    const auto pipe = world.documents() / "shot.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto result = play("shot " + pipe.string() + "\n");
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot write " + pipe.string() + ": No such device or address"),
               std::string::npos)
         << result.err;
 }

@@ -64,6 +64,37 @@ TEST_F(Files, ReadTellsMissingFromUnreadable) {
     EXPECT_FALSE(files::readFile(file("folder.json")).has_value());
 }
 
+TEST_F(Files, OnlyRegularFilesAreRead) {
+    ASSERT_EQ(::mkfifo(file("pipe.json").c_str(), 0600), 0);
+    fs::create_symlink(file("pipe.json"), file("link.json"));
+    fs::create_symlink("/dev/zero", file("device.json"));
+    fs::create_directory(file("folder.json"));
+    const std::pair<fs::path, const char*> cases[] = {
+        {file("pipe.json"), "a named pipe, not a regular file"},
+        {file("link.json"), "a named pipe, not a regular file"},
+        {file("device.json"), "a device, not a regular file"},
+        {file("folder.json"), "Is a directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        // A pipe with no writer answers at once; a device is never read to the bound.
+        auto result = files::read(path, 1000);
+        EXPECT_EQ(result.status, files::ReadStatus::Unreadable) << path;
+        EXPECT_EQ(result.error, reason) << path;
+        EXPECT_EQ(files::openForReading(path).fd, -1) << path;
+    }
+    EXPECT_TRUE(fs::is_fifo(file("pipe.json")));
+}
+
+TEST_F(Files, AppendsNeverWaitOnAPipeNobodyReads) {
+    ASSERT_EQ(::mkfifo(file("pipe.log").c_str(), 0600), 0);
+    EXPECT_FALSE(files::appendToFile(file("pipe.log"), "line\n"));
+    EXPECT_TRUE(files::appendToFile(file("events.log"), "one\n"));
+    EXPECT_TRUE(files::appendToFile(file("events.log"), "two\n"));
+    EXPECT_EQ(files::readFile(file("events.log")), "one\ntwo\n");
+    EXPECT_TRUE(files::appendToFile("/dev/null", "discarded\n"));
+    EXPECT_FALSE(files::appendToFile(state.documents.path(), "x"));
+}
+
 TEST_F(Files, WritesNeverFollowALinkAndLeaveNoTemporary) {
     // The flushed and the unflushed replacement differ only in what reaches the disk.
     using Writer = bool (*)(const fs::path&, const std::string&);

@@ -324,6 +324,14 @@ TEST(ScriptFiles, ReadWholeOrSayWhyNot) {
     EXPECT_EQ(headless::readScriptFile(world.documents(), text), "Is a directory");
     EXPECT_EQ(text, "");
     EXPECT_EQ(headless::readScriptFile(world.documents() / "none.txt", text), "No such file or directory");
+    // Up to the bound exactly is a script; a byte more is not, nor is anything that never ends.
+    std::ofstream(file, std::ios::trunc) << std::string(headless::kMaxScriptBytes, '#');
+    EXPECT_EQ(headless::readScriptFile(file, text), "");
+    EXPECT_EQ(text.size(), headless::kMaxScriptBytes);
+    std::ofstream(file, std::ios::app) << '#';
+    EXPECT_EQ(headless::readScriptFile(file, text), "larger than the 4 MiB a script may hold");
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(headless::readScriptFile("/dev/zero", text), "a device, not a regular file");
 }
 
 }  // namespace
