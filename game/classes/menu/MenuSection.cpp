@@ -29,6 +29,11 @@ const utils::Icon kDoneIcon{"assets/img/home/daily-done.png", 12, 10};
 const utils::Icon kPlayIcon{"assets/img/home/play.png", 27, 35};
 constexpr int kDayColumns = 6;
 constexpr double kDayPadding = 8;
+constexpr double kDayLabelMinSize = 10;
+// The English keys of the translation table, Monday first and January first.
+const std::array<const char*, 7> kWeekdays{"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+const std::array<const char*, 12> kMonths{"jan", "feb", "mar", "apr", "may", "jun",
+                                          "jul", "aug", "sep", "oct", "nov", "dec"};
 const utils::Icon kMakerLogo{images::MAKER_LOGO, 184, 54};
 const utils::Icon kArtistLogo{images::ARTIST_LOGO, 117, 63};
 const utils::Icon kStream{"assets/img/music/spotify.png", 31, 31};
@@ -283,14 +288,16 @@ void MenuSection::buildDaily() {
     for (int k = 0; k < DAILY_DAYS; ++k) {
         const auto date = calendar::addDays(today, -k);
         if (!calendar::inRange(date)) continue;  // on the calendar's first days the list is shorter
+        // The month is named on the newest day shown of each month: today, then each month's last day.
+        const bool monthShown = k == 0 || calendar::addDays(date, 1).month != date.month;
         addDayTile(grid, date, cx + (k % kDayColumns - (kDayColumns - 1) / 2.0) * columnGap,
-                   top + (k / kDayColumns) * rowGap, isDone(date));
+                   top + (k / kDayColumns) * rowGap, isDone(date), monthShown);
     }
     elements_.push_back(grid);
 }
 
 void MenuSection::addDayTile(const display::GroupPtr& grid, const calendar::Date& date, double x, double y,
-                             bool done) {
+                             bool done, bool monthShown) {
     const auto& t = theme();
     auto found = t.texts.find("captions");
     fonts::TextStyle style;
@@ -304,9 +311,34 @@ void MenuSection::addDayTile(const display::GroupPtr& grid, const calendar::Date
         auto check = addIcon(grid, kDoneIcon, x, y + 0.35 * style.size + kDoneIcon.h / 2);
         box = unite(box, boxOf(*check));
     }
+    addDayLabels(grid, *number, date, 0.35 * style.size, monthShown);
     // A tile is at least a thumb's width, whatever the number's.
     const double half = std::max(box.width(), 24.0) / 2;
     addControl("day-" + calendar::formatDate(date), {x - half, box.yMin, x + half, box.yMax}, kDayPadding);
+}
+
+// The weekday over a day's number, so the week's climb to Sunday reads along the rows; the month
+// stands before it on the tile where it is named. They take the number's own colour, whatever the
+// number is drawn in. digitsTop is how far above the number's centre its figures begin.
+void MenuSection::addDayLabels(const display::GroupPtr& grid, const display::Text& number,
+                               const calendar::Date& date, double digitsTop, bool monthShown) {
+    const auto& c = number.fillColor();
+    const double size = std::max(kDayLabelMinSize, 0.5 * number.size());
+    const double y = number.y - digitsTop - 0.5 * size - 2;
+    const std::string stamp = calendar::formatDate(date);
+    auto label = [&](const std::string& english, const std::string& name) {
+        auto text = display::newText(grid, globals::translate(english), number.x, y, number.font(), size);
+        text->setFillColor(c.r, c.g, c.b, c.a);
+        text->name = name + "-" + stamp;
+        return text;
+    };
+    auto weekday = label(kWeekdays[static_cast<size_t>(calendar::weekday(date) - 1)], "weekday");
+    if (!monthShown) return;
+    auto month = label(kMonths[static_cast<size_t>(date.month - 1)], "month");
+    // The pair is centred over the number: month, a small gap, weekday.
+    const double gap = 0.3 * size, left = number.x - (month->width + gap + weekday->width) / 2;
+    month->x = left + month->width / 2;
+    weekday->x = left + month->width + gap + weekday->width / 2;
 }
 
 // A caption over two icons, of which only the one of the current state shows.
