@@ -76,10 +76,15 @@ class MenuSection : public display::Group {
     void buildAbout();
     void buildSettings();
     void buildDaily();
-    void addDayTile(const display::GroupPtr& grid, const calendar::Date& date, double x, double y, bool done,
-                    bool monthShown);
-    void addDayLabels(const display::GroupPtr& grid, const display::Text& number, const calendar::Date& date,
-                      double digitsTop, bool monthShown);
+    // The face and sizes of the days' numbers and of their weekday and month labels.
+    struct DayLook {
+        std::string font;
+        double numberSize = 16, labelSize = 10;
+    };
+    void addDayTile(const display::GroupPtr& grid, const DayLook& look, const calendar::Date& date, double x,
+                    double y, bool done, bool monthShown);
+    void addDayLabels(const display::GroupPtr& grid, const DayLook& look, const display::Text& number,
+                      const calendar::Date& date, bool monthShown);
     const fonts::Theme& theme() const;
     display::TextPtr addCaption(const std::string& english, double x, double y, const std::string& style);
     display::ImagePtr addIcon(const display::GroupPtr& group, const utils::Icon& icon, double x, double y,
