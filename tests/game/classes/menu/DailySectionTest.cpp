@@ -20,6 +20,9 @@ using testing_home::HomeOptions;
 using testing_home::HomeWorld;
 
 // The grid's texts by name ("weekday-YYYY-MM-DD", "month-YYYY-MM-DD").
+// The boxes of the grid's labels and checks, which must never touch one another.
+std::vector<display::Bounds> marks(const MenuSection& section);
+
 std::map<std::string, display::TextPtr> dayLabels(const MenuSection& section) {
     std::map<std::string, display::TextPtr> labels;
     for (const auto& element : section.getElements()) {
@@ -46,6 +49,19 @@ display::TextPtr dayNumber(const MenuSection& section, double x, int day) {
 display::Bounds boxOf(const display::DisplayObject& o) {
     const double left = o.x - o.anchorX * o.width, top = o.y - o.anchorY * o.height;
     return {left, top, left + o.width, top + o.height};
+}
+
+std::vector<display::Bounds> marks(const MenuSection& section) {
+    std::vector<display::Bounds> boxes;
+    for (const auto& element : section.getElements()) {
+        if (element->name != "days") continue;
+        for (const auto& child : std::static_pointer_cast<display::Group>(element)->children()) {
+            const auto text = std::dynamic_pointer_cast<display::Text>(child);
+            if ((text && !text->name.empty()) || std::dynamic_pointer_cast<display::Image>(child))
+                boxes.push_back(boxOf(*child));
+        }
+    }
+    return boxes;
 }
 
 TEST(HomeMenuDaily, TheSectionOffersTodayAndTheLast30DaysWithTheSolvedOnesChecked) {
@@ -96,13 +112,18 @@ TEST(HomeMenuDaily, EachDayReadsUnderItsWeekdayWithTheMonthWhereItChanges) {
         const char* month;  // empty where the month is not named
     };
     struct Case {
+        const char* model;
+        int width, height;
         const char* language;
         calendar::Date today;
         size_t days, months;  // labels of each kind in the grid
         std::vector<Label> labels;
     };
     const std::vector<Case> cases{
-        {"en",
+        {"iPhone",
+         750,
+         1334,
+         "en",
          {2027, 3, 2},
          30,
          2,
@@ -111,7 +132,10 @@ TEST(HomeMenuDaily, EachDayReadsUnderItsWeekdayWithTheMonthWhereItChanges) {
           {"2027-02-28", "sun", "feb"},
           {"2027-02-01", "mon", ""}}},
         // Across the turn of the year.
-        {"de",
+        {"iPhone",
+         750,
+         1334,
+         "de",
          {2027, 1, 4},
          30,
          2,
@@ -119,15 +143,48 @@ TEST(HomeMenuDaily, EachDayReadsUnderItsWeekdayWithTheMonthWhereItChanges) {
           {"2027-01-01", "Fr", ""},
           {"2026-12-31", "Do", "Dez."},
           {"2026-12-06", "So", ""}}},
-        {"ru", {2027, 1, 4}, 30, 2, {{"2027-01-04", "пн", "янв."}, {"2026-12-31", "чт", "дек."}}},
+        // A tablet's shorter body, in the longest words.
+        {"iPad",
+         1536,
+         2048,
+         "ru",
+         {2027, 1, 4},
+         30,
+         2,
+         {{"2027-01-04", "пн", "янв."}, {"2026-12-31", "чт", "дек."}}},
         // The calendar's first days: a shorter list, one month.
-        {"en", {1970, 1, 5}, 5, 1, {{"1970-01-05", "mon", "jan"}, {"1970-01-01", "thu", ""}}},
-        {"ja", {1970, 1, 5}, 5, 1, {{"1970-01-05", "月", "1月"}, {"1970-01-01", "木", ""}}},
+        {"iPad",
+         1536,
+         2048,
+         "en",
+         {1970, 1, 5},
+         5,
+         1,
+         {{"1970-01-05", "mon", "jan"}, {"1970-01-01", "thu", ""}}},
+        {"iPhone",
+         1125,
+         2436,
+         "ja",
+         {1970, 1, 5},
+         5,
+         1,
+         {{"1970-01-05", "月", "1月"}, {"1970-01-01", "木", ""}}},
     };
     for (const auto& c : cases) {
-        const std::string where = std::string(c.language) + " " + calendar::formatDate(c.today);
-        HomeWorld w(
-            {.language = c.language, .year = c.today.year, .month = c.today.month, .day = c.today.day});
+        const std::string where =
+            std::string(c.model) + " " + c.language + " " + calendar::formatDate(c.today);
+        HomeWorld w({.model = c.model,
+                     .pixelWidth = c.width,
+                     .pixelHeight = c.height,
+                     .language = c.language,
+                     .year = c.today.year,
+                     .month = c.today.month,
+                     .day = c.today.day});
+        // Solved days carry checks under their numbers, and the streak stands over the list.
+        for (int k = 0; k < 5; ++k) {
+            const auto day = calendar::addDays(c.today, -k);
+            ASSERT_TRUE(dailydata::complete(day, day, true));
+        }
         w.revealed();
         w.openSection("daily");
         const auto& section = w.menu()->getSection();
@@ -157,14 +214,14 @@ TEST(HomeMenuDaily, EachDayReadsUnderItsWeekdayWithTheMonthWhereItChanges) {
             EXPECT_EQ(month->second->text(), l.month) << where << " " << l.date;
             EXPECT_LT(boxOf(*month->second).xMax, boxOf(*weekday->second).xMin) << where << " " << l.date;
         }
-        // No two labels touch, however long a language's words.
-        std::vector<display::Bounds> boxes;
-        for (const auto& [name, text] : labels) boxes.push_back(boxOf(*text));
+        // No two labels or checks touch, however long a language's words or short the screen.
+        const auto boxes = marks(*section);
+        EXPECT_EQ(boxes.size(), c.days + c.months + 5) << where;
         for (size_t a = 0; a < boxes.size(); ++a)
             for (size_t b = a + 1; b < boxes.size(); ++b)
                 EXPECT_FALSE(boxes[a].xMin < boxes[b].xMax && boxes[b].xMin < boxes[a].xMax &&
                              boxes[a].yMin < boxes[b].yMax && boxes[b].yMin < boxes[a].yMax)
-                    << where << ": labels " << a << " and " << b << " overlap";
+                    << where << ": marks " << a << " and " << b << " overlap";
     }
 }
 
