@@ -111,71 +111,40 @@ TEST(HomeMenuDaily, EachDayReadsUnderItsWeekdayWithTheMonthWhereItChanges) {
         const char* weekday;
         const char* month;  // empty where the month is not named
     };
-    struct Case {
+    struct Screen {
         const char* model;
         int width, height;
+    };
+    const Screen phone{"iPhone", 750, 1334}, tall{"iPhone", 1125, 2436}, tablet{"iPad", 1536, 2048};
+    struct Case {
+        Screen screen;
         const char* language;
         calendar::Date today;
         size_t days, months;  // labels of each kind in the grid
         std::vector<Label> labels;
     };
+    // clang-format off
     const std::vector<Case> cases{
-        {"iPhone",
-         750,
-         1334,
-         "en",
-         {2027, 3, 2},
-         30,
-         2,
-         {{"2027-03-02", "tue", "mar"},
-          {"2027-03-01", "mon", ""},
-          {"2027-02-28", "sun", "feb"},
+        {phone, "en", {2027, 3, 2}, 30, 2,
+         {{"2027-03-02", "tue", "mar"}, {"2027-03-01", "mon", ""}, {"2027-02-28", "sun", "feb"},
           {"2027-02-01", "mon", ""}}},
-        // Across the turn of the year.
-        {"iPhone",
-         750,
-         1334,
-         "de",
-         {2027, 1, 4},
-         30,
-         2,
-         {{"2027-01-04", "Mo", "Jan."},
-          {"2027-01-01", "Fr", ""},
-          {"2026-12-31", "Do", "Dez."},
+        // Across the turn of the year, and on a tablet's shorter body.
+        {phone, "de", {2027, 1, 4}, 30, 2,
+         {{"2027-01-04", "Mo", "Jan."}, {"2027-01-01", "Fr", ""}, {"2026-12-31", "Do", "Dez."},
           {"2026-12-06", "So", ""}}},
-        // A tablet's shorter body, in the longest words.
-        {"iPad",
-         1536,
-         2048,
-         "ru",
-         {2027, 1, 4},
-         30,
-         2,
-         {{"2027-01-04", "пн", "янв."}, {"2026-12-31", "чт", "дек."}}},
+        {tablet, "en", {2027, 1, 4}, 30, 2, {{"2027-01-04", "mon", "jan"}, {"2026-12-31", "thu", "dec"}}},
+        {tablet, "ru", {2027, 1, 4}, 30, 2, {{"2027-01-04", "пн", "янв."}, {"2026-12-31", "чт", "дек."}}},
         // The calendar's first days: a shorter list, one month.
-        {"iPad",
-         1536,
-         2048,
-         "en",
-         {1970, 1, 5},
-         5,
-         1,
-         {{"1970-01-05", "mon", "jan"}, {"1970-01-01", "thu", ""}}},
-        {"iPhone",
-         1125,
-         2436,
-         "ja",
-         {1970, 1, 5},
-         5,
-         1,
-         {{"1970-01-05", "月", "1月"}, {"1970-01-01", "木", ""}}},
+        {phone, "en", {1970, 1, 5}, 5, 1, {{"1970-01-05", "mon", "jan"}, {"1970-01-01", "thu", ""}}},
+        {tall, "ja", {1970, 1, 5}, 5, 1, {{"1970-01-05", "月", "1月"}, {"1970-01-01", "木", ""}}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const std::string where =
-            std::string(c.model) + " " + c.language + " " + calendar::formatDate(c.today);
-        HomeWorld w({.model = c.model,
-                     .pixelWidth = c.width,
-                     .pixelHeight = c.height,
+            std::string(c.screen.model) + " " + c.language + " " + calendar::formatDate(c.today);
+        HomeWorld w({.model = c.screen.model,
+                     .pixelWidth = c.screen.width,
+                     .pixelHeight = c.screen.height,
                      .language = c.language,
                      .year = c.today.year,
                      .month = c.today.month,
