@@ -112,8 +112,11 @@ TEST_P(DailyScript, TodaysLevelFromTheHomeMenuSolvedByItsOwnMovesStartsAStreak) 
     std::ostringstream s;
     s << "wait 6200\nexpect-scene splash\ntap " << p.centre() << "\nwait 13000\nexpect-scene home\n"
       << "shot " << (shots / "1-home.png").string() << "\n"
-      << "tap " << p.daily() << "\nwait 2500\n"
-      << text("today") << text("the last 30 days") << "shot " << (shots / "2-section.png").string() << "\n"
+      << "tap " << p.daily()
+      << "\nwait 2500\n"
+      // Today is a Wednesday of December: its tile names both.
+      << text("today") << text("the last 30 days") << text("dec") << text("wed") << "shot "
+      << (shots / "2-section.png").string() << "\n"
       << "tap " << p.today(showcaseRows)
       << "\nwait 5500\nexpect-scene level\n"
       // A new player meets the hint tutorial here, as on any level: two pages, then a hint to tap.

@@ -1,8 +1,8 @@
 // Every kind of screen a player meets, in every language, through the real executable: the
-// opening scenes, the home menu with about, settings, the reset question and the leaderboards,
-// the chapter selector open and locked, the first-play tutorial step by step with the palette
-// held, a level and its paused and completion pages, the restart scene between levels, the hint
-// tutorial, a refused undo, the moment of the rating prompt, and the holiday chapter under the
+// opening scenes, the home menu with about, the daily section, settings, the reset question and
+// the leaderboards, the chapter selector open and locked, the first-play tutorial step by step with
+// the palette held, a level and its paused and completion pages, the restart scene between levels,
+// the hint tutorial, a refused undo, the moment of the rating prompt, and the holiday chapter under the
 // snow. Each step is checked by scene (and in English by its text) and shot at the device's
 // pixels; TESSIVA_SHOTS_DIR=DIR keeps the shots there, one folder per language and screen.
 #include <gtest/gtest.h>
@@ -63,6 +63,13 @@ void opening(Tour& t) {
     t.tap(p.centre()).scene("definition").wait(5000).shot("03-definition");
     t.wait(8000).scene("home").wait(1000).shot("04-home");
     t.tap(p.at(p.about)).wait(2500).shot("05-about").tap(p.at(p.sectionClose)).wait(1500);
+    // On a tablet the home row answers again only some 2 s after this section closes.
+    t.tap(p.at(p.daily))
+        .wait(2500)
+        .text("the last 30 days")
+        .shot("05b-daily")
+        .tap(p.at(p.sectionClose))
+        .wait(3000);
     t.tap(p.at(p.settings)).wait(2500).text("reset game").shot("06-settings");
     // The question is the system's own dialog over the section; "No" keeps everything.
     t.line("answer 1")

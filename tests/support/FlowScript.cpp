@@ -50,6 +50,7 @@ Places::Places(const Screen& s, int) {
     home.revealed();
     about = pointOf(home.centreOf("about"));
     leaderboards = pointOf(home.centreOf("leaderboards"));
+    daily = pointOf(home.centreOf("daily"));
     settings = pointOf(home.centreOf("settings"));
     home.openSection("settings");
     reset = pointOf(home.centreOf("reset"));

@@ -35,7 +35,8 @@ struct Places {
     double musicOffset = 0;
     // The home menu's small controls and the settings section's reset, feedback and volume
     // controls, read from a built menu.
-    std::pair<double, double> about, leaderboards, settings, reset, feedback, sectionClose, music, effects;
+    std::pair<double, double> about, leaderboards, daily, settings, reset, feedback, sectionClose, music,
+        effects;
     // The chapter selector's leaderboards control, under the band.
     std::pair<double, double> selectorBoards;
 

@@ -2,7 +2,8 @@
 // The content of one of the home menu's sections, laid over the arrangement's menu layout: the
 // about section (the maker, our other games, the music's artist with its store and stream links)
 // or the settings section (music and effects volume, feedback, the tutorial, reset, clear marks), or
-// the daily section (today's level, the streak, and the last 30 days to choose from, today first).
+// the daily section (today's level, the streak, and the last 30 days to choose from, today first,
+// each under its weekday and the month named where it changes).
 // It draws and fades; the home menu listens to its controls and acts.
 //   auto section = MenuSection::create({.parent = layer, .kind = MenuSection::Kind::Settings,
 //                                       .accent = accent, .rowCount = 5});
@@ -75,7 +76,15 @@ class MenuSection : public display::Group {
     void buildAbout();
     void buildSettings();
     void buildDaily();
-    void addDayTile(const display::GroupPtr& grid, const calendar::Date& date, double x, double y, bool done);
+    // The face and sizes of the days' numbers and of their weekday and month labels.
+    struct DayLook {
+        std::string font;
+        double numberSize = 16, labelSize = 10;
+    };
+    void addDayTile(const display::GroupPtr& grid, const DayLook& look, const calendar::Date& date, double x,
+                    double y, bool done, bool monthShown);
+    void addDayLabels(const display::GroupPtr& grid, const DayLook& look, const display::Text& number,
+                      const calendar::Date& date, bool monthShown);
     const fonts::Theme& theme() const;
     display::TextPtr addCaption(const std::string& english, double x, double y, const std::string& style);
     display::ImagePtr addIcon(const display::GroupPtr& group, const utils::Icon& icon, double x, double y,
