@@ -373,7 +373,10 @@ std::vector<headless::Command> commands() {
     contrast.run = [](headless::Session& session, const std::string& rest) -> std::string {
         auto space = rest.find_first_of(" \t");
         const std::string file = rest.substr(0, space);
-        const std::string label = rest.substr(rest.find_first_not_of(" \t", space));
+        std::string label = rest.substr(rest.find_first_not_of(" \t", space));
+        // "@showcase" in a label stands for the home menu's showcase on show.
+        if (auto at = label.find("@showcase"); at != std::string::npos)
+            label.replace(at, 9, contrast_marks::topmostNamed("showcase "));
         std::ofstream out(file, std::ios::app);
         if (!out) return "cannot append to " + file;
         for (const auto& mark : contrast_marks::measure([&] { return session.draw(); }))

@@ -152,6 +152,10 @@ class Menu : public display::Group, public ArrangementManager {
 
     // Icons.
     void colorize(const colors::RGB& accent);
+    // The colours of the blocks a control's icon stands on.
+    std::vector<colors::RGB> coloursUnder(const Control& c) const;
+    // The showcase's accent as it reads over a section's body.
+    colors::RGB getSectionAccent() const;
     void colorize() { colorize(getShowcase().accent()); }
     void insertIconOverlay(Control& c, bool immediate);
     void forceIconOverlay(Control& c);

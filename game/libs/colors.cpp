@@ -110,18 +110,33 @@ double contrastRatio(const RGB& a, const RGB& b) {
 }
 
 RGB withContrast(const RGB& mark, const RGB& background, double ratio) {
-    if (contrastRatio(mark, background) >= ratio) return mark;
+    return withContrast(mark, std::vector<RGB>{background}, ratio);
+}
+
+RGB withContrast(const RGB& mark, const std::vector<RGB>& backgrounds, double ratio) {
+    auto least = [&](const RGB& c) {
+        double worst = 21;
+        for (const auto& b : backgrounds) worst = std::min(worst, contrastRatio(c, b));
+        return worst;
+    };
+    if (backgrounds.empty() || least(mark) >= ratio) return mark;
     const auto lab = colordifference::rgbToLab(mark.r, mark.g, mark.b);
-    // Luminance rises with L*, so each way has one nearest lightness that reaches the ratio.
+    // Over one ground luminance rises with L*, so each way has one nearest lightness that
+    // reaches the ratio; over several, the first lightness of that way where all of them do.
     auto nearest = [&](double far, RGB& found) {
-        if (contrastRatio(atLightness(far, lab.a, lab.b), background) < ratio) return false;
-        double near = lab.L;
-        for (int step = 0; step < 40; ++step) {
-            const double mid = (near + far) / 2;
-            (contrastRatio(atLightness(mid, lab.a, lab.b), background) >= ratio ? far : near) = mid;
+        constexpr int kSteps = 200;
+        for (int step = 1; step <= kSteps; ++step) {
+            const double l = lab.L + (far - lab.L) * step / kSteps;
+            if (least(atLightness(l, lab.a, lab.b)) < ratio) continue;
+            double near = lab.L + (far - lab.L) * (step - 1) / kSteps, reach = l;
+            for (int k = 0; k < 30; ++k) {
+                const double mid = (near + reach) / 2;
+                (least(atLightness(mid, lab.a, lab.b)) >= ratio ? reach : near) = mid;
+            }
+            found = atLightness(reach, lab.a, lab.b);
+            return true;
         }
-        found = atLightness(far, lab.a, lab.b);
-        return true;
+        return false;
     };
     RGB darker, lighter;
     const bool dark = nearest(0, darker), light = nearest(100, lighter);
@@ -133,7 +148,7 @@ RGB withContrast(const RGB& mark, const RGB& background, double ratio) {
     if (dark) return darker;
     if (light) return lighter;
     const RGB black{0, 0, 0}, white{1, 1, 1};
-    return contrastRatio(black, background) >= contrastRatio(white, background) ? black : white;
+    return least(black) >= least(white) ? black : white;
 }
 
 }  // namespace colors

@@ -65,14 +65,30 @@ colors::RGB pixelAt(const display::RgbaPixels& p, int x, int y) {
     return {px[0] / 255.0, px[1] / 255.0, px[2] / 255.0};
 }
 
+// Whether any pixel of the box differs between the screen with its marks and without.
+bool showsIn(const std::vector<std::uint8_t>& shown, const display::RgbaPixels& bare, int left, int top,
+             int right, int bottom) {
+    const auto* without = static_cast<const std::uint8_t*>(bare.pixels);
+    for (int y = top; y < bottom; ++y) {
+        const size_t row = static_cast<size_t>(y) * bare.pitch;
+        for (int x = left * 4; x < right * 4; ++x)
+            if (shown[row + x] != without[row + x]) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::vector<Mark> measure(const std::function<display::RgbaPixels()>& draw) {
     std::vector<Found> found;
     std::vector<display::ObjectPtr> snow;
     collect(display::stage(), 1, found, snow);
-    for (const auto& f : found) f.object->isVisible = false;
     for (const auto& s : snow) s->isVisible = false;
+    // The screen as drawn, to leave out marks that something opaque covers.
+    const auto drawn = draw();
+    const auto* first = static_cast<const std::uint8_t*>(drawn.pixels);
+    const std::vector<std::uint8_t> shown(first, first + static_cast<size_t>(drawn.pitch) * drawn.height);
+    for (const auto& f : found) f.object->isVisible = false;
     const auto pixels = draw();
     const auto box = display::letterbox({pixels.width, pixels.height});
 
@@ -87,6 +103,7 @@ std::vector<Mark> measure(const std::function<display::RgbaPixels()>& draw) {
         const int right = std::min(pixels.width, static_cast<int>(std::ceil(x1)));
         const int bottom = std::min(pixels.height, static_cast<int>(std::ceil(y1)));
         if (right <= left || bottom <= top) continue;  // off the screen
+        if (!showsIn(shown, pixels, left, top, right, bottom)) continue;
 
         Mark mark;
         mark.name = f.name;
@@ -115,6 +132,21 @@ std::vector<Mark> measure(const std::function<display::RgbaPixels()>& draw) {
     for (const auto& f : found) f.object->isVisible = true;
     for (const auto& s : snow) s->isVisible = true;
     return marks;
+}
+
+namespace {
+void findNamed(const display::ObjectPtr& object, const std::string& prefix, std::string& found) {
+    if (!object->isVisible || object->alpha <= 0) return;
+    if (object->name.rfind(prefix, 0) == 0) found = object->name;
+    if (auto group = object->as<display::Group>())
+        for (const auto& child : group->children()) findNamed(child, prefix, found);
+}
+}  // namespace
+
+std::string topmostNamed(const std::string& prefix) {
+    std::string found;
+    findNamed(display::stage(), prefix, found);
+    return found;
 }
 
 std::string hex(const colors::RGB& colour) {

@@ -23,6 +23,9 @@ struct Mark {
 // Draws once with the marks hidden; every object's visibility is back as it was afterwards.
 std::vector<Mark> measure(const std::function<display::RgbaPixels()>& draw);
 
+// The name of the topmost shown group whose name begins with `prefix`, or empty.
+std::string topmostNamed(const std::string& prefix);
+
 // One tab-separated line of a mark, the screen's label first.
 std::string describe(const std::string& label, const Mark& mark);
 
