@@ -298,7 +298,7 @@ TEST_F(Startup, ResetGameAnsweredThroughTheAlert) {
 TEST_F(Startup, ExpectSettingCommand) {
     launchOn(2026, 6, 15);
     auto commands = startup::commands();
-    ASSERT_EQ(commands.size(), 1u);
+    ASSERT_EQ(commands.size(), 2u);
     const auto& expect = commands[0];
     EXPECT_EQ(expect.name, "expect-setting");
     const std::pair<const char*, bool> wellFormed[] = {
