@@ -137,7 +137,9 @@ std::vector<Mark> measure(const std::function<display::RgbaPixels()>& draw) {
 namespace {
 void findNamed(const display::ObjectPtr& object, const std::string& prefix, std::string& found) {
     if (!object->isVisible || object->alpha <= 0) return;
-    if (object->name.rfind(prefix, 0) == 0) found = object->name;
+    // Two at once (one fading over the other) read "showcase 3+4", the top one last.
+    if (object->name.rfind(prefix, 0) == 0)
+        found = found.empty() ? object->name : found + "+" + object->name.substr(prefix.size());
     if (auto group = object->as<display::Group>())
         for (const auto& child : group->children()) findNamed(child, prefix, found);
 }

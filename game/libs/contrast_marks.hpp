@@ -23,7 +23,8 @@ struct Mark {
 // Draws once with the marks hidden; every object's visibility is back as it was afterwards.
 std::vector<Mark> measure(const std::function<display::RgbaPixels()>& draw);
 
-// The name of the topmost shown group whose name begins with `prefix`, or empty.
+// The name of the shown group whose name begins with `prefix` ("showcase 3"), or empty; while
+// two are shown, both in drawing order ("showcase 4+3").
 std::string topmostNamed(const std::string& prefix);
 
 // One tab-separated line of a mark, the screen's label first.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -112,8 +113,9 @@ struct Sitting {
 
 // From the splash to the home menu on its first showcase, then either its sections or
 // `showcases` more showcases one palette cue (7 s) apart.
-std::string homeScript(Measures m, const Places& p, int showcases, bool sections) {
-    m.wait(6200).tap(p.centre()).wait(14000).measure("home @showcase");
+std::string homeScript(Measures m, const Places& p, int showcases, bool sections, bool season = false) {
+    const std::string home = season ? "home in season @showcase" : "home @showcase";
+    m.wait(6200).tap(p.centre()).wait(14000).measure(home);
     if (sections) {
         m.tap(p.at(p.about))
             .wait(2500)
@@ -127,9 +129,9 @@ std::string homeScript(Measures m, const Places& p, int showcases, bool sections
         m.measure("daily section @showcase").tap(p.at(p.sectionClose)).wait(1500);
         return m.script();
     }
-    // The showcase changes on a cue every 7 s, cross-fading over 2 s: measured only at rest.
-    m.wait(kCue / 2);
-    for (int k = 1; k < showcases; ++k) m.wait(kCue).measure("home @showcase");
+    // The showcase changes on a cue about every 7 s, its icons cross-fading: measured four times a
+    // cue, and only the screens at rest are kept (see atRest).
+    for (int k = 0; k < 4 * showcases; ++k) m.wait(kCue / 4).measure(home);
     return m.script();
 }
 
@@ -174,6 +176,21 @@ bool onTheBoard(const Mark& m) {
     return shadow || m.name.rfind("block ", 0) == 0;
 }
 
+// Leaves out the home screens caught in a change of showcase: two showcases shown ("showcase 4+3")
+// or an icon cross-fading (two copies of a control stand there).
+std::vector<Mark> atRest(const std::vector<Mark>& marks) {
+    std::map<std::string, std::set<std::string>> names;
+    std::set<std::string> fading;
+    for (const auto& m : marks)
+        if (m.screen.rfind("home ", 0) == 0 &&
+            (m.screen.find('+') != std::string::npos || !names[m.shot].insert(m.name).second))
+            fading.insert(m.shot);
+    std::vector<Mark> kept;
+    for (const auto& m : marks)
+        if (!fading.count(m.shot)) kept.push_back(m);
+    return kept;
+}
+
 std::vector<Mark> below(const std::vector<Mark>& marks) {
     std::vector<Mark> low;
     for (const auto& m : marks)
@@ -215,9 +232,8 @@ void drawSheet(const std::vector<Mark>& worst, const fs::path& folder, const fs:
 void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const fs::path& report) {
     std::map<std::string, std::vector<const Mark*>> kinds;
     for (const auto& m : marks)
-        kinds[m.screen.substr(0, m.screen.find(" @") == std::string::npos
-                                     ? m.screen.find_first_of("0123456789")
-                                     : m.screen.find(" @"))]
+        kinds[(onTheBoard(m) ? "(not held to the goal) board marks and shadows on the " : "") +
+              m.screen.substr(0, m.screen.find_first_of("0123456789"))]
             .push_back(&m);
     std::ofstream out(report);
     out << "| screens | marks measured | least contrast | marks under 3:1 |\n|---|---|---|---|\n";
@@ -234,6 +250,11 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
     }
     auto sorted = marks;
     std::erase_if(sorted, onTheBoard);
+    // The same mark on the same colours in several languages is listed once.
+    std::set<std::string> seen;
+    std::erase_if(sorted, [&](const Mark& m) {
+        return !seen.insert(m.screen + m.name + m.colour + m.background).second;
+    });
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Mark& a, const Mark& b) { return a.ratio < b.ratio; });
     sorted.resize(std::min<size_t>(sorted.size(), 20));
@@ -256,16 +277,18 @@ TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
         play(folder.path(), summer, "home", homeScript(Measures(folder.path(), "home"), p, 3, false)));
     ASSERT_TRUE(
         play(folder.path(), summer, "sections", homeScript(Measures(folder.path(), "sections"), p, 1, true)));
-    ASSERT_TRUE(
-        play(folder.path(), winter, "holiday", homeScript(Measures(folder.path(), "holiday"), p, 3, false)));
+    ASSERT_TRUE(play(folder.path(), winter, "holiday",
+                     homeScript(Measures(folder.path(), "holiday"), p, 3, false, true)));
     ASSERT_TRUE(
         play(folder.path(), summer, "selector", selectorScript(Measures(folder.path(), "selector"), p, 3)));
     ASSERT_TRUE(
         play(folder.path(), summer, "pages", pagesScript(Measures(folder.path(), "pages"), p, {{2, 1}})));
-    const auto marks = readMarks(folder.path() / "marks.tsv");
+    const auto marks = atRest(readMarks(folder.path() / "marks.tsv"));
     // every kind of screen was measured
-    for (const char* kind : {"home showcase 1", "about section", "settings section", "daily section",
-                             "selector chapter 3", "paused page 2/1", "completion page 2/1"})
+    for (const char* kind :
+         {"home showcase 1", "home showcase 2", "home showcase 3", "home in season showcase 1",
+          "home in season showcase 3", "about section", "settings section", "daily section",
+          "selector chapter 3", "paused page 2/1", "completion page 2/1"})
         EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
             return m.screen.rfind(kind, 0) == 0;
         })) << kind;
@@ -289,8 +312,8 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
         const std::string l = language;
         const Sitting summer{.language = l}, winter{.language = l, .date = "2026-12-23"};
         EXPECT_TRUE(play(folder, summer, "home", homeScript(Measures(folder, l + "-home"), p, 13, false)));
-        EXPECT_TRUE(
-            play(folder, winter, "holiday", homeScript(Measures(folder, l + "-holiday"), p, 20, false)));
+        EXPECT_TRUE(play(folder, winter, "holiday",
+                         homeScript(Measures(folder, l + "-holiday"), p, 20, false, true)));
         EXPECT_TRUE(
             play(folder, summer, "sections", homeScript(Measures(folder, l + "-sections"), p, 1, true)));
         EXPECT_TRUE(play(folder, winter, "sections",
@@ -303,7 +326,7 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
             if (l == "en" || level.second % 10 == 1) sample.push_back(level);
         EXPECT_TRUE(play(folder, winter, "pages", pagesScript(Measures(folder, l + "-pages"), p, sample)));
     }
-    const auto marks = readMarks(folder / "marks.tsv");
+    const auto marks = atRest(readMarks(folder / "marks.tsv"));
     writeReport(marks, folder, folder / "contrast.md");
     std::cout << std::ifstream(folder / "contrast.md").rdbuf() << std::endl;
     EXPECT_EQ(below(marks).size(), 0u) << "marks under 3:1; see " << (folder / "contrast.md");
