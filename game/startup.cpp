@@ -368,12 +368,16 @@ std::vector<headless::Command> commands() {
     contrast.synopsis = "contrast FILE LABEL";
     contrast.check = [](const std::string& rest) -> std::string {
         auto space = rest.find_first_of(" \t");
-        return space == std::string::npos ? "needs a file name and a label" : "";
+        const bool both =
+            space != std::string::npos && rest.find_first_not_of(" \t", space) != std::string::npos;
+        return both ? "" : "needs a file name and a label";
     };
     contrast.run = [](headless::Session& session, const std::string& rest) -> std::string {
         auto space = rest.find_first_of(" \t");
         const std::string file = rest.substr(0, space);
-        std::string label = rest.substr(rest.find_first_not_of(" \t", space));
+        const auto from = rest.find_first_not_of(" \t", space);
+        if (space == std::string::npos || from == std::string::npos) return "needs a file name and a label";
+        std::string label = rest.substr(from);
         // "@showcase" in a label stands for the home menu's showcase on show.
         if (auto at = label.find("@showcase"); at != std::string::npos)
             label.replace(at, 9, contrast_marks::topmostNamed("showcase "));

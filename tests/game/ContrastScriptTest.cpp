@@ -32,7 +32,11 @@ using testsupport::Screen;
 namespace {
 
 constexpr double kLeast = 3.0;
-constexpr int kCue = 7000;  // the home track's palette cue
+constexpr int kCue = 7000;
+// A player who has seen the first-play and hint tutorials, so that every level opens on its board.
+constexpr const char* kPastTutorials =
+    R"({"initialized": true, "onboarded": true, "hintInstructionsShown": true, "introShown": true,
+        "holidayInitiated": true})";  // the home track's palette cue
 
 struct Mark {
     std::string shot, screen, name, colour, background;
@@ -95,8 +99,10 @@ struct Sitting {
 };
 
 ::testing::AssertionResult play(const fs::path& folder, const Sitting& run, const std::string& name,
-                                const std::string& script) {
+                                const std::string& script, const std::string& settings = "") {
     testsupport::TempFolder scratch("contrast");
+    fs::create_directories(scratch.path() / "docs");
+    if (!settings.empty()) std::ofstream(scratch.path() / "docs" / "settings.json") << settings;
     const auto file = scratch.file(name + ".txt");
     std::ofstream(file) << script;
     const auto result = testsupport::runProcess(
@@ -146,16 +152,13 @@ std::string selectorScript(Measures m, const Places& p, int chapters) {
     return m.script();
 }
 
-// Each level's paused page, then its completion page once solved by its own moves.
+// Each level's paused page, then its completion page once solved by its own moves, for a player
+// past the tutorials (kPastTutorials).
 std::string pagesScript(Measures m, const Places& p, const std::vector<std::pair<int, int>>& levels) {
     m.wait(6200).tap(p.centre()).wait(14000);
-    bool first = true;
     for (auto [path, level] : levels) {
         const std::string id = std::to_string(path) + "/" + std::to_string(level);
         m.line("open-level " + std::to_string(path) + " " + std::to_string(level)).wait(4500);
-        // The first level a player opens asks about the tutorial first.
-        if (first) m.tap(p.iKnowHowToPlay()).wait(2500);
-        first = false;
         m.tap(p.pause()).wait(3000).measure("paused page " + id).tap(p.closePage()).wait(4300);
         // Closing the page leaves the level: it opens again to be solved.
         m.line("open-level " + std::to_string(path) + " " + std::to_string(level)).wait(4500);
@@ -248,6 +251,18 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
         std::snprintf(ratio, sizeof ratio, "%.2f", least);
         out << "| " << kind << " | " << list.size() << " | " << ratio << ":1 | " << low << " |\n";
     }
+    // A page stands where its play control (resume, next level) was measured; elsewhere a
+    // tutorial or hint callout kept the page from opening, and the screen is counted as missed.
+    for (const char* page : {"paused page", "completion page"}) {
+        std::set<std::string> tried, reached;
+        for (const auto& m : marks) {
+            if (m.screen.rfind(page, 0) != 0) continue;
+            tried.insert(m.shot);
+            if (m.name.rfind("menu: assets/img/home/play.png", 0) == 0) reached.insert(m.shot);
+        }
+        out << "\n" << page << "s reached: " << reached.size() << " of " << tried.size();
+    }
+    out << "\n";
     auto sorted = marks;
     std::erase_if(sorted, onTheBoard);
     // The same mark on the same colours in several languages is listed once.
@@ -281,8 +296,8 @@ TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
                      homeScript(Measures(folder.path(), "holiday"), p, 3, false, true)));
     ASSERT_TRUE(
         play(folder.path(), summer, "selector", selectorScript(Measures(folder.path(), "selector"), p, 3)));
-    ASSERT_TRUE(
-        play(folder.path(), summer, "pages", pagesScript(Measures(folder.path(), "pages"), p, {{2, 1}})));
+    ASSERT_TRUE(play(folder.path(), summer, "pages",
+                     pagesScript(Measures(folder.path(), "pages"), p, {{2, 1}}), kPastTutorials));
     const auto marks = atRest(readMarks(folder.path() / "marks.tsv"));
     // every kind of screen was measured
     for (const char* kind :
@@ -292,6 +307,11 @@ TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
         EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
             return m.screen.rfind(kind, 0) == 0;
         })) << kind;
+    // the pages themselves opened: their play control (resume, next level) was measured
+    for (const char* page : {"paused page 2/1", "completion page 2/1"})
+        EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+            return m.screen == page && m.name.rfind("menu: assets/img/home/play.png", 0) == 0;
+        })) << page;
     EXPECT_EQ(listed(below(marks)), "");
 }
 
@@ -324,7 +344,8 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
         std::vector<std::pair<int, int>> sample;
         for (const auto& level : levels)
             if (l == "en" || level.second % 10 == 1) sample.push_back(level);
-        EXPECT_TRUE(play(folder, winter, "pages", pagesScript(Measures(folder, l + "-pages"), p, sample)));
+        EXPECT_TRUE(play(folder, winter, "pages", pagesScript(Measures(folder, l + "-pages"), p, sample),
+                         kPastTutorials));
     }
     const auto marks = atRest(readMarks(folder / "marks.tsv"));
     writeReport(marks, folder, folder / "contrast.md");
