@@ -258,7 +258,7 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
         for (const auto& m : marks) {
             if (m.screen.rfind(page, 0) != 0) continue;
             tried.insert(m.shot);
-            if (m.name.rfind("menu: assets/img/home/play.png", 0) == 0) reached.insert(m.shot);
+            if (m.name.ends_with("assets/img/home/play.png")) reached.insert(m.shot);
         }
         out << "\n" << page << "s reached: " << reached.size() << " of " << tried.size();
     }
@@ -310,7 +310,7 @@ TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
     // the pages themselves opened: their play control (resume, next level) was measured
     for (const char* page : {"paused page 2/1", "completion page 2/1"})
         EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
-            return m.screen == page && m.name.rfind("menu: assets/img/home/play.png", 0) == 0;
+            return m.screen == page && m.name.ends_with("assets/img/home/play.png");
         })) << page;
     EXPECT_EQ(listed(below(marks)), "");
 }

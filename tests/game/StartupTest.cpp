@@ -327,4 +327,23 @@ TEST_F(Startup, ExpectSettingCommand) {
               "setting lastPathUsed is 2, expected " + nested(64));
 }
 
+TEST_F(Startup, ContrastCommandAppendsALinePerMarkAndRefusesALineWithoutALabel) {
+    launchOn(2026, 6, 15);
+    const auto commands = startup::commands();
+    ASSERT_EQ(commands.size(), 2u);
+    const auto& contrast = commands[1];
+    EXPECT_EQ(contrast.name, "contrast");
+    const std::pair<const char*, bool> wellFormed[] = {
+        {"out.tsv home", true},
+        {"out.tsv home @showcase", true},
+        {"out.tsv", false},
+        {"out.tsv \t ", false},
+        {"", false},
+    };
+    for (auto [rest, good] : wellFormed) EXPECT_EQ(contrast.check(rest).empty(), good) << rest;
+    EXPECT_FALSE(contrast.run(*session, "out.tsv").empty());
+    // A file that cannot be opened fails the line rather than passing it unmeasured.
+    EXPECT_FALSE(contrast.run(*session, "/nonexistent-folder/out.tsv home").empty());
+}
+
 }  // namespace
