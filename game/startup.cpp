@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
+#include "engine/backends/headless/Session.hpp"
 #include "engine/display/Display.hpp"
 #include "engine/native/AlertView.hpp"
 #include "engine/native/Native.hpp"
@@ -19,6 +21,7 @@
 #include "game/libs/calendar.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/colors.hpp"
+#include "game/libs/contrast_marks.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/settings_keys.hpp"
@@ -359,7 +362,32 @@ std::vector<headless::Command> commands() {
         return "setting " + key + " is " + (value ? actual.dump() : "absent") + ", expected " +
                expected.dump();
     };
-    return {expectSetting};
+    // Appends a line for every mark on the stage, against what it stands on, to FILE.
+    headless::Command contrast;
+    contrast.name = "contrast";
+    contrast.synopsis = "contrast FILE LABEL";
+    contrast.check = [](const std::string& rest) -> std::string {
+        auto space = rest.find_first_of(" \t");
+        const bool both =
+            space != std::string::npos && rest.find_first_not_of(" \t", space) != std::string::npos;
+        return both ? "" : "needs a file name and a label";
+    };
+    contrast.run = [](headless::Session& session, const std::string& rest) -> std::string {
+        auto space = rest.find_first_of(" \t");
+        const std::string file = rest.substr(0, space);
+        const auto from = rest.find_first_not_of(" \t", space);
+        if (space == std::string::npos || from == std::string::npos) return "needs a file name and a label";
+        std::string label = rest.substr(from);
+        // "@showcase" in a label stands for the home menu's showcase on show.
+        if (auto at = label.find("@showcase"); at != std::string::npos)
+            label.replace(at, 9, contrast_marks::topmostNamed("showcase "));
+        std::ofstream out(file, std::ios::app);
+        if (!out) return "cannot append to " + file;
+        for (const auto& mark : contrast_marks::measure([&] { return session.draw(); }))
+            out << contrast_marks::describe(label, mark) << "\n";
+        return out ? "" : "cannot write to " + file;
+    };
+    return {expectSetting, contrast};
 }
 
 app::Hooks hooks() {

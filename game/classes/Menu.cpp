@@ -118,6 +118,8 @@ ArrangementPtr Menu::makeArrangement(int index) {
     auto arrangement = Arrangement::create(arrangementLayer_, {.data = std::move(*record), .id = index});
     arrangement->setMgr(std::static_pointer_cast<Menu>(shared_from_this()));
     arrangement->position();
+    // Named for logs and for the contrast measure, which reports the showcase under the marks.
+    arrangement->name = "showcase " + std::to_string(index);
     return arrangement;
 }
 
@@ -234,9 +236,32 @@ bool Menu::isEnabled(const std::string& name) const {
 
 // --- Icons ---
 
+// Each icon keeps the showcase's accent where that reads over the blocks under it, else the
+// nearest lightness of it that does; the close control stands on row 1, the section's header.
 void Menu::colorize(const colors::RGB& accent) {
-    for (auto* c : allControls())
-        if (c->icon) c->icon->setFillColor(accent.r, accent.g, accent.b);
+    for (auto* c : allControls()) {
+        if (!c->icon) continue;
+        const auto ink = colors::withContrast(accent, coloursUnder(*c), colors::kMarkContrastAim);
+        c->icon->setFillColor(ink.r, ink.g, ink.b);
+    }
+}
+
+std::vector<colors::RGB> Menu::coloursUnder(const Control& c) const {
+    if (!arrangement_ || !c.group) return {};
+    if (&c == &close_) return arrangement_->getRowColours(1, 1);
+    // The small controls follow row 2 of whichever showcase is on show (they glide to it).
+    if (&c != &logo_ && &c != &play_) return arrangement_->getRowColours(2, 2);
+    display::Bounds box;
+    c.group->localToContent(-c.image.w / 2.0, -c.image.h / 2.0, box.xMin, box.yMin);
+    c.group->localToContent(c.image.w / 2.0, c.image.h / 2.0, box.xMax, box.yMax);
+    return arrangement_->getColoursUnder(box);
+}
+
+colors::RGB Menu::getSectionAccent() const {
+    const auto accent = getShowcase().accent();
+    if (!arrangement_) return accent;
+    // A section stands on the menu layout's body, the second row.
+    return colors::withContrast(accent, arrangement_->getRowColours(2, 2), colors::kMarkContrastAim);
 }
 
 void Menu::insertIconOverlay(Control& c, bool immediate) {
@@ -523,7 +548,7 @@ void Menu::open(MenuSection::Kind kind) {
     addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     section_ = MenuSection::create({.parent = sectionLayer_,
                                     .kind = kind,
-                                    .accent = getShowcase().accent(),
+                                    .accent = getSectionAccent(),
                                     .rowCount = arrangement_ ? arrangement_->getRowCount() : 5});
     listenToSection();
     section_->reveal();

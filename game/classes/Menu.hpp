@@ -129,6 +129,8 @@ class Menu : public display::Group, public ArrangementManager {
 
     // "about", "leaderboards", "achievements" (Android only), "daily", "settings", "play", "close", "logo".
     const Control* getControl(const std::string& name) const;
+    // The colours of the showcase's blocks a control's icon stands on.
+    std::vector<colors::RGB> coloursUnder(const Control& c) const;
     // The home controls in their row order, then play.
     std::vector<const Control*> getHomeControls() const;
     // Whether a control answers touches.
@@ -152,6 +154,8 @@ class Menu : public display::Group, public ArrangementManager {
 
     // Icons.
     void colorize(const colors::RGB& accent);
+    // The showcase's accent as it reads over a section's body.
+    colors::RGB getSectionAccent() const;
     void colorize() { colorize(getShowcase().accent()); }
     void insertIconOverlay(Control& c, bool immediate);
     void forceIconOverlay(Control& c);

@@ -106,6 +106,16 @@ colors::RGB Paths::accent() const {
     return {showcase.r / 255.0, showcase.g / 255.0, showcase.b / 255.0};
 }
 
+// The path layout: row 1 is the header (close), row 2 holds the title and series, row 3 is the
+// band of levels (numbers, lock), rows 4 on hold the dots and the leaderboards control.
+colors::RGB Paths::accentOver(const colors::RGB& colour, int firstRow, int lastRow) const {
+    const size_t at = static_cast<size_t>(currentID_ - 1);
+    const auto* arrangement = at < arrangements_.size() ? arrangements_[at].get() : nullptr;
+    if (!arrangement) return colour;
+    return colors::withContrast(colour, arrangement->getRowColours(firstRow, lastRow),
+                                colors::kMarkContrastAim);
+}
+
 HomeHost* Paths::host() const {
     return dynamic_cast<HomeHost*>(composer::sceneOf(this));
 }
@@ -250,8 +260,8 @@ void Paths::update(bool open) {
     const auto colour = accent();
     updateTexts(colour);
     const auto controls = pathName(currentID_) == "holiday" ? kHolidayControls : colour;
-    updateDots(controls);
-    close_.icon = replaceIcon(close_, kClose, controls, 1250);
+    updateDots(accentOver(controls, 4, 99));
+    close_.icon = replaceIcon(close_, kClose, accentOver(controls, 1, 1), 1250);
 }
 
 void Paths::dropOutgoing() {
@@ -300,7 +310,8 @@ void Paths::updateTexts(const colors::RGB& colour) {
                                 style.size);
         utils::setAnchorBottomCenter(text);
         fitWidth(*text, display::contentWidth() - 2 * kTextMargin);
-        text->setFillColor(colour.r, colour.g, colour.b);
+        const auto ink = accentOver(colour, 2, 2);
+        text->setFillColor(ink.r, ink.g, ink.b);
         text->alpha = 0;
         addTween(text, {.alpha = 1, .time = 1250, .easing = easing::outQuad});
     };
@@ -309,7 +320,7 @@ void Paths::updateTexts(const colors::RGB& colour) {
     place(titleGroup_, title_, "    " + name + "    ", titleTheme, titleTheme.texts.at("title"));
     const auto& seriesTheme = fonts::getThemes().at(name);
     place(seriesGroup_, series_, seriesText(), seriesTheme, seriesTheme.texts.at("series"));
-    leaderboards_.icon = replaceIcon(leaderboards_, kLeaderboards, colour, 750);
+    leaderboards_.icon = replaceIcon(leaderboards_, kLeaderboards, accentOver(colour, 4, 99), 750);
 }
 
 void Paths::updateDots(const colors::RGB& colour) {
@@ -349,7 +360,7 @@ void Paths::updateSelector(bool open) {
         items_.back()->removeSelf();
         items_.pop_back();
     }
-    const auto colour = accent();
+    const auto colour = accentOver(accent(), 3, 3);
     for (auto& item : items_) {
         item->update();
         item->colorize(colour.r, colour.g, colour.b);
@@ -588,7 +599,7 @@ void Paths::lockPath() {
     });
     auto icon = display::newImage(lock_, kLock.path, kLock.w, kLock.h);
     icon->x = width / 2;
-    const auto colour = accent();
+    const auto colour = accentOver(accent(), 3, 3);
     icon->setFillColor(colour.r, colour.g, colour.b);
     lock_->alpha = 0;
     lockTween_ = transition::to(lock_, {.alpha = 1, .time = 1500, .easing = easing::outCubic});

@@ -159,6 +159,8 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     HomeHost* host() const;
     std::string pathName(int pathid) const;
     colors::RGB accent() const;
+    // The colour as it reads over the chapter's rows first to last.
+    colors::RGB accentOver(const colors::RGB& colour, int firstRow, int lastRow) const;
 
     void addTimer(double ms, std::function<void(Paths&)> step);
     transition::TweenHandle addTween(const display::ObjectPtr& object, transition::Params params);

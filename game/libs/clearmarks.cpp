@@ -20,10 +20,6 @@ std::map<int, std::function<void()>>& listeners() {
     return list;
 }
 
-double linear(double channel) {
-    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-}
-
 }  // namespace
 
 bool isOn() {
@@ -51,12 +47,11 @@ void unsubscribe(int id) {
 }
 
 double relativeLuminance(const colors::RGB& rgb) {
-    return 0.2126 * linear(rgb.r) + 0.7152 * linear(rgb.g) + 0.0722 * linear(rgb.b);
+    return colors::relativeLuminance(rgb);
 }
 
 double contrastRatio(const colors::RGB& a, const colors::RGB& b) {
-    const double la = relativeLuminance(a), lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return colors::contrastRatio(a, b);
 }
 
 double worstContrast(const colors::RGB& ink, double hue, double saturation, double lightness, bool pastel,
@@ -65,7 +60,7 @@ double worstContrast(const colors::RGB& ink, double hue, double saturation, doub
     for (int k = 0; k <= kDriftSamples; ++k) {
         const double angle = hue - drift + 2 * drift * k / kDriftSamples;
         const auto rgb = colors::hslToRGB(colors::clampHue(angle), saturation, lightness, pastel);
-        worst = std::min(worst, contrastRatio(ink, rgb));
+        worst = std::min(worst, colors::contrastRatio(ink, rgb));
     }
     return worst;
 }

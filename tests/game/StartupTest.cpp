@@ -298,7 +298,7 @@ TEST_F(Startup, ResetGameAnsweredThroughTheAlert) {
 TEST_F(Startup, ExpectSettingCommand) {
     launchOn(2026, 6, 15);
     auto commands = startup::commands();
-    ASSERT_EQ(commands.size(), 1u);
+    ASSERT_EQ(commands.size(), 2u);
     const auto& expect = commands[0];
     EXPECT_EQ(expect.name, "expect-setting");
     const std::pair<const char*, bool> wellFormed[] = {
@@ -325,6 +325,25 @@ TEST_F(Startup, ExpectSettingCommand) {
     EXPECT_EQ(expect.check("lastPathUsed " + nested(64)), "");
     EXPECT_EQ(expect.run(*session, "lastPathUsed " + nested(64)),
               "setting lastPathUsed is 2, expected " + nested(64));
+}
+
+TEST_F(Startup, ContrastCommandAppendsALinePerMarkAndRefusesALineWithoutALabel) {
+    launchOn(2026, 6, 15);
+    const auto commands = startup::commands();
+    ASSERT_EQ(commands.size(), 2u);
+    const auto& contrast = commands[1];
+    EXPECT_EQ(contrast.name, "contrast");
+    const std::pair<const char*, bool> wellFormed[] = {
+        {"out.tsv home", true},
+        {"out.tsv home @showcase", true},
+        {"out.tsv", false},
+        {"out.tsv \t ", false},
+        {"", false},
+    };
+    for (auto [rest, good] : wellFormed) EXPECT_EQ(contrast.check(rest).empty(), good) << rest;
+    EXPECT_FALSE(contrast.run(*session, "out.tsv").empty());
+    // A file that cannot be opened fails the line rather than passing it unmeasured.
+    EXPECT_FALSE(contrast.run(*session, "/nonexistent-folder/out.tsv home").empty());
 }
 
 }  // namespace

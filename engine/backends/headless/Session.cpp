@@ -101,13 +101,18 @@ void Session::answer(int button) {
     native_->answer(button);
 }
 
-std::string Session::shot(const std::filesystem::path& file) {
+display::RgbaPixels Session::draw() {
     SDL_Surface* surface = offscreen_->surface;
     display::render(sdl::handleOf(offscreen_->renderer), {surface->w, surface->h});
     SDL_RenderPresent(offscreen_->renderer);
+    return {surface->w, surface->h, surface->pitch, surface->pixels};
+}
+
+std::string Session::shot(const std::filesystem::path& file) {
+    const auto pixels = draw();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    return display::writePng({surface->w, surface->h, surface->pitch, surface->pixels}, file);
+    return display::writePng(pixels, file);
 }
 
 native::Recording& Session::native() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/display/DisplayObject.hpp"
+#include "engine/display/PngFile.hpp"
 #include "engine/input/Touch.hpp"
 
 namespace native {
@@ -43,6 +44,8 @@ class Session {
     void answer(int button);
     // Draws the stage and writes it as a PNG; why it could not be written, empty when it was.
     std::string shot(const std::filesystem::path& file);
+    // Draws the stage and lends its pixels (RGBA), good until the next drawing.
+    display::RgbaPixels draw();
 
     // What alerts, links, shares and pictures the game asked for.
     native::Recording& native();

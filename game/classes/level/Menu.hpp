@@ -188,6 +188,8 @@ class Menu : public LevelMenu, public ArrangementManager {
     const Data::RecordPtr& getLevelData() const { return props_.leveldata; }
     // The colour of icons and texts over that row of the palette (rows from 1).
     colors::RGB getAccentRGB(int row) const;
+    // The level's hue record of that row, or null.
+    const nlohmann::json* findHue(int row) const;
     // Number of colours of the level.
     int getRowCount() const;
     Point getResumeButtonPosition() const override { return resumePosition_; }

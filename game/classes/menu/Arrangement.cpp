@@ -216,6 +216,30 @@ std::vector<Block*> Arrangement::getBlocksInRow(int row) const {
     return found;
 }
 
+std::vector<colors::RGB> Arrangement::getRowColours(int first, int last) const {
+    std::vector<colors::RGB> colours;
+    for (int row = std::max(first, 1); row <= std::min(last, n_); ++row)
+        for (auto* block : getBlocksInRow(row)) colours.push_back(block->getRGB());
+    return colours;
+}
+
+std::vector<colors::RGB> Arrangement::getColoursUnder(const display::Bounds& box) const {
+    // From the cells of the full layout rather than where the blocks are in a glide or a fade;
+    // the margin rows above and below repeat the first and last hue.
+    std::vector<colors::RGB> colours;
+    if (!blocksGroup_) return colours;
+    for (int row = 1 - m_; row <= n_ + m_; ++row) {
+        double x = 0, top = 0, bottom = 0;
+        const auto [cx, cy] = getPositionAtCoordinate(row, 1);
+        blocksGroup_->localToContent(cx, cy - s_ / 2, x, top);
+        blocksGroup_->localToContent(cx, cy + s_ / 2, x, bottom);
+        if (bottom <= box.yMin || top >= box.yMax) continue;
+        const int hue = std::clamp(row, 1, n_);
+        for (const auto& c : getRowColours(hue, hue)) colours.push_back(c);
+    }
+    return colours;
+}
+
 std::pair<double, double> Arrangement::getPositionAtCoordinate(int row, int column) const {
     return {(column - 1) * s_ + s_ / 2, (row - 1) * s_ + s_ / 2};
 }

@@ -100,6 +100,10 @@ class Arrangement : public display::Group, public BlockManager {
     Block* findBlockAtPosition(int row, int column) const;
     // The blocks found at columns 1 to n of the row, in column order.
     std::vector<Block*> getBlocksInRow(int row) const;
+    // The colours of the blocks in rows first to last (kept to 1 to n).
+    std::vector<colors::RGB> getRowColours(int first, int last) const;
+    // The colours of the rows of the full layout that a content box meets.
+    std::vector<colors::RGB> getColoursUnder(const display::Bounds& box) const;
     // Cell centre in the blocks group.
     std::pair<double, double> getPositionAtCoordinate(int row, int column) const;
     // Stage position of the block found at the cell (of the empty cell when none is).

@@ -27,6 +27,16 @@ using testing_home::Point;
 
 namespace {
 
+// The accent as the icon draws it: the design's own where it reads over the rows under the icon,
+// else the nearest lightness of it that reaches 3:1 there.
+colors::RGB readable(const Menu& menu, const std::string& name, const colors::RGB& accent) {
+    const auto* c = menu.getControl(name);
+    const auto under = menu.coloursUnder(*c);
+    const auto ink = colors::withContrast(accent, under, colors::kMarkContrastAim);
+    for (const auto& ground : under) EXPECT_GE(colors::contrastRatio(ink, ground), 3.0) << name;
+    return ink;
+}
+
 ::testing::AssertionResult hasColour(const display::DisplayObject& object, const colors::RGB& rgb) {
     const auto& fill = object.fillColor();
     if (std::abs(fill.r - rgb.r) < 1e-9 && std::abs(fill.g - rgb.g) < 1e-9 && std::abs(fill.b - rgb.b) < 1e-9)
@@ -116,7 +126,7 @@ TEST(HomeMenuShowcases, TheFirstIsRecordOneOnAFirstEntryOrWithAllLevelsElseOneOf
         EXPECT_EQ(menu.getCurrentArrangement()->getPathID(), c.pathid);
         EXPECT_EQ(menu.getCurrentArrangement()->getLevelID(), c.levelid);
         for (const char* name : {"logo", "about", "leaderboards", "settings", "play", "close"})
-            EXPECT_TRUE(hasColour(*menu.getControl(name)->icon, c.accent)) << name;
+            EXPECT_TRUE(hasColour(*menu.getControl(name)->icon, readable(menu, name, c.accent))) << name;
         globals::setSwitches({});
     }
     // A returning player starts anywhere in the first seven.
@@ -144,7 +154,7 @@ TEST(HomeMenuCues, APaletteCueBringsTheNextShowcaseBehindTheOldAndItsAccentToEve
     const colors::RGB accent{191 / 255.0, 0, 144 / 255.0};
     for (const char* name : {"logo", "about", "leaderboards", "settings", "play", "close"}) {
         const auto* c = menu.getControl(name);
-        EXPECT_TRUE(hasColour(*c->icon, accent)) << name;
+        EXPECT_TRUE(hasColour(*c->icon, readable(menu, name, accent))) << name;
         ASSERT_TRUE(c->outgoing) << name;
         EXPECT_FALSE(hasColour(*c->outgoing, accent)) << name;
     }

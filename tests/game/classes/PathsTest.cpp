@@ -361,18 +361,30 @@ TEST(Paths, TextsColoursAndDotsPerChapter) {
     revealAndSettle(w, 1);
     EXPECT_EQ(w.paths->getTitle()->text(), "    holiday    ");
     EXPECT_EQ(w.paths->getSeries()->text(), " a winter collection ");
-    const auto& close = w.paths->getCloseControl().icon->fillColor();
-    EXPECT_NEAR(close.r * 255, 246, 1e-9);
-    EXPECT_NEAR(close.g * 255, 245, 1e-9);
-    EXPECT_NEAR(close.b * 255, 217, 1e-9);
-    EXPECT_NEAR(w.paths->getDots()[2]->fillColor().b * 255, 217, 1e-9);
-    EXPECT_NEAR(w.paths->getTitle()->fillColor().r * 255, 94, 1e-9);
+    // The design's colours where they read over the rows under them, else the nearest lightness
+    // of the same hue that reaches 3:1 there: the close control on row 1, the title on row 2,
+    // the level numbers on the band (row 3), the dots below it.
+    auto expectOver = [&](const display::DisplayObject& mark, colors::RGB design, int pathid, int first,
+                          int last) {
+        const auto rows = w.paths->getArrangement(pathid)->getRowColours(first, last);
+        const auto ink = colors::withContrast(design, rows, colors::kMarkContrastAim);
+        const auto& fill = mark.fillColor();
+        EXPECT_NEAR(fill.r, ink.r, 1e-9);
+        EXPECT_NEAR(fill.g, ink.g, 1e-9);
+        EXPECT_NEAR(fill.b, ink.b, 1e-9);
+        for (const auto& row : rows) EXPECT_GE(colors::contrastRatio(ink, row), 3.0);
+    };
+    const colors::RGB warmWhite{246 / 255.0, 245 / 255.0, 217 / 255.0};
+    expectOver(*w.paths->getCloseControl().icon, warmWhite, 1, 1, 1);
+    expectOver(*w.paths->getDots()[2], warmWhite, 1, 4, 99);
+    expectOver(*w.paths->getTitle(), {94 / 255.0, 0, 11 / 255.0}, 1, 2, 2);
 
     revealAndSettle(w, 3);
     EXPECT_EQ(w.paths->getTitle()->text(), "    embrace    ");
     EXPECT_EQ(w.paths->getSeries()->text(), " chapter II ");
-    EXPECT_NEAR(w.paths->getCloseControl().icon->fillColor().g * 255, 135, 1e-9);
-    EXPECT_NEAR(w.paths->getSelectorLevels()[0]->getLabel()->fillColor().r * 255, 123, 1e-9);
+    const colors::RGB accent{123 / 255.0, 135 / 255.0, 83 / 255.0};
+    expectOver(*w.paths->getCloseControl().icon, accent, 3, 1, 1);
+    expectOver(*w.paths->getSelectorLevels()[0]->getLabel(), accent, 3, 3, 3);
     std::vector<double> dots;
     for (const auto& dot : w.paths->getDots()) dots.push_back(dot->alpha);
     EXPECT_EQ(dots, (std::vector<double>{0.25, 0.25, 1, 0.25, 0.25}));

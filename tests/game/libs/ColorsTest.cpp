@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "game/libs/colors_difference.hpp"
 
 namespace {
 
@@ -104,6 +107,56 @@ TEST(Colors, ClampHueWrapsOnce) {
         {370, 10}, {-30, 330}, {360, 360}, {725, 365}, {0, 0}, {180, 180}, {-400, -40},
     };
     for (auto [in, out] : cases) EXPECT_DOUBLE_EQ(colors::clampHue(in), out) << in;
+}
+
+double labHue(const colors::RGB& c) {
+    auto lab = colordifference::rgbToLab(c.r, c.g, c.b);
+    return std::atan2(lab.b, lab.a) * 180 / 3.14159265358979;
+}
+
+TEST(Colors, WithContrastReachesTheRatioWithTheLeastLightnessMove) {
+    struct Case {
+        const char* mark;
+        const char* background;
+        int way;  // -1 darker, 0 unchanged, +1 lighter
+    };
+    const Case cases[] = {
+        {"e3f3fe", "f0f0f0", -1},                            // a pale accent on a pale row goes dark
+        {"5e000b", "3a1020", +1},                            // a dark accent on a dark row goes light
+        {"6b9a97", "7fa0a0", -1},                            // mid on mid: whichever way is nearer
+        {"ffffff", "202020", 0},                             // already far apart: left as it is
+        {"bb1b4c", "f5f5f5", 0},  {"808080", "808080", -1},  // the same grey: dark is the nearer way
+        {"ff0000", "ff0000", -1},
+    };
+    for (const auto& c : cases) {
+        const auto mark = colors::hexToRGB(c.mark), background = colors::hexToRGB(c.background);
+        const auto moved = colors::withContrast(mark, background, 3.0);
+        const double ratio = colors::contrastRatio(moved, background);
+        EXPECT_GE(ratio, 3.0) << c.mark << " on " << c.background;
+        const double before = colordifference::rgbToLab(mark.r, mark.g, mark.b).L;
+        const double after = colordifference::rgbToLab(moved.r, moved.g, moved.b).L;
+        if (c.way == 0) {
+            EXPECT_DOUBLE_EQ(moved.r, mark.r) << c.mark;
+            EXPECT_DOUBLE_EQ(moved.g, mark.g) << c.mark;
+            EXPECT_DOUBLE_EQ(moved.b, mark.b) << c.mark;
+            continue;
+        }
+        EXPECT_EQ(after < before ? -1 : +1, c.way) << c.mark << " on " << c.background;
+        // no further than needed: just over the ratio, not all the way to black or white
+        EXPECT_LT(ratio, 3.05) << c.mark << " on " << c.background;
+        const auto lab = colordifference::rgbToLab(mark.r, mark.g, mark.b);
+        if (std::hypot(lab.a, lab.b) > 20) {
+            double turn = std::fabs(labHue(moved) - labHue(mark));
+            EXPECT_LT(std::min(turn, 360 - turn), 4.0) << c.mark << " keeps its hue";
+        }
+    }
+}
+
+TEST(Colors, ContrastRatioFollowsWcag) {
+    const colors::RGB black{0, 0, 0}, white{1, 1, 1};
+    EXPECT_NEAR(colors::contrastRatio(black, white), 21.0, 1e-9);
+    EXPECT_NEAR(colors::contrastRatio(white, black), 21.0, 1e-9);
+    EXPECT_NEAR(colors::contrastRatio(colors::hexToRGB("777777"), white), 4.48, 0.01);
 }
 
 }  // namespace

@@ -1,0 +1,354 @@
+// The fixed marks of the game against what they stand on, measured on screens the real
+// executable draws: the home menu over its showcases and with its sections open, the chapter
+// selector on every chapter, and the level menu's paused and completion pages. The suite runs
+// a few screens; TESSIVA_CONTRAST_REPORT=DIR runs every one (./tessiva content contrast) and
+// writes DIR/contrast.md with the worst marks and DIR/worst.png, a sheet of them cut from the
+// shots.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/display/PngFile.hpp"
+#include "game/libs/chapters.hpp"
+#include "game/libs/language.hpp"
+#include "tests/support/FlowScript.hpp"
+#include "tests/support/Process.hpp"
+#include "tests/support/TempFolder.hpp"
+
+namespace fs = std::filesystem;
+using testsupport::Places;
+using testsupport::Screen;
+
+namespace {
+
+constexpr double kLeast = 3.0;
+constexpr int kCue = 7000;
+// A player who has seen the first-play and hint tutorials, so that every level opens on its board.
+constexpr const char* kPastTutorials =
+    R"({"initialized": true, "onboarded": true, "hintInstructionsShown": true, "introShown": true,
+        "holidayInitiated": true})";  // the home track's palette cue
+
+struct Mark {
+    std::string shot, screen, name, colour, background;
+    double ratio = 21;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The lines the contrast command appended: "SHOT SCREEN..." then the mark's fields.
+std::vector<Mark> readMarks(const fs::path& file) {
+    std::vector<Mark> marks;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> field;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) field.push_back(cell);
+        if (field.size() != 6) continue;
+        Mark m;
+        const auto space = field[0].find(' ');
+        m.shot = field[0].substr(0, space);
+        m.screen = space == std::string::npos ? "" : field[0].substr(space + 1);
+        m.name = field[1];
+        m.colour = field[2];
+        m.background = field[3];
+        m.ratio = std::atof(field[4].c_str());
+        std::istringstream box(field[5]);
+        box >> m.x >> m.y >> m.width >> m.height;
+        marks.push_back(m);
+    }
+    return marks;
+}
+
+// One run's script: every measured screen is shot too, so the worst marks can be cut out.
+class Measures {
+  public:
+    Measures(const fs::path& folder, std::string run) : folder_(folder), run_(std::move(run)) {}
+    Measures& line(const std::string& text) {
+        s_ << text << "\n";
+        return *this;
+    }
+    Measures& wait(int ms) { return line("wait " + std::to_string(ms)); }
+    Measures& tap(const std::string& at) { return line("tap " + at); }
+    Measures& measure(const std::string& screen) {
+        const std::string shot = run_ + "-" + std::to_string(++count_);
+        line("shot " + (folder_ / (shot + ".png")).string());
+        return line("contrast " + (folder_ / "marks.tsv").string() + " " + shot + " " + screen);
+    }
+    std::string script() const { return s_.str(); }
+
+  private:
+    fs::path folder_;
+    std::string run_;
+    std::ostringstream s_;
+    int count_ = 0;
+};
+
+struct Sitting {
+    Screen screen{"iPhone", 750, 1334};
+    std::string language = "en";
+    std::string date = "2026-06-15";
+};
+
+::testing::AssertionResult play(const fs::path& folder, const Sitting& run, const std::string& name,
+                                const std::string& script, const std::string& settings = "") {
+    testsupport::TempFolder scratch("contrast");
+    fs::create_directories(scratch.path() / "docs");
+    if (!settings.empty()) std::ofstream(scratch.path() / "docs" / "settings.json") << settings;
+    const auto file = scratch.file(name + ".txt");
+    std::ofstream(file) << script;
+    const auto result = testsupport::runProcess(
+        TESSIVA_GAME_EXE,
+        {"--headless", "--script", file.string(), "--documents", (scratch.path() / "docs").string(), "--date",
+         run.date, "--seed", "7", "--language", run.language, "--device", run.screen.model, "--pixels",
+         std::to_string(run.screen.width) + "x" + std::to_string(run.screen.height), "--simulator",
+         "--switch", "DEBUG"});
+    (void)folder;
+    if (result.exitCode != 0)
+        return ::testing::AssertionFailure() << name << ": exit " << result.exitCode << ": " << result.err;
+    return ::testing::AssertionSuccess();
+}
+
+// From the splash to the home menu on its first showcase, then either its sections or
+// `showcases` more showcases one palette cue (7 s) apart.
+std::string homeScript(Measures m, const Places& p, int showcases, bool sections, bool season = false) {
+    const std::string home = season ? "home in season @showcase" : "home @showcase";
+    m.wait(6200).tap(p.centre()).wait(14000).measure(home);
+    if (sections) {
+        m.tap(p.at(p.about))
+            .wait(2500)
+            .measure("about section @showcase")
+            .tap(p.at(p.sectionClose))
+            .wait(1500);
+        m.tap(p.at(p.settings)).wait(2500).measure("settings section @showcase").tap(p.at(p.sectionClose));
+        m.wait(1500);
+        const double block = std::ceil(p.width / 5);
+        m.tap(p.at(p.width / 2 + 0.5 * block + 3, p.height / 2 - block)).wait(2500);
+        m.measure("daily section @showcase").tap(p.at(p.sectionClose)).wait(1500);
+        return m.script();
+    }
+    // The showcase changes on a cue about every 7 s, its icons cross-fading: measured four times a
+    // cue, and only the screens at rest are kept (see atRest).
+    for (int k = 0; k < 4 * showcases; ++k) m.wait(kCue / 4).measure(home);
+    return m.script();
+}
+
+// The selector opened from home, then every chapter after the first by a swipe.
+std::string selectorScript(Measures m, const Places& p, int chapters) {
+    const std::string left = p.at(0.2 * p.width, p.height - 50), right = p.at(0.8 * p.width, p.height - 50);
+    m.wait(6200).tap(p.centre()).wait(14000).tap(p.play()).wait(2000).measure("selector chapter 1");
+    for (int k = 2; k <= chapters; ++k)
+        m.line("drag " + right + " " + left + " 300")
+            .wait(2000)
+            .measure("selector chapter " + std::to_string(k));
+    return m.script();
+}
+
+// Each level's paused page, then its completion page once solved by its own moves, for a player
+// past the tutorials (kPastTutorials).
+std::string pagesScript(Measures m, const Places& p, const std::vector<std::pair<int, int>>& levels) {
+    m.wait(6200).tap(p.centre()).wait(14000);
+    for (auto [path, level] : levels) {
+        const std::string id = std::to_string(path) + "/" + std::to_string(level);
+        m.line("open-level " + std::to_string(path) + " " + std::to_string(level)).wait(4500);
+        m.tap(p.pause()).wait(3000).measure("paused page " + id).tap(p.closePage()).wait(4300);
+        // Closing the page leaves the level: it opens again to be solved.
+        m.line("open-level " + std::to_string(path) + " " + std::to_string(level)).wait(4500);
+        // The rating question may come after a level: "later", whichever level it is.
+        m.line("answer 2");
+        for (const auto& swap : testsupport::solution(testsupport::shippedLevel(path, level)))
+            m.line(testsupport::swapLines(swap));
+        m.wait(4500).measure("completion page " + id);
+    }
+    return m.script();
+}
+
+// The board's own marks (the indicators of the fixed blocks, seen in the stripes under the pages)
+// belong to the blocks, not to the menus: listed apart and not held to the goal here.
+// The callout arrow's drop shadow is a black copy of the arrow under it, no mark of its own.
+bool onTheBoard(const Mark& m) {
+    const bool shadow = m.colour == "000000" && m.name.find("callout-arrow") != std::string::npos;
+    return shadow || m.name.rfind("block ", 0) == 0;
+}
+
+// Leaves out the home screens caught in a change of showcase: two showcases shown ("showcase 4+3")
+// or an icon cross-fading (two copies of a control stand there).
+std::vector<Mark> atRest(const std::vector<Mark>& marks) {
+    std::map<std::string, std::set<std::string>> names;
+    std::set<std::string> fading;
+    for (const auto& m : marks)
+        if (m.screen.rfind("home ", 0) == 0 &&
+            (m.screen.find('+') != std::string::npos || !names[m.shot].insert(m.name).second))
+            fading.insert(m.shot);
+    std::vector<Mark> kept;
+    for (const auto& m : marks)
+        if (!fading.count(m.shot)) kept.push_back(m);
+    return kept;
+}
+
+std::vector<Mark> below(const std::vector<Mark>& marks) {
+    std::vector<Mark> low;
+    for (const auto& m : marks)
+        if (m.ratio < kLeast && !onTheBoard(m)) low.push_back(m);
+    return low;
+}
+
+std::string listed(const std::vector<Mark>& marks) {
+    std::ostringstream out;
+    for (const auto& m : marks)
+        out << m.screen << " | " << m.name << " | " << m.colour << " on " << m.background << " | " << m.ratio
+            << "\n";
+    return out.str();
+}
+
+// The worst marks cut from their shots with some of what is around them, in a grid.
+void drawSheet(const std::vector<Mark>& worst, const fs::path& folder, const fs::path& sheet) {
+    constexpr int kCell = 240, kColumns = 5, kMargin = 24;
+    const int rows = std::max(1, (static_cast<int>(worst.size()) + kColumns - 1) / kColumns);
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, kCell * kColumns, kCell * rows, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return;
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 40, 40, 40, 255));
+    for (size_t i = 0; i < worst.size(); ++i) {
+        SDL_Surface* shot = IMG_Load((folder / (worst[i].shot + ".png")).c_str());
+        if (!shot) continue;
+        const auto& m = worst[i];
+        SDL_Rect from{m.x - kMargin, m.y - kMargin, m.width + 2 * kMargin, m.height + 2 * kMargin};
+        const double scale = std::min(1.0, (kCell - 8.0) / std::max(from.w, from.h));
+        SDL_Rect to{static_cast<int>(i % kColumns) * kCell + 4, static_cast<int>(i / kColumns) * kCell + 4,
+                    static_cast<int>(from.w * scale), static_cast<int>(from.h * scale)};
+        SDL_BlitScaled(shot, &from, out, &to);
+        SDL_FreeSurface(shot);
+    }
+    display::writePng({out->w, out->h, out->pitch, out->pixels}, sheet);
+    SDL_FreeSurface(out);
+}
+
+void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const fs::path& report) {
+    std::map<std::string, std::vector<const Mark*>> kinds;
+    for (const auto& m : marks)
+        kinds[(onTheBoard(m) ? "(not held to the goal) board marks and shadows on the " : "") +
+              m.screen.substr(0, m.screen.find_first_of("0123456789"))]
+            .push_back(&m);
+    std::ofstream out(report);
+    out << "| screens | marks measured | least contrast | marks under 3:1 |\n|---|---|---|---|\n";
+    for (const auto& [kind, list] : kinds) {
+        double least = 21;
+        int low = 0;
+        for (const auto* m : list) {
+            least = std::min(least, m->ratio);
+            low += m->ratio < kLeast;
+        }
+        char ratio[16];
+        std::snprintf(ratio, sizeof ratio, "%.2f", least);
+        out << "| " << kind << " | " << list.size() << " | " << ratio << ":1 | " << low << " |\n";
+    }
+    // A page stands where its play control (resume, next level) was measured; elsewhere a
+    // tutorial or hint callout kept the page from opening, and the screen is counted as missed.
+    for (const char* page : {"paused page", "completion page"}) {
+        std::set<std::string> tried, reached;
+        for (const auto& m : marks) {
+            if (m.screen.rfind(page, 0) != 0) continue;
+            tried.insert(m.shot);
+            if (m.name.ends_with("assets/img/home/play.png")) reached.insert(m.shot);
+        }
+        out << "\n" << page << "s reached: " << reached.size() << " of " << tried.size();
+    }
+    out << "\n";
+    auto sorted = marks;
+    std::erase_if(sorted, onTheBoard);
+    // The same mark on the same colours in several languages is listed once.
+    std::set<std::string> seen;
+    std::erase_if(sorted, [&](const Mark& m) {
+        return !seen.insert(m.screen + m.name + m.colour + m.background).second;
+    });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Mark& a, const Mark& b) { return a.ratio < b.ratio; });
+    sorted.resize(std::min<size_t>(sorted.size(), 20));
+    out << "\nThe worst marks:\n\n| screen | mark | colour | on | contrast |\n|---|---|---|---|---|\n";
+    for (const auto& m : sorted)
+        out << "| " << m.screen << " | " << m.name << " | #" << m.colour << " | #" << m.background << " | "
+            << m.ratio << ":1 |\n";
+    drawSheet(sorted, folder, report.parent_path() / "worst.png");
+}
+
+}  // namespace
+
+// A few screens: the home menu over the first showcases in and out of season with its sections,
+// the selector's first chapters, and one level's pages.
+TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
+    testsupport::TempFolder folder("contrast-marks");
+    const Sitting summer, winter{.date = "2026-12-23"};
+    const Places p(summer.screen);
+    ASSERT_TRUE(
+        play(folder.path(), summer, "home", homeScript(Measures(folder.path(), "home"), p, 3, false)));
+    ASSERT_TRUE(
+        play(folder.path(), summer, "sections", homeScript(Measures(folder.path(), "sections"), p, 1, true)));
+    ASSERT_TRUE(play(folder.path(), winter, "holiday",
+                     homeScript(Measures(folder.path(), "holiday"), p, 3, false, true)));
+    ASSERT_TRUE(
+        play(folder.path(), summer, "selector", selectorScript(Measures(folder.path(), "selector"), p, 3)));
+    ASSERT_TRUE(play(folder.path(), summer, "pages",
+                     pagesScript(Measures(folder.path(), "pages"), p, {{2, 1}}), kPastTutorials));
+    const auto marks = atRest(readMarks(folder.path() / "marks.tsv"));
+    // every kind of screen was measured
+    for (const char* kind :
+         {"home showcase 1", "home showcase 2", "home showcase 3", "home in season showcase 1",
+          "home in season showcase 3", "about section", "settings section", "daily section",
+          "selector chapter 3", "paused page 2/1", "completion page 2/1"})
+        EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+            return m.screen.rfind(kind, 0) == 0;
+        })) << kind;
+    // the pages themselves opened: their play control (resume, next level) was measured
+    for (const char* page : {"paused page 2/1", "completion page 2/1"})
+        EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
+            return m.screen == page && m.name.ends_with("assets/img/home/play.png");
+        })) << page;
+    EXPECT_EQ(listed(below(marks)), "");
+}
+
+// Every screen kind over every colour it stands on, in every language; only with
+// TESSIVA_CONTRAST_REPORT=DIR.
+TEST(ContrastReport, EveryMarkOnEveryScreen) {
+    const char* dir = std::getenv("TESSIVA_CONTRAST_REPORT");
+    if (!dir) GTEST_SKIP() << "TESSIVA_CONTRAST_REPORT=DIR runs the whole report";
+    const fs::path folder = fs::absolute(dir);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<std::pair<int, int>> levels;
+    for (int path = 1; path <= globals::PATH_COUNT; ++path)
+        for (int level = 1; level <= globals::LEVEL_COUNT[path - 1]; ++level) levels.push_back({path, level});
+    const Screen screen{"iPhone", 750, 1334};
+    const Places p(screen);
+    for (const char* language : globals::LOCALIZATIONS) {
+        const std::string l = language;
+        const Sitting summer{.language = l}, winter{.language = l, .date = "2026-12-23"};
+        EXPECT_TRUE(play(folder, summer, "home", homeScript(Measures(folder, l + "-home"), p, 13, false)));
+        EXPECT_TRUE(play(folder, winter, "holiday",
+                         homeScript(Measures(folder, l + "-holiday"), p, 20, false, true)));
+        EXPECT_TRUE(
+            play(folder, summer, "sections", homeScript(Measures(folder, l + "-sections"), p, 1, true)));
+        EXPECT_TRUE(play(folder, winter, "sections",
+                         homeScript(Measures(folder, l + "-holiday-sections"), p, 1, true)));
+        EXPECT_TRUE(play(folder, summer, "selector",
+                         selectorScript(Measures(folder, l + "-selector"), p, globals::PATH_COUNT)));
+        // Every level's pages in English; a sample of each chapter in the other languages.
+        std::vector<std::pair<int, int>> sample;
+        for (const auto& level : levels)
+            if (l == "en" || level.second % 10 == 1) sample.push_back(level);
+        EXPECT_TRUE(play(folder, winter, "pages", pagesScript(Measures(folder, l + "-pages"), p, sample),
+                         kPastTutorials));
+    }
+    const auto marks = atRest(readMarks(folder / "marks.tsv"));
+    writeReport(marks, folder, folder / "contrast.md");
+    std::cout << std::ifstream(folder / "contrast.md").rdbuf() << std::endl;
+    EXPECT_EQ(below(marks).size(), 0u) << "marks under 3:1; see " << (folder / "contrast.md");
+}
