@@ -8,10 +8,14 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,8 +23,11 @@
 #include <vector>
 
 #include "engine/display/PngFile.hpp"
+#include "engine/files/Files.hpp"
 #include "game/libs/chapters.hpp"
+#include "game/libs/globals.hpp"
 #include "game/libs/language.hpp"
+#include "game/libs/translations.hpp"
 #include "tests/support/FlowScript.hpp"
 #include "tests/support/Process.hpp"
 #include "tests/support/TempFolder.hpp"
@@ -38,8 +45,20 @@ constexpr const char* kPastTutorials =
     R"({"initialized": true, "onboarded": true, "hintInstructionsShown": true, "introShown": true,
         "holidayInitiated": true})";  // the home track's palette cue
 
+std::string sizeOf(const Screen& s) {
+    return std::to_string(s.width) + "x" + std::to_string(s.height);
+}
+
+// The pages whose play control shows they opened.
+constexpr const char* kPages[] = {"paused page", "completion page", "daily paused page",
+                                  "daily completion page"};
+// A week of daily levels, Monday to Sunday, in the holiday season (the intro's showcase is known).
+const std::vector<std::string> kDailyDates{"2026-12-21", "2026-12-22", "2026-12-23", "2026-12-24",
+                                           "2026-12-25", "2026-12-26", "2026-12-27"};
+const fs::path kLevelgen = fs::path(TESSIVA_GAME_EXE).parent_path() / "levelgen";
+
 struct Mark {
-    std::string shot, screen, name, colour, background;
+    std::string shot, screen, size, name, colour, background;
     double ratio = 21;
     int x = 0, y = 0, width = 0, height = 0;
 };
@@ -57,6 +76,10 @@ std::vector<Mark> readMarks(const fs::path& file) {
         const auto space = field[0].find(' ');
         m.shot = field[0].substr(0, space);
         m.screen = space == std::string::npos ? "" : field[0].substr(space + 1);
+        // Shots at another size than the default are named "LANGUAGE-WxH-...".
+        const auto dash = m.shot.find('-');
+        const auto size = m.shot.substr(dash + 1, m.shot.find('-', dash + 1) - dash - 1);
+        if (dash != std::string::npos && !size.empty() && std::isdigit(size[0])) m.size = size;
         m.name = field[1];
         m.colour = field[2];
         m.background = field[3];
@@ -171,6 +194,27 @@ std::string pagesScript(Measures m, const Places& p, const std::vector<std::pair
     return m.script();
 }
 
+// A daily level's pages, from a fresh documents folder: home, the daily section, today's level,
+// the hint tutorial a first level meets (its first swap is the hint's), then the paused page, or
+// the completion page once solved by the level's own moves.
+std::string dailyScript(Measures m, const Places& p, const std::string& date, const nlohmann::json& level,
+                        bool solve) {
+    // In the holiday season the intro leads to the first holiday showcase, level 23, whose hues
+    // set where the daily section's controls stand.
+    const auto showcase = testsupport::shippedLevel(1, 23);
+    const int rows = static_cast<int>(showcase["h"].size());
+    const double body = p.height - globals::HEADER_SLICE_HEIGHT - globals::FOOTER_SLICE_HEIGHT * (rows - 2);
+    const std::string today = p.at(p.width / 2, globals::HEADER_SLICE_HEIGHT + 0.17 * body + 22);
+    const std::string nextPage = p.at(p.width / 2, p.height / 2 + 21);
+    m.wait(6200).tap(p.centre()).wait(13000).tap(p.at(p.daily)).wait(2500).tap(today).wait(5500);
+    m.tap(nextPage).wait(1500).tap(nextPage).wait(1500).tap(p.at(p.width - 27, p.height - 35)).wait(2500);
+    m.tap(nextPage).wait(1500).tap(nextPage).wait(1500);
+    if (!solve) return m.tap(p.pause()).wait(3000).measure("daily paused page " + date).script();
+    const auto swaps = testsupport::solution(level);
+    for (size_t i = 1; i < swaps.size(); ++i) m.line(testsupport::swapLines(swaps[i]));
+    return m.wait(4500).measure("daily completion page " + date).script();
+}
+
 // The board's own marks (the indicators of the fixed blocks, seen in the stripes under the pages)
 // belong to the blocks, not to the menus: listed apart and not held to the goal here.
 // The callout arrow's drop shadow is a black copy of the arrow under it, no mark of its own.
@@ -209,6 +253,36 @@ std::string listed(const std::vector<Mark>& marks) {
     return out.str();
 }
 
+// A page stands open where its play control (resume, next level, continue) was measured: the
+// icon where it is tinted, else its caption in the shot's language (the first part of its name).
+// A white control is not told from an untinted image, so the caption is what finds it there.
+bool playControlShown(const Mark& m) {
+    if (m.name.ends_with("assets/img/home/play.png")) return true;
+    if (m.name.rfind("menu: \"", 0) != 0) return false;
+    const std::string language = m.shot.substr(0, m.shot.find('-'));
+    // English pauses with "resume"; the other languages say "continue" there too.
+    for (const char* caption : {"resume", "next level", "continue"}) {
+        const auto text = translations::lookup(caption, language).value_or(caption);
+        if (m.name == "menu: \"" + text + "\"" || m.name == "menu: \" " + text + " \"") return true;
+    }
+    return false;
+}
+
+// How many shots of a kind of page were taken, and those whose page did not open.
+std::pair<size_t, std::vector<std::string>> pagesMissed(const std::vector<Mark>& marks,
+                                                        const std::string& page) {
+    std::set<std::string> tried, reached;
+    for (const auto& m : marks) {
+        if (m.screen.rfind(page, 0) != 0) continue;
+        tried.insert(m.shot + " " + m.screen);
+        if (playControlShown(m)) reached.insert(m.shot + " " + m.screen);
+    }
+    std::vector<std::string> missed;
+    std::set_difference(tried.begin(), tried.end(), reached.begin(), reached.end(),
+                        std::back_inserter(missed));
+    return {tried.size(), missed};
+}
+
 // The worst marks cut from their shots with some of what is around them, in a grid.
 void drawSheet(const std::vector<Mark>& worst, const fs::path& folder, const fs::path& sheet) {
     constexpr int kCell = 240, kColumns = 5, kMargin = 24;
@@ -235,7 +309,8 @@ void drawSheet(const std::vector<Mark>& worst, const fs::path& folder, const fs:
 void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const fs::path& report) {
     std::map<std::string, std::vector<const Mark*>> kinds;
     for (const auto& m : marks)
-        kinds[(onTheBoard(m) ? "(not held to the goal) board marks and shadows on the " : "") +
+        kinds[(m.size.empty() ? "" : m.size + ": ") +
+              (onTheBoard(m) ? "(not held to the goal) board marks and shadows on the " : "") +
               m.screen.substr(0, m.screen.find_first_of("0123456789"))]
             .push_back(&m);
     std::ofstream out(report);
@@ -251,16 +326,10 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
         std::snprintf(ratio, sizeof ratio, "%.2f", least);
         out << "| " << kind << " | " << list.size() << " | " << ratio << ":1 | " << low << " |\n";
     }
-    // A page stands where its play control (resume, next level) was measured; elsewhere a
-    // tutorial or hint callout kept the page from opening, and the screen is counted as missed.
-    for (const char* page : {"paused page", "completion page"}) {
-        std::set<std::string> tried, reached;
-        for (const auto& m : marks) {
-            if (m.screen.rfind(page, 0) != 0) continue;
-            tried.insert(m.shot);
-            if (m.name.ends_with("assets/img/home/play.png")) reached.insert(m.shot);
-        }
-        out << "\n" << page << "s reached: " << reached.size() << " of " << tried.size();
+    for (const char* page : kPages) {
+        const auto [tried, missed] = pagesMissed(marks, page);
+        out << "\n" << page << "s opened: " << tried - missed.size() << " of " << tried;
+        for (const auto& shot : missed) out << "\n- not opened: " << shot;
     }
     out << "\n";
     auto sorted = marks;
@@ -268,15 +337,15 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
     // The same mark on the same colours in several languages is listed once.
     std::set<std::string> seen;
     std::erase_if(sorted, [&](const Mark& m) {
-        return !seen.insert(m.screen + m.name + m.colour + m.background).second;
+        return !seen.insert(m.size + m.screen + m.name + m.colour + m.background).second;
     });
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Mark& a, const Mark& b) { return a.ratio < b.ratio; });
     sorted.resize(std::min<size_t>(sorted.size(), 20));
     out << "\nThe worst marks:\n\n| screen | mark | colour | on | contrast |\n|---|---|---|---|---|\n";
     for (const auto& m : sorted)
-        out << "| " << m.screen << " | " << m.name << " | #" << m.colour << " | #" << m.background << " | "
-            << m.ratio << ":1 |\n";
+        out << "| " << (m.size.empty() ? "" : m.size + " ") << m.screen << " | " << m.name << " | #"
+            << m.colour << " | #" << m.background << " | " << m.ratio << ":1 |\n";
     drawSheet(sorted, folder, report.parent_path() / "worst.png");
 }
 
@@ -323,32 +392,77 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
     const fs::path folder = fs::absolute(dir);
     fs::remove_all(folder);
     fs::create_directories(folder);
+    // The captions of the pages' play controls in every language, from the built resources.
+    const auto resources = files::directory(files::Directory::Resource);
+    files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
+    translations::reload();
     std::vector<std::pair<int, int>> levels;
     for (int path = 1; path <= globals::PATH_COUNT; ++path)
         for (int level = 1; level <= globals::LEVEL_COUNT[path - 1]; ++level) levels.push_back({path, level});
-    const Screen screen{"iPhone", 750, 1334};
-    const Places p(screen);
-    for (const char* language : globals::LOCALIZATIONS) {
-        const std::string l = language;
-        const Sitting summer{.language = l}, winter{.language = l, .date = "2026-12-23"};
-        EXPECT_TRUE(play(folder, summer, "home", homeScript(Measures(folder, l + "-home"), p, 13, false)));
-        EXPECT_TRUE(play(folder, winter, "holiday",
-                         homeScript(Measures(folder, l + "-holiday"), p, 20, false, true)));
-        EXPECT_TRUE(
-            play(folder, summer, "sections", homeScript(Measures(folder, l + "-sections"), p, 1, true)));
-        EXPECT_TRUE(play(folder, winter, "sections",
-                         homeScript(Measures(folder, l + "-holiday-sections"), p, 1, true)));
-        EXPECT_TRUE(play(folder, summer, "selector",
-                         selectorScript(Measures(folder, l + "-selector"), p, globals::PATH_COUNT)));
-        // Every level's pages in English; a sample of each chapter in the other languages.
-        std::vector<std::pair<int, int>> sample;
-        for (const auto& level : levels)
-            if (l == "en" || level.second % 10 == 1) sample.push_back(level);
-        EXPECT_TRUE(play(folder, winter, "pages", pagesScript(Measures(folder, l + "-pages"), p, sample),
-                         kPastTutorials));
+    // Every language at the default size; English and Japanese (the longest and the tallest
+    // letters) on a tall phone and a tablet.
+    struct Size {
+        Screen screen;
+        std::vector<std::string> languages;
+    };
+    const std::vector<std::string> all(std::begin(globals::LOCALIZATIONS), std::end(globals::LOCALIZATIONS));
+    const std::vector<Size> sizes{{{"iPhone", 750, 1334}, all},
+                                  {{"iPhone", 1125, 2436}, {"en", "ja"}},
+                                  {{"iPad", 1536, 2048}, {"en", "ja"}}};
+    size_t meant = 0;  // pages of each kind the scripts open
+    for (const auto& [screen, languages] : sizes) {
+        const Places p(screen);
+        const bool first = &screen == &sizes.front().screen;
+        for (const auto& l : languages) {
+            const std::string run = l + (first ? "" : "-" + sizeOf(screen));
+            const Sitting summer{.screen = screen, .language = l},
+                winter{.screen = screen, .language = l, .date = "2026-12-23"};
+            EXPECT_TRUE(
+                play(folder, summer, "home", homeScript(Measures(folder, run + "-home"), p, 13, false)));
+            EXPECT_TRUE(play(folder, winter, "holiday",
+                             homeScript(Measures(folder, run + "-holiday"), p, 20, false, true)));
+            EXPECT_TRUE(play(folder, summer, "sections",
+                             homeScript(Measures(folder, run + "-sections"), p, 1, true)));
+            EXPECT_TRUE(play(folder, winter, "sections",
+                             homeScript(Measures(folder, run + "-holiday-sections"), p, 1, true)));
+            EXPECT_TRUE(play(folder, summer, "selector",
+                             selectorScript(Measures(folder, run + "-selector"), p, globals::PATH_COUNT)));
+            // Every level's pages in English at the default size; a sample of each chapter
+            // elsewhere.
+            std::vector<std::pair<int, int>> sample;
+            for (const auto& level : levels)
+                if ((first && l == "en") || level.second % 10 == 1) sample.push_back(level);
+            EXPECT_TRUE(play(folder, winter, "pages",
+                             pagesScript(Measures(folder, run + "-pages"), p, sample), kPastTutorials));
+            meant += sample.size();
+        }
+    }
+    // The daily levels' pages, a week of them.
+    const Places p({"iPhone", 750, 1334});
+    for (const auto& date : kDailyDates) {
+        const auto made = testsupport::runProcess(
+            kLevelgen.string(),
+            {"daily", "--resources", TESSIVA_SOURCE_DIR, "--date", date, "--out", folder / "daily"});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        const auto level = nlohmann::json::parse(
+            std::ifstream(folder / "daily" / ("daily-" + date + ".json")), nullptr, false);
+        const Sitting day{.date = date};
+        for (bool solve : {false, true})
+            EXPECT_TRUE(play(folder, day, "daily",
+                             dailyScript(Measures(folder, "en-daily-" + date + (solve ? "-done" : "")), p,
+                                         date, level, solve)));
     }
     const auto marks = atRest(readMarks(folder / "marks.tsv"));
     writeReport(marks, folder, folder / "contrast.md");
+    files::setDirectory(files::Directory::Resource, resources);
+    translations::reload();
     std::cout << std::ifstream(folder / "contrast.md").rdbuf() << std::endl;
     EXPECT_EQ(below(marks).size(), 0u) << "marks under 3:1; see " << (folder / "contrast.md");
+    // A page meant to be measured that did not open fails the report, never passes unseen.
+    for (const char* page : kPages) {
+        const auto [tried, missed] = pagesMissed(marks, page);
+        EXPECT_EQ(tried, std::string(page).starts_with("daily") ? kDailyDates.size() : meant)
+            << page << "s shot";
+        EXPECT_EQ(missed, std::vector<std::string>{}) << page << "s that did not open";
+    }
 }
