@@ -454,8 +454,6 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
     }
     const auto marks = atRest(readMarks(folder / "marks.tsv"));
     writeReport(marks, folder, folder / "contrast.md");
-    files::setDirectory(files::Directory::Resource, resources);
-    translations::reload();
     std::cout << std::ifstream(folder / "contrast.md").rdbuf() << std::endl;
     EXPECT_EQ(below(marks).size(), 0u) << "marks under 3:1; see " << (folder / "contrast.md");
     // A page meant to be measured that did not open fails the report, never passes unseen.
@@ -465,4 +463,6 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
             << page << "s shot";
         EXPECT_EQ(missed, std::vector<std::string>{}) << page << "s that did not open";
     }
+    files::setDirectory(files::Directory::Resource, resources);
+    translations::reload();
 }
