@@ -254,6 +254,21 @@ TEST(Soundtrack, BrokenScoresAreRefusedByName) {
 
 // The soundtrack report of the given scores, rendered into `audio`, as JSON; `passes` is whether
 // the synth should find every goal met (it exits 1 otherwise, after printing the report).
+// A held sine of one pitch in a room of the given size: the plainest score the report can measure.
+json heldSine(const std::string& title, double pitch, double roomSize) {
+    return {{"title", title},
+            {"seed", 1},
+            {"lead", "sine"},
+            {"reverb", {{"size", roomSize}, {"damping", 0.5}, {"level", 0.0}}},
+            {"voices",
+             {{"sine",
+               {{"instrument", "bass"},
+                {"preset", "sub"},
+                {"play", "notes"},
+                {"reverb", 0},
+                {"notes", {{{"at", 0}, {"pitch", pitch}, {"length", 6}}}}}}}}};
+}
+
 json report(const fs::path& chapters, const fs::path& audio, const std::vector<fs::path>& scores,
             bool passes = true) {
     std::vector<std::string> args{"report", "--chapters", chapters.string(), "--audio", audio.string()};
@@ -326,17 +341,7 @@ TEST(Soundtrack, TheReportMeasuresATuneAndFindsSharedSetUps) {
         {"paths",
          {{{"name", "one"}, {"music", {"tone", "copy"}}}, {{"name", "two"}, {"music", {"room", "dark"}}}}}};
     // A held A at 440 Hz, a pure sine, in rooms: the same, the same, a larger one, a darker one.
-    json tone = {{"title", "Tone"},
-                 {"seed", 1},
-                 {"lead", "sine"},
-                 {"reverb", {{"size", 0.3}, {"damping", 0.5}, {"level", 0.0}}},
-                 {"voices",
-                  {{"sine",
-                    {{"instrument", "bass"},
-                     {"preset", "sub"},
-                     {"play", "notes"},
-                     {"reverb", 0},
-                     {"notes", {{{"at", 0}, {"pitch", 69}, {"length", 6}}}}}}}}};
+    json tone = heldSine("Tone", 69, 0.3);
     json room = tone, dark = tone;
     room["reverb"]["size"] = 0.6;
     dark["reverb"]["damping"] = 0.9;
@@ -380,18 +385,7 @@ TEST(Soundtrack, ChaptersAreComparedByTheirMeanProfiles) {
     fs::create_directories(scores);
     // Held tones three octaves apart, each in a room of its own.
     auto tone = [&](const std::string& name, double pitch, double size) {
-        json score = {{"title", name},
-                      {"seed", 1},
-                      {"lead", "sine"},
-                      {"reverb", {{"size", size}, {"damping", 0.5}, {"level", 0.0}}},
-                      {"voices",
-                       {{"sine",
-                         {{"instrument", "bass"},
-                          {"preset", "sub"},
-                          {"play", "notes"},
-                          {"reverb", 0},
-                          {"notes", {{{"at", 0}, {"pitch", pitch}, {"length", 6}}}}}}}}};
-        std::ofstream(scores / (name + ".json")) << score;
+        std::ofstream(scores / (name + ".json")) << heldSine(name, pitch, size);
         return scores / (name + ".json");
     };
     std::vector<fs::path> files{tone("low", 45, 0.3), tone("high", 81, 0.4), tone("deep", 45, 0.5),
