@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -80,8 +81,12 @@ class Child {
         if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
+    // Asked to end first, so that an X server removes its lock and socket; killed if it lingers.
     ~Child() {
-        if (pid_ > 0 && !status_) {
+        if (pid_ <= 0 || status_) return;
+        ::kill(pid_, SIGTERM);
+        for (int i = 0; i < 40 && !ended(); ++i) ::usleep(50'000);
+        if (!ended()) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
@@ -207,13 +212,26 @@ class WindowAlert : public ::testing::Test {
         if (!xvfb_ || !xdotool_) GTEST_SKIP() << "needs Xvfb and xdotool";
     }
 
+    // A display is held while the process its lock names lives; a dead server's lock and socket
+    // are cleared, as the X server itself would, so that waiting for the socket means this server.
+    static bool displayHeld(int n) {
+        const std::string lockFile = "/tmp/.X" + std::to_string(n) + "-lock";
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        const auto lock = files::readFile(lockFile);
+        if (!lock) return fs::exists(socket);
+        const int pid = std::atoi(lock->c_str());
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) return true;
+        std::error_code ignored;
+        fs::remove(lockFile, ignored);
+        fs::remove(socket, ignored);
+        return fs::exists(lockFile, ignored) || fs::exists(socket, ignored);
+    }
+
     // A private X server on a free display, its screen kept in a file.
     bool startServer() {
         fs::create_directories(scratch_.path() / "fb");
         for (int n = 150; n < 200; ++n) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-                fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                continue;
+            if (displayHeld(n)) continue;
             display_ = ":" + std::to_string(n);
             server_ = std::make_unique<Child>(
                 std::vector<std::string>{xvfb_->string(), display_, "-screen", "0", "1080x1600x24", "-fbdir",
