@@ -1,8 +1,10 @@
 // The rules of the house, read from the sources: which folder may include which. The engine
-// never includes the game; the game's classes and libraries never include a scene; the rules
-// (the files CMakeLists.txt lists as tessiva_rules) include only the rules, the player files and
-// the system's facts, never the display, a widget, a scene or a backend; and nothing outside
-// engine/backends/ shows SDL in a header, nor does anything of the game or the services at all.
+// never includes the game or the services, nor its core a backend; the services never include the
+// game; nothing shipped includes a test, a tool or a benchmark; the game's classes and libraries
+// never include a scene; the rules (the files CMakeLists.txt lists as tessiva_rules) include only
+// the rules, the player files and the system's facts, never the display, a widget, a scene or a
+// backend; and nothing outside engine/backends/ shows SDL in a header, nor does anything of the
+// game or the services at all.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -61,9 +63,16 @@ std::optional<std::string> brokenRule(const Include& inc, const std::set<std::st
     const std::string& from = inc.file;
     const std::string& to = inc.target;
     const bool header = from.ends_with(".hpp") || from.ends_with(".h");
+    if (!inc.angled && (startsWith(to, "tests/") || startsWith(to, "tools/") || startsWith(to, "bench/")))
+        return "the shipped code includes " + to;
     if (startsWith(from, "engine/") && !inc.angled &&
-        (startsWith(to, "game/") || startsWith(to, "services/") || startsWith(to, "tools/")))
+        (startsWith(to, "game/") || startsWith(to, "services/")))
         return "the engine includes " + to;
+    if (startsWith(from, "engine/") && !startsWith(from, "engine/backends/") && !inc.angled &&
+        startsWith(to, "engine/backends/"))
+        return "the engine's core includes the backend " + to;
+    if (startsWith(from, "services/") && !inc.angled && startsWith(to, "game/"))
+        return "the services include " + to;
     if ((startsWith(from, "game/") || startsWith(from, "services/")) && isSdl(inc))
         return "SDL outside the engine's backends";
     if (startsWith(from, "engine/") && !startsWith(from, "engine/backends/") && header && isSdl(inc))
@@ -147,6 +156,12 @@ TEST(IncludeRules, EachForbiddenIncludeIsCaught) {
         {{"engine/display/Text.cpp", "game/libs/fonts.hpp"}, true},
         {{"engine/scene/Composer.hpp", "services/push.hpp"}, true},
         {{"engine/display/Renderer.cpp", "engine/display/Renderer.hpp"}, false},
+        {{"engine/display/Renderer.cpp", "engine/backends/SdlHandles.hpp"}, true},
+        {{"engine/backends/sdl/Window.cpp", "engine/backends/SdlHandles.hpp"}, false},
+        {{"services/analytics.cpp", "game/libs/device.hpp"}, true},
+        {{"services/analytics.cpp", "engine/files/Files.hpp"}, false},
+        {{"game/startup.cpp", "tests/support/World.hpp"}, true},
+        {{"engine/scene/Runtime.cpp", "tools/synth/Score.hpp"}, true},
         {{"engine/display/ImageLibrary.hpp", "SDL.h", true}, true},
         {{"engine/display/Renderer.cpp", "SDL.h", true}, false},
         {{"engine/backends/sdl/Window.hpp", "SDL.h", true}, false},
