@@ -15,8 +15,9 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(SYNTH_CODEC REQUIRED IMPORTED_TARGET vorbis ogg)
 
 # The level pipeline: hues, then the editor's pass, the checks and the copy into data/.
-tessiva_tool(palettes LIBRARIES tessiva_game PkgConfig::SDL2 PkgConfig::SDL2_IMAGE)
-tessiva_tool(levelgen LIBRARIES tessiva_game)
+# Both stand on the rules alone; the palettes' contact sheets are drawn with SDL by the tool itself.
+tessiva_tool(palettes LIBRARIES tessiva_rules PkgConfig::SDL2 PkgConfig::SDL2_IMAGE)
+tessiva_tool(levelgen LIBRARIES tessiva_rules)
 # Text in drawings turned into outlines of the game's faces.
 tessiva_tool(svgtext LIBRARIES tessiva_game PkgConfig::FREETYPE)
 # One face out of a font collection; the standard library is all it needs.

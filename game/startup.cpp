@@ -72,7 +72,7 @@ void createRatingPrompt() {
     rating.buttons = {globals::isInternational() ? translate("Yes!") : "Yes I'll Rate!",
                       translate("Remind Me Later"), translate("Never")};
     rating.listener = [](const std::string& phase) {
-        if (phase == "rated") settings::set("rated", true);
+        if (phase == "rated") settings::set(settings::keys::rated, true);
     };
     if (slots().makeRatingPrompt) globals::RATING = slots().makeRatingPrompt(rating);
 }
@@ -208,23 +208,25 @@ void wireServices(collaborators::Slots& slots) {
 }  // namespace
 
 void writeFirstRunSettings() {
-    if (settings::isTrue("initialized")) return;
+    if (settings::read(settings::keys::initialized)) return;
     using namespace settings::keys;
-    settings::setAll({{"initialized", true},
-                      {"installStamp", globals::localTimeStamp()},
+    settings::setAll({{initialized, true},
+                      {installStamp, globals::localTimeStamp()},
                       {musicVolume, musicVolume.fallback},
                       {effectsVolume, effectsVolume.fallback},
-                      {"onboarded", false},
+                      {onboarded, false},
                       {lastPathUsed, globals::getInitialPathID()}});
 }
 
 void applyHolidayRule() {
-    if (globals::getInitialPathID() != 1 || settings::isTrue("holidayInitiated")) return;
-    settings::setAll({{"holidayInitiated", true}, {"introShown", false}, {settings::keys::lastPathUsed, 1}});
+    if (globals::getInitialPathID() != 1 || settings::read(settings::keys::holidayInitiated)) return;
+    settings::setAll({{settings::keys::holidayInitiated, true},
+                      {settings::keys::introShown, false},
+                      {settings::keys::lastPathUsed, 1}});
 }
 
 std::string firstSceneName() {
-    return settings::isTrue("introShown") ? "splash" : "default";
+    return settings::read(settings::keys::introShown) ? "splash" : "default";
 }
 
 void wire() {
@@ -290,7 +292,7 @@ void launch() {
     createRatingPrompt();
     // Before anything reads a flag or a chapter: a reset cut short by the last run is done whole.
     userdata::finishInterruptedReset();
-    globals::ONBOARDED = settings::isTrue("onboarded");
+    globals::ONBOARDED = settings::read(settings::keys::onboarded);
     settings::load();
     writeFirstRunSettings();
     // A shipped chapter list that disagrees with the built-in table is named in the log; without a

@@ -2,12 +2,20 @@
 
 #include <utility>
 
+#include "engine/system/Resets.hpp"
+
 namespace game {
 
 Wiring& wiring() {
     static Wiring w;
     return w;
 }
+
+namespace {
+// Emptied before every other reset: none of them may call into a collaborator of the old world.
+[[maybe_unused]] const bool registered = resets::add(
+    "wiring", [] { wiring() = Wiring{}; }, resets::Order::First);
+}  // namespace
 
 std::vector<Unfilled> unfilled() {
     const Wiring& w = wiring();

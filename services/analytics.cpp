@@ -6,6 +6,7 @@
 #include "engine/files/Files.hpp"
 #include "engine/files/JsonFile.hpp"
 #include "engine/system/Log.hpp"
+#include "engine/system/Resets.hpp"
 
 namespace analytics {
 namespace {
@@ -23,6 +24,9 @@ Client& client() {
     static Client c;
     return c;
 }
+
+// Unconfigured, with nothing waiting; the events file the command line named stays.
+[[maybe_unused]] const bool registered = resets::add("analytics", [] { resetClient(); });
 
 // The most recent events of a decoded archive; nullopt when it is not a list.
 std::optional<std::vector<nlohmann::json>> eventsOf(nlohmann::json stored) {

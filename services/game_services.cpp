@@ -1,5 +1,6 @@
 #include "services/game_services.hpp"
 
+#include "engine/system/Resets.hpp"
 #include "services/InstalledClient.hpp"
 #include "services/local_game_services.hpp"
 
@@ -10,6 +11,9 @@ services::InstalledClient<Client, LocalGameServices>& installed() {
     static services::InstalledClient<Client, LocalGameServices> slot;
     return slot;
 }
+
+// A fresh client on next use.
+[[maybe_unused]] const bool registered = resets::add("game_services", [] { reset(); });
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "services/push.hpp"
 
+#include "engine/system/Resets.hpp"
 #include "services/InstalledClient.hpp"
 #include "services/local_push.hpp"
 
@@ -10,6 +11,9 @@ services::InstalledClient<Client, LocalPush>& installed() {
     static services::InstalledClient<Client, LocalPush> slot;
     return slot;
 }
+
+// A fresh client on next use.
+[[maybe_unused]] const bool registered = resets::add("push", [] { reset(); });
 
 }  // namespace
 

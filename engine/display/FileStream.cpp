@@ -1,5 +1,6 @@
 #include "engine/display/FileStream.hpp"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <cstdio>

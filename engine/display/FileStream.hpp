@@ -1,9 +1,10 @@
 #pragma once
 // A file handed to an SDL loader (pictures, faces, sounds) through the engine's checked open, so
 // that those readers too take only regular files and never wait on a pipe.
-#include <SDL.h>
-
 #include <filesystem>
+
+// Only named here, never defined: SDL stays with the loaders.
+struct SDL_RWops;
 
 namespace display {
 

@@ -1,5 +1,7 @@
 #include "engine/display/Fonts.hpp"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>

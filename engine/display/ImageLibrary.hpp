@@ -1,7 +1,9 @@
 #pragma once
 // SDL_image, loaded on the first picture read or written rather than linked: it brings the TIFF,
 // WebP and JPEG codecs with their own libraries, and most headless runs never touch a picture.
-#include <SDL.h>
+// SDL's types are only named here, never defined: SDL stays with the files that draw and load.
+struct SDL_Surface;
+struct SDL_RWops;
 
 namespace display::image_library {
 

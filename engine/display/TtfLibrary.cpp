@@ -1,5 +1,8 @@
 #include "engine/display/TtfLibrary.hpp"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include "engine/display/FileStream.hpp"
 
 #ifndef __EMSCRIPTEN__

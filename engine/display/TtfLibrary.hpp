@@ -1,8 +1,10 @@
 #pragma once
 // SDL_ttf, loaded when the first font is opened rather than linked: it brings FreeType, HarfBuzz
 // and GLib, and a run that shows no text yet (a headless launch, most tests) need not load them.
-#include <SDL.h>
-#include <SDL_ttf.h>
+// SDL's types are only named here, never defined: SDL stays with the files that draw and load.
+struct SDL_Surface;
+struct SDL_Color;
+typedef struct _TTF_Font TTF_Font;
 
 namespace display::ttf_library {
 

@@ -16,6 +16,7 @@
 #include "game/libs/clearmarks.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
+#include "game/libs/data/reset_game.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/settings_keys.hpp"
 #include "game/libs/data/userdata.hpp"
@@ -64,7 +65,7 @@ std::vector<Menu::Showcase> Menu::getShowcaseTable() {
 }
 
 int Menu::chooseFirstShowcase() {
-    if (globals::switches().ENABLE_ALL_LEVELS || !settings::isTrue("introShown")) return 1;
+    if (globals::switches().ENABLE_ALL_LEVELS || !settings::read(settings::keys::introShown)) return 1;
     return sys::random(1, kRandomFirstShowcases);
 }
 

@@ -38,7 +38,7 @@ const utils::Icon kLock{"assets/img/path/lock.png", 26, 30};
 // The holiday chapter's close control and dots: a warm white instead of the accent.
 constexpr colors::RGB kHolidayControls{246 / 255.0, 245 / 255.0, 217 / 255.0};
 
-const char* const kOnboardedKey = "onboarded_nav";
+constexpr settings::FlagKey kOnboardedKey = settings::keys::onboardedNav;
 
 // Our faces stand in for the chapters' own and run wider in places: a text whose ink (its copy
 // without the padding blanks) would pass the room is scaled down to fit.
@@ -242,7 +242,7 @@ void Paths::reveal(int pathid) {
     update(open_);
     show(open_);
     open_ ? unlockPath() : lockPath();
-    if (!settings::isTrue(kOnboardedKey)) {
+    if (!settings::read(kOnboardedKey)) {
         settings::set(kOnboardedKey, true);
         showOnboardingCallouts();
     }

@@ -9,6 +9,7 @@
 #include "engine/system/Log.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "services/analytics.hpp"
 
 namespace {
@@ -79,8 +80,9 @@ bool OmbriRating::save() {
 void OmbriRating::askToRate() {
     if (state_.hasRated || !state_.canRate) return;
     ++state_.currentCheckCount;
-    if (!settings::isTrue("ratingInitialized") || state_.currentCheckCount >= options_.askFrequency) {
-        settings::set("ratingInitialized", true);
+    if (!settings::read(settings::keys::ratingInitialized) ||
+        state_.currentCheckCount >= options_.askFrequency) {
+        settings::set(settings::keys::ratingInitialized, true);
         ask();
         tell("rateRequested");
         state_.currentCheckCount = 0;

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/system/Log.hpp"
+#include "engine/system/Resets.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 
 namespace build_settings {
@@ -20,6 +21,9 @@ Store& raw() {
     static Store s;
     return s;
 }
+
+// Read again from the file on next use.
+[[maybe_unused]] const bool registered = resets::add("build_settings", [] { reload(); });
 
 // The settings, read on first use.
 Store& store() {

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <map>
 
+#include "engine/system/Resets.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/switches.hpp"
 
 namespace clearmarks {
@@ -20,10 +22,14 @@ std::map<int, std::function<void()>>& listeners() {
     return list;
 }
 
+// No listener outlives its world. Ids keep counting up, so a listener of the old world that
+// unsubscribes late never removes a new one.
+[[maybe_unused]] const bool registered = resets::add("clearmarks", [] { listeners().clear(); });
+
 }  // namespace
 
 bool isOn() {
-    return settings::isTrue(kSetting) || globals::switches().CLEAR_MARKS;
+    return settings::read(settings::keys::clearMarks) || globals::switches().CLEAR_MARKS;
 }
 
 void set(bool on) {

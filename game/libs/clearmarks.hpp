@@ -9,10 +9,11 @@
 #include <string>
 
 #include "game/libs/colors.hpp"
+#include "game/libs/data/settings_keys.hpp"
 
 namespace clearmarks {
 
-inline constexpr const char* kSetting = "clearMarks";
+inline constexpr const char* kSetting = settings::keys::clearMarks.name;
 // The most hue rows a level has: one glyph each.
 inline constexpr int kGlyphCount = 7;
 // How much larger the dots are drawn.

@@ -1,5 +1,7 @@
 #include "game/libs/device.hpp"
 
+#include "engine/system/Resets.hpp"
+
 namespace device {
 namespace {
 
@@ -46,6 +48,9 @@ Device& current() {
     }();
     return running;
 }
+
+// Classified again from the machine's facts.
+[[maybe_unused]] const bool registered = resets::add("device", [] { reload(); });
 
 }  // namespace
 

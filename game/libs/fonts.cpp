@@ -7,6 +7,7 @@
 
 #include "engine/files/Files.hpp"
 #include "engine/system/Log.hpp"
+#include "engine/system/Resets.hpp"
 #include "engine/system/System.hpp"
 #include "game/libs/globals.hpp"
 
@@ -163,6 +164,9 @@ std::unique_ptr<Catalogue>& state() {
     static std::unique_ptr<Catalogue> records;
     return records;
 }
+
+// Built again for the device and language of the next use.
+[[maybe_unused]] const bool registered = resets::add("fonts", [] { reload(); });
 
 }  // namespace
 

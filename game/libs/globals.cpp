@@ -1,10 +1,9 @@
 #include "game/libs/globals.hpp"
 
-#include <ctime>
-
-#include "engine/system/System.hpp"
+#include "engine/system/Resets.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 
 namespace globals {
 
@@ -16,21 +15,15 @@ std::string APP_URL() {
     return build_settings::get("APP_URL");
 }
 
-std::string localTimeStamp() {
-    std::tm now = sys::localTime();
-    char text[128];
-    size_t length = std::strftime(text, sizeof text, "%c", &now);
-    return std::string(text, length);
-}
-
 display::Color getBackgroundColor(int) {
-    if (settings::isTrue("sleepMode")) return {0, 0, 0, 1};
+    if (settings::read(settings::keys::sleepMode)) return {0, 0, 0, 1};
     return {1, 1, 1, 1};
 }
 
 bool isRatingEnabled(int levelid) {
-    bool enabled = settings::isTrue("ratingEnabled") || levelid >= RATE_MIN_LEVEL_ID;
-    if (enabled && !settings::isTrue("ratingEnabled")) settings::set("ratingEnabled", true);
+    bool enabled = settings::read(settings::keys::ratingEnabled) || levelid >= RATE_MIN_LEVEL_ID;
+    if (enabled && !settings::read(settings::keys::ratingEnabled))
+        settings::set(settings::keys::ratingEnabled, true);
     return enabled;
 }
 
@@ -42,5 +35,10 @@ void resetSlots() {
     logo.reset();
     logo3.reset();
 }
+
+namespace {
+// The run-time slots empty, as at launch.
+[[maybe_unused]] const bool registered = resets::add("globals", [] { resetSlots(); });
+}  // namespace
 
 }  // namespace globals

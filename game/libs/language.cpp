@@ -5,6 +5,7 @@
 
 #include "engine/system/System.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/switches.hpp"
 #include "game/libs/translations.hpp"
 
@@ -28,11 +29,11 @@ void updateLanguage() {
 }
 
 void setLanguage(const std::string& code) {
-    settings::set("language", code);
+    settings::set(settings::keys::language, code);
 }
 
 std::string getLanguage() {
-    return settings::getString("language");
+    return settings::read(settings::keys::language);
 }
 
 bool isLanguageValid(const std::string& code) {

@@ -4,11 +4,13 @@
 #include <functional>
 
 #include "engine/system/Log.hpp"
+#include "engine/system/Resets.hpp"
 #include "engine/timer/Timer.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
 #include "services/game_services.hpp"
@@ -37,6 +39,9 @@ State& state() {
     static State s;
     return s;
 }
+
+// Its timers and network check cancelled, its flags cleared.
+[[maybe_unused]] const bool registered = resets::add("leaderboards", [] { reset(); });
 
 // Delays of the steps that wait for a sign-in answer.
 constexpr double kShowDelay = 100;
@@ -131,7 +136,7 @@ void onSignIn(const Answer& answer) {
     auto& f = flags();
     if (device::get().isiOS) {
         if (answer.signedIn) {
-            settings::set("gamecenter", true);
+            settings::set(settings::keys::gamecenter, true);
             f.ATTEMPTED = false;
             if (f.SHOW_UPON_INIT) {
                 f.SHOW_UPON_INIT = false;
@@ -140,11 +145,11 @@ void onSignIn(const Answer& answer) {
         } else {
             f.ATTEMPTED = true;
             f.SHOW_UPON_INIT = false;
-            settings::set("gamecenter", false);
+            settings::set(settings::keys::gamecenter, false);
         }
     } else if (device::get().isGoogle) {
         if (!answer.error) {
-            settings::set("gamecenter", true);
+            settings::set(settings::keys::gamecenter, true);
         } else {
             logging::print("Game Services Error: " + answer.message + " (" + std::to_string(answer.code) +
                            ")");
@@ -195,7 +200,7 @@ void showAmazon(std::optional<int> pathid, std::optional<int> score) {
 
 void showGameCenter(std::optional<int> pathid, std::optional<int> score) {
     auto& f = flags();
-    if (settings::isTrue("gamecenter")) {
+    if (settings::read(settings::keys::gamecenter)) {
         auto board = pathid && score ? getLeaderboardID(*pathid) : std::nullopt;
         client().showLeaderboards(board.value_or(""));
     } else if (!f.ATTEMPTED) {
@@ -244,7 +249,7 @@ void submit(const std::optional<std::string>& board, int score) {
     if (!board) return;
     const auto& d = device::get();
     if (d.isiOS) {
-        if (settings::isTrue("gamecenter")) client().submitScore(*board, score);
+        if (settings::read(settings::keys::gamecenter)) client().submitScore(*board, score);
     } else if (d.isGoogle) {
         whenConnected([id = *board, score] { client().submitScore(id, score); });
     }
@@ -261,11 +266,11 @@ void show(std::optional<int> pathid, std::optional<int> score) {
 }
 
 void postPathAchievement(const std::string& pathname) {
-    unlock(getPathAchievement(pathname), pathname + "Completed");
+    unlock(getPathAchievement(pathname), settings::keys::completed(pathname));
 }
 
 void postMasterAchievement(int size) {
-    unlock(getMasterAchievement(size), "master" + std::to_string(size) + "Completed");
+    unlock(getMasterAchievement(size), settings::keys::masterCompleted(size));
 }
 
 void showAchievements() {

@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
+#include "engine/system/Resets.hpp"
 #include "engine/system/System.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
@@ -35,6 +36,12 @@ Engine& engine() {
     static Engine e;
     return e;
 }
+
+// Nothing plays at launch; the channel is the engine's, so the track is stopped before it is forgotten.
+[[maybe_unused]] const bool registered = resets::add("music", [] {
+    stop();
+    unload();
+});
 
 PathSet* currentSet() {
     Engine& e = engine();
@@ -157,7 +164,8 @@ void start(const std::optional<std::string>& pathName) {
     PathSet* set = currentSet();
     if (!set) return;
     int first = INIT_TRACK_INDEX;
-    if (settings::isTrue("introShown") && globals::ONBOARDED && name == INIT_PATH_NAME() && set->count() > 0)
+    if (settings::read(settings::keys::introShown) && globals::ONBOARDED && name == INIT_PATH_NAME() &&
+        set->count() > 0)
         first = sys::random(1, set->count());
     e.trackIndex = first - 1;
 }

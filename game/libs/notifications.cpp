@@ -1,5 +1,6 @@
 #include "game/libs/notifications.hpp"
 
+#include "engine/system/Resets.hpp"
 #include "engine/timer/Timer.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/settings.hpp"
@@ -12,12 +13,15 @@ namespace notifications {
 namespace {
 
 constexpr const settings::WholeKey& kOpenings = settings::keys::notificationsAppOpenings;
-constexpr const char* kPrompted = "notificationsPrompted";
+constexpr settings::FlagKey kPrompted = settings::keys::notificationsPrompted;
 
 timer::TimerHandle& pending() {
     static timer::TimerHandle handle;
     return handle;
 }
+
+// The prompt's pending step cancelled.
+[[maybe_unused]] const bool registered = resets::add("notifications", [] { reset(); });
 
 void prompt() {
     if (!device::get().isiOS) return registerDevice();
@@ -36,7 +40,7 @@ void init() {
         settings::set(kOpenings, kOpenings.fallback);
         return;
     }
-    if (!check() || settings::isTrue(kPrompted)) return;
+    if (!check() || settings::read(kPrompted)) return;
     settings::set(kPrompted, true);
     timer::cancel(pending());
     pending() = timer::performWithDelay(PROMPT_DELAY, prompt);

@@ -1,6 +1,7 @@
 #include "game/libs/translations.hpp"
 
 #include "engine/system/Log.hpp"
+#include "engine/system/Resets.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 
 namespace translations {
@@ -17,6 +18,9 @@ Store& raw() {
     static Store s;
     return s;
 }
+
+// Read again from the table on next use.
+[[maybe_unused]] const bool registered = resets::add("translations", [] { reload(); });
 
 // Keeps only well-formed entries: a record of texts. Anything else is dropped with a log line.
 nlohmann::json validated(nlohmann::json parsed) {

@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/display/Display.hpp"
+#include "engine/scene/Composer.hpp"
 #include "engine/scene/Runtime.hpp"
+#include "engine/system/Resets.hpp"
 #include "engine/system/System.hpp"
+#include "game/libs/clearmarks.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
@@ -61,14 +65,15 @@ void useEveryModule(int& cues) {
     music::subscribeAccentAnimation(music::makeCueListener([&cues] { ++cues; }));
 }
 
-TEST(GameReset, AWorldResetLeavesEveryGameModuleAsAtLaunch) {
+void expectEveryModuleAsAtLaunchAfter(void (*play)(testing_levels::LevelWorld&)) {
     testing_levels::LevelWorld world;
     furnish(world);
     int cues = 0;
     useEveryModule(cues);
-    world.open(3, 1);
-    world.playNextSolutionSwap();
-    ASSERT_EQ(world.level()->getBoard().getCurrentMoveID(), 8);
+    int marks = 0;
+    clearmarks::subscribe([&marks] { ++marks; });
+    play(world);
+    if (testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(music::isPlaying());
     ASSERT_EQ(globals::translate("Never"), "Jamais");
     ASSERT_EQ(globals::APP_ID(), "111111111");
@@ -87,6 +92,9 @@ TEST(GameReset, AWorldResetLeavesEveryGameModuleAsAtLaunch) {
     ASSERT_FALSE(settings::get("probe").has_value());
     ASSERT_TRUE(device::get().isiOS);
 
+    // Only what the listeners hear after the reset counts.
+    cues = 0;
+    marks = 0;
     engine::resetWorld();
 
     // The wiring: every slot, service and factory empty.
@@ -124,6 +132,10 @@ TEST(GameReset, AWorldResetLeavesEveryGameModuleAsAtLaunch) {
     music::dispatchAccentAnimation();
     EXPECT_EQ(cues, 0);
 
+    // Clear marks: no listener of the played world hears the setting change.
+    clearmarks::set(true);
+    EXPECT_EQ(marks, 0);
+
     // Analytics: unconfigured, with nothing waiting in memory.
     EXPECT_FALSE(analytics::isActive());
     EXPECT_TRUE(analytics::unsentEvents().empty());
@@ -134,6 +146,55 @@ TEST(GameReset, AWorldResetLeavesEveryGameModuleAsAtLaunch) {
     ASSERT_NE(world.level(), nullptr);
     EXPECT_EQ(world.scene()->getMenu(), nullptr);
     EXPECT_FALSE(world.scene()->canShowLevelInstructions());
+}
+
+// How much is played before the reset: one swap, or every level of the fixture chapter through to
+// its completion, so the level, its menu, the services and the rating have all been in use.
+void playOneSwap(testing_levels::LevelWorld& world) {
+    world.open(3, 1);
+    world.playNextSolutionSwap();
+    ASSERT_EQ(world.level()->getBoard().getCurrentMoveID(), 8);
+}
+
+void playTheChapter(testing_levels::LevelWorld& world) {
+    // A scene in between, as the game leaves a level before it opens the next.
+    composer::registerScene("between", [] { return std::make_unique<composer::Scene>(); });
+    for (int levelid = 1; levelid <= 3; ++levelid) {
+        composer::gotoScene("between", {.effect = "", .time = 0});
+        world.advance(runtime::kFrameMs);
+        world.open(3, levelid);
+        for (int swaps = 0; !world.level()->isCompleted() && swaps < 200; ++swaps)
+            world.playNextSolutionSwap();
+        ASSERT_TRUE(world.level()->isCompleted()) << levelid;
+        // The check marks, the menu's completion and the services' answers.
+        world.advance(3000);
+    }
+    const auto levels = world.progress("embrace")["levels"];
+    ASSERT_GE(levels.size(), 3u);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(levels[i]["progress"], 100) << i + 1;
+}
+
+struct Played {
+    const char* what;
+    void (*play)(testing_levels::LevelWorld&);
+};
+const Played kPlayed[] = {{"one swap", playOneSwap}, {"a chapter", playTheChapter}};
+
+TEST(GameReset, EveryStatefulModuleRegistersItsReset) {
+    const auto names = resets::names();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "wiring");
+    for (const char* module : {"wiring", "music", "globals", "snow", "settings", "userdata", "translations",
+                               "build_settings", "fonts", "device", "analytics", "leaderboards",
+                               "notifications", "game_services", "push", "clearmarks"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), module), 1) << module;
+}
+
+TEST(GameReset, AWorldResetLeavesEveryGameModuleAsAtLaunch) {
+    for (const Played& played : kPlayed) {
+        SCOPED_TRACE(played.what);
+        expectEveryModuleAsAtLaunchAfter(played.play);
+    }
 }
 
 TEST(GameReset, WhatTheCommandLineAskedOutlivesTheReset) {

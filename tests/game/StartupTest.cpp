@@ -10,6 +10,7 @@
 #include "engine/scene/Runtime.hpp"
 #include "engine/system/SystemEvents.hpp"
 #include "game/libs/collaborators.hpp"
+#include "game/libs/data/reset_game.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "services/analytics.hpp"

@@ -7,6 +7,7 @@
 #include "game/classes/Level.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/globals.hpp"
 #include "game/scenes/level.hpp"
 
@@ -440,7 +441,7 @@ void Level::close(const display::GroupPtr& group) {
 
 void Level::finish() {
     globals::ONBOARDED = true;
-    settings::set("onboarded", true);
+    settings::set(settings::keys::onboarded, true);
     if (auto* menu = props_.menu) {
         menu->enableHeaderNav();
         menu->enableReveal();

@@ -1,7 +1,7 @@
 #include "game/classes/level/Data.hpp"
 
 #include "game/libs/data/gamedata.hpp"
-#include "game/libs/globals.hpp"
+#include "game/libs/switches.hpp"
 
 #include <algorithm>
 #include <map>

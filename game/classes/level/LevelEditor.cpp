@@ -10,7 +10,7 @@
 #include "game/classes/level/Scramble.hpp"
 #include "game/classes/level/SolvedBoard.hpp"
 #include "game/libs/data/gamedata.hpp"
-#include "game/libs/globals.hpp"
+#include "game/libs/switches.hpp"
 
 namespace editor {
 namespace {

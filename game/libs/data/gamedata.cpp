@@ -7,6 +7,7 @@
 
 #include "engine/files/JsonFile.hpp"
 #include "engine/system/Log.hpp"
+#include "game/libs/globals_rules.hpp"
 #include "game/libs/images.hpp"
 
 namespace gamedata {

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "engine/files/Files.hpp"
-#include "game/libs/globals.hpp"
+#include "game/libs/switches.hpp"
 
 namespace gamedata {
 

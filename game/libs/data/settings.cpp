@@ -6,6 +6,7 @@
 #include "engine/files/Files.hpp"
 #include "engine/files/JsonFile.hpp"
 #include "engine/system/Log.hpp"
+#include "engine/system/Resets.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 
 namespace settings {
@@ -28,6 +29,9 @@ Store& raw() {
     static Store store;
     return store;
 }
+
+// Read again from the file on next use.
+[[maybe_unused]] const bool registered = resets::add("settings", [] { unload(); });
 
 // The map, loaded on first use.
 Store& store() {

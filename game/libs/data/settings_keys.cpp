@@ -27,4 +27,24 @@ int read(const WholeKey& key, int fallback) {
     return value ? *value : fallback;
 }
 
+bool read(const FlagKey& key) {
+    return isTrue(key.name);
+}
+
+std::string read(const TextKey& key) {
+    return getString(key.name, key.fallback);
+}
+
+namespace keys {
+
+std::string completed(const std::string& chapter) {
+    return chapter + "Completed";
+}
+
+std::string masterCompleted(int size) {
+    return "master" + std::to_string(size) + "Completed";
+}
+
+}  // namespace keys
+
 }  // namespace settings

@@ -11,14 +11,13 @@
 
 #include "engine/files/Files.hpp"
 #include "engine/files/JsonFile.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
-#include "game/libs/collaborators.hpp"
+#include "engine/system/Resets.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/loadsavetable.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/settings_keys.hpp"
-#include "game/libs/globals.hpp"
+#include "game/libs/globals_rules.hpp"
 
 namespace userdata {
 namespace {
@@ -226,6 +225,9 @@ std::map<std::string, Held>& held() {
     static std::map<std::string, Held> files;
     return files;
 }
+
+// Read again from the files on next use.
+[[maybe_unused]] const bool registered = resets::add("userdata", [] { unload(); });
 
 std::filesystem::path pathOf(const std::string& name) {
     return files::pathFor(fileName(name), files::Directory::Documents);
@@ -452,14 +454,6 @@ bool incrementLevelHintCount(const std::string& name, int levelid) {
     return writeFile(name, file);
 }
 
-void reset() {
-    using globals::translate;
-    collaborators::showAlert(translate("Reset Game"), translate("Are you sure you want to reset the game?"),
-                             {translate("No"), translate("Yes")}, [](int button) {
-                                 if (button == 2) resetGame();
-                             });
-}
-
 namespace {
 
 // A reset changes every player file. Its marker is written first and removed last, so that a
@@ -500,27 +494,27 @@ void carryOutReset(const std::string& stamp) {
     using namespace settings::keys;
     // Written together: a kill never leaves some of these flags reset and others not.
     settings::setAll({
-        {"gameReset", true},
-        {"installStamp", stamp},
-        {"onboarded", false},
-        {"onboarded_nav", false},
-        {"hintInstructionsShown", false},
-        {"introShown", false},
-        {"rated", false},
+        {gameReset, true},
+        {installStamp, stamp},
+        {onboarded, false},
+        {onboardedNav, false},
+        {hintInstructionsShown, false},
+        {introShown, false},
+        {rated, false},
         {ratePrompts, 0},
         {lastPathUsed, 1},
-        {"language", false},
-        {"holidayInitiated", false},
-        {"holidayCompleted", false},
-        {"enlightenCompleted", false},
-        {"embraceCompleted", false},
-        {"enraptureCompleted", false},
-        {"enduranceCompleted", false},
-        {"master3Completed", false},
-        {"master4Completed", false},
-        {"master5Completed", false},
-        {"master6Completed", false},
-        {"master7Completed", false},
+        {language, false},
+        {holidayInitiated, false},
+        {completed("holiday"), false},
+        {completed("enlighten"), false},
+        {completed("embrace"), false},
+        {completed("enrapture"), false},
+        {completed("endurance"), false},
+        {masterCompleted(3), false},
+        {masterCompleted(4), false},
+        {masterCompleted(5), false},
+        {masterCompleted(6), false},
+        {masterCompleted(7), false},
     });
     globals::updateLanguage();
     globals::ONBOARDED = false;
@@ -534,14 +528,12 @@ void carryOutReset(const std::string& stamp) {
 
 }  // namespace
 
-void resetGame() {
+void resetPlayerFiles() {
     const std::string stamp = globals::localTimeStamp();
     if (!files::writeFileAtomically(markerPath(), json{{"installStamp", stamp}}.dump()))
         logging::print("userdata: could not write " + std::string(kResetMarker) +
                        "; the reset goes on, but a kill now could leave it half done");
     carryOutReset(stamp);
-    collaborators::call(collaborators::slots().musicReset);
-    composer::gotoScene("splash", {.effect = "fade", .time = 1000});
 }
 
 bool finishInterruptedReset() {

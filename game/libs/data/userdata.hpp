@@ -80,12 +80,11 @@ int getLevelHintCount(const std::string& name, int levelid, const nlohmann::json
 // Counts one more hint; nothing for a level without an entry.
 bool incrementLevelHintCount(const std::string& name, int levelid);
 
-// Asks "Reset Game" with "No" / "Yes"; "Yes" resets every flag, every chapter's progress and
-// the rating prompt, quiets the music and goes to the splash scene.
-void reset();
-// What "Yes" does, without asking. All or nothing across launches: the marker file is written
-// before the first change and removed after the last.
-void resetGame();
+// Resets every flag, every chapter's progress and the rating prompt's answers. All or nothing
+// across launches: the marker file is written before the first change and removed after the last.
+// The game reset the player asks for (reset_game.hpp) does this, then quiets the music and goes to
+// the splash scene.
+void resetPlayerFiles();
 // The file that says a reset has begun and is not yet done.
 inline constexpr const char* kResetMarker = "reset-pending.json";
 // At launch, before anything reads the player's files: carries through a reset that was cut

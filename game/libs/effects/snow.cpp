@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/scene/Runtime.hpp"
+#include "engine/system/Resets.hpp"
 #include "engine/system/System.hpp"
 #include "engine/timer/Timer.hpp"
 #include "game/libs/device.hpp"
@@ -26,6 +27,9 @@ State& state() {
     static State s;
     return s;
 }
+
+// The world's reset forgets the layer, the timer and the flakes.
+[[maybe_unused]] const bool registered = resets::add("snow", [] { reset(); });
 
 int drawPeriod() {
     const auto& d = device::get();

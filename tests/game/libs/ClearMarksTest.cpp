@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/libs/clearmarks.hpp"
+#include "game/libs/data/reset_game.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/globals.hpp"

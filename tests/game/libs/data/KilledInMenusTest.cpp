@@ -11,6 +11,7 @@
 #include "engine/system/Log.hpp"
 #include "game/classes/menu/MenuSection.hpp"
 #include "game/libs/OmbriRating.hpp"
+#include "game/libs/data/reset_game.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "services/local_game_services.hpp"

@@ -12,6 +12,7 @@
 #include "engine/files/Files.hpp"
 #include "engine/system/Log.hpp"
 #include "game/libs/OmbriRating.hpp"
+#include "game/libs/data/reset_game.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/globals.hpp"

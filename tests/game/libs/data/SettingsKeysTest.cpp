@@ -77,4 +77,58 @@ TEST(SettingsKeys, ChangesMadeTogetherAreWrittenOnce) {
     EXPECT_EQ(json::parse(*text)["lastPathUsed"], 3);
 }
 
+TEST(SettingsKeys, AFlagIsTrueOnlyWhenStoredAsTrue) {
+    ShellState state;
+    const std::pair<json, bool> cases[] = {{true, true},    {false, false},   {1, false},
+                                           {"true", false}, {nullptr, false}, {json::array({true}), false}};
+    for (const auto& key :
+         {keys::introShown, keys::onboarded, keys::onboardedNav, keys::clearMarks, keys::sleepMode}) {
+        SCOPED_TRACE(key.name);
+        EXPECT_FALSE(settings::read(key));
+        for (const auto& [stored, expected] : cases) {
+            settings::set(key, stored);
+            EXPECT_EQ(settings::read(key), expected) << stored.dump();
+        }
+    }
+}
+
+TEST(SettingsKeys, ATextReadsAsItsDefaultUnlessStoredAsText) {
+    ShellState state;
+    const std::pair<json, std::string> cases[] = {
+        {"ja", "ja"}, {"", ""}, {false, ""}, {7, ""}, {nullptr, ""}, {json::object({{"ja", 1}}), ""}};
+    for (const auto& [stored, expected] : cases) {
+        settings::set(keys::language, stored);
+        EXPECT_EQ(settings::read(keys::language), expected) << stored.dump();
+    }
+}
+
+// The names the player's files already hold: a key renamed in code would lose what they store.
+TEST(SettingsKeys, EveryKeyKeepsTheNameStoredFilesHold) {
+    const std::pair<std::string, std::string> cases[] = {
+        {keys::musicVolume.name, "musicVolume"},
+        {keys::effectsVolume.name, "effectsVolume"},
+        {keys::lastPathUsed.name, "lastPathUsed"},
+        {keys::initialized.name, "initialized"},
+        {keys::installStamp.name, "installStamp"},
+        {keys::language.name, "language"},
+        {keys::introShown.name, "introShown"},
+        {keys::onboarded.name, "onboarded"},
+        {keys::onboardedNav.name, "onboarded_nav"},
+        {keys::hintInstructionsShown.name, "hintInstructionsShown"},
+        {keys::holidayInitiated.name, "holidayInitiated"},
+        {keys::gameReset.name, "gameReset"},
+        {keys::ratingInitialized.name, "ratingInitialized"},
+        {keys::ratingEnabled.name, "ratingEnabled"},
+        {keys::rated.name, "rated"},
+        {keys::gamecenter.name, "gamecenter"},
+        {keys::notificationsPrompted.name, "notificationsPrompted"},
+        {keys::tweeted.name, "tweeted"},
+        {keys::sleepMode.name, "sleepMode"},
+        {keys::clearMarks.name, "clearMarks"},
+        {keys::completed("embrace"), "embraceCompleted"},
+        {keys::masterCompleted(5), "master5Completed"},
+    };
+    for (const auto& [name, stored] : cases) EXPECT_EQ(name, stored);
+}
+
 }  // namespace

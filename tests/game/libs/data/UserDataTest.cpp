@@ -4,6 +4,7 @@
 
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/loadsavetable.hpp"
+#include "game/libs/data/reset_game.hpp"
 #include "game/libs/data/settings.hpp"
 #include "tests/support/LevelFiles.hpp"
 #include "tests/support/ShellState.hpp"
