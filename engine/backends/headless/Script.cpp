@@ -282,7 +282,8 @@ std::string readScriptFile(const std::filesystem::path& file, std::string& text)
 
 Script parseScript(const std::string& text, const std::vector<Command>& extras) {
     Script script;
-    std::vector<size_t> open;  // the repeats not yet ended, innermost last
+    // The repeats not yet ended, innermost last: each one's line and how often it runs its lines.
+    std::vector<std::pair<size_t, long>> open;
     std::istringstream in(text);
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
@@ -300,8 +301,18 @@ Script parseScript(const std::string& text, const std::vector<Command>& extras) 
         }
         script.lines.push_back({number, line, name, rest});
         if (name == "repeat") {
-            script.lines.back().passes = *passesOf(rest);
-            open.push_back(script.lines.size() - 1);
+            const long passes = *passesOf(rest);
+            // Nested, the passes multiply: their product is held to the same million, so a run
+            // cannot be made to step frames for days.
+            const long within = open.empty() ? 1 : open.back().second;
+            if (passes > kMostPasses / within) {
+                script.error = "line " + std::to_string(number) + ": " + line +
+                               "\n  repeat: the repeats around a line may run it at most 1000000 times";
+                script.errorLine = number;
+                return script;
+            }
+            script.lines.back().passes = passes;
+            open.push_back({script.lines.size() - 1, within * passes});
         } else if (name == "end-repeat") {
             if (open.empty()) {
                 script.error =
@@ -309,13 +320,13 @@ Script parseScript(const std::string& text, const std::vector<Command>& extras) 
                 script.errorLine = number;
                 return script;
             }
-            script.lines.back().partner = open.back();
-            script.lines[open.back()].partner = script.lines.size() - 1;
+            script.lines.back().partner = open.back().first;
+            script.lines[open.back().first].partner = script.lines.size() - 1;
             open.pop_back();
         }
     }
     if (!open.empty()) {
-        const Line& unended = script.lines[open.back()];
+        const Line& unended = script.lines[open.back().first];
         script.error = "line " + std::to_string(unended.number) + ": " + unended.text +
                        "\n  repeat: no end-repeat before the end of the script";
         script.errorLine = unended.number;

@@ -134,8 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"repeat 2\nwait 1\nend-repeat\nend-repeat",
                 "line 4: end-repeat\n  end-repeat: no repeat to end"},
         BadCase{"end-repeat now", "line 1: end-repeat now\n  end-repeat: takes nothing"},
+        // nested, the passes multiply, and their product keeps to the million
+        BadCase{"repeat 1000\nrepeat 1001\nwait 1\nend-repeat\nend-repeat",
+                "line 2: repeat 1001\n  repeat: the repeats around a line may run it at most 1000000 times"},
+        BadCase{"repeat 100\nrepeat 100\nrepeat 101\nwait 1\nend-repeat\nend-repeat\nend-repeat",
+                "line 3: repeat 101\n  repeat: the repeats around a line may run it at most 1000000 times"},
         BadCase{"repeat 2\nrepeat 3\nwait 1\nend-repeat\n",
                 "line 1: repeat 2\n  repeat: no end-repeat before the end of the script"}));
+
+TEST(ScriptParsing, RepeatsMayRunALineAMillionTimes) {
+    auto script = headless::parseScript(
+        "repeat 100\nrepeat 100\nrepeat 100\nwait 0\nend-repeat\nend-repeat\nend-repeat\n"
+        "repeat 1000000\nwait 0\nend-repeat\n",
+        {});
+    EXPECT_EQ(script.error, "");
+}
 
 TEST(ScriptParsing, TakesTheWholeTimeAndCoordinateRanges) {
     auto script =
