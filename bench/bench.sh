@@ -228,14 +228,14 @@ launch() {
 # out over 0.75 s as the home menu fades in over the next 0.75 s, so the home menu's first frame
 # comes about 2.75 s after the first frame, with about a frame of blank between the two.
 home_timeline() {
-  local docs="$1" run log waited first splash home blank
+  local docs="$1" run log first splash home blank
   local -a homes=() blanks=()
   echo "returning launch in a window to the home menu's first frame, $HOME_RUNS runs (goal: about 2.75 s after the first frame, no blank beyond a frame or two):"
   for run in $(seq "$HOME_RUNS"); do
     log="$WORK/timeline-$run.log"
     SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" TESSIVA_FIRST_FRAME_MARK=1 "$GAME" --documents "$docs" >"$log" 2>&1 &
     GAME_PID=$!
-    for waited in $(seq 600); do
+    for _ in $(seq 600); do
       grep -q '^scene home ' "$log" && break
       kill -0 "$GAME_PID" 2>/dev/null || break
       sleep 0.05
