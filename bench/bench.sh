@@ -4,10 +4,11 @@
 #            page, tutorial step) and, for reference, an animating level in a real window (under
 #            Xvfb) over 20 s, as % of one core; the screens are reached by clicks (xdotool)
 #   launch   headless start to exit against a trivial offscreen SDL program, and the first frame
-#            in a window against a trivial SDL window, timed in turn A B A B
+#            in a window against a trivial SDL window, timed in turn A B A B; then a returning
+#            launch in a window timed to the home menu's first frame, with the blank before it
 #   memory   peak resident memory of a 7 x 7 level played headless for 60 s of virtual time, of a
-#            whole chapter (30 levels solved by a script in one run), after 10 and after 100 level
-#            entries and exits, and the heap over the 100 (heaptrack) by tenths (no growth expected)
+#            whole chapter (30 levels solved by a script in one run), after 10, 100 and 1000 level
+#            entries and exits, and the heap over the 1000 (heaptrack) by tenths (no growth expected)
 # Usage: bench/bench.sh BUILD_DIR COMMAND
 set -euo pipefail
 
@@ -39,6 +40,7 @@ HOME=(--simulator --switch DEBUG_HOLD_CUES --switch DEBUG_HIDE_EFFECTS)
 IDLE_SECONDS=20
 SETTLE_SECONDS=6  # the slide, the reveal and the opening of the slices are over by then
 HOME_SETTLE_SECONDS=9  # the splash (2 s) and the home menu's entrance
+HOME_RUNS=5            # returning launches timed to the home menu
 # The window is 750 x 1334 pixels; its content area, 320 x 568 units, is scaled from the top-left.
 CONTENT_SCALE=2.34375
 
@@ -216,17 +218,55 @@ launch() {
     --a "$GAME" --documents "$docs" \
     --b "$PROGRAMS/bench_plain_window" "plain window"
   echo "(goal: A/B at most 1.4)"
+  echo
+  home_timeline "$docs"
 }
 
-# A script entering $1 levels one after another and leaving each for the chapter selector as a
-# player does (the pause control in the header, then the page's close control above it); levels
-# 21 to 25 of chapter 5 in turn, so the first 5 entries already see every level.
-entries_script() {
-  local entry
-  for entry in $(seq 0 $(($1 - 1))); do
-    printf 'open-level 5 %d\nwait 4000\nexpect-scene level\ntap 160 27\nwait 3000\ntap 160 25\nwait 4500\nexpect-scene home\n' \
-      $((21 + entry % 5))
+# A returning launch in a window, to the home menu: the game marks each scene's first frame on the
+# screen (TESSIVA_FIRST_FRAME_MARK=1), with the last frame the scene before it showed in, in ms
+# from the process's start. The timeline: the splash fades in over 1 s and stays 1 s, then fades
+# out over 0.75 s as the home menu fades in over the next 0.75 s, so the home menu's first frame
+# comes about 2.75 s after the first frame, with about a frame of blank between the two.
+home_timeline() {
+  local docs="$1" run log first splash home blank
+  local -a homes=() blanks=()
+  echo "returning launch in a window to the home menu's first frame, $HOME_RUNS runs (goal: about 2.75 s after the first frame, no blank beyond a frame or two):"
+  for run in $(seq "$HOME_RUNS"); do
+    log="$WORK/timeline-$run.log"
+    SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" TESSIVA_FIRST_FRAME_MARK=1 "$GAME" --documents "$docs" >"$log" 2>&1 &
+    GAME_PID=$!
+    for _ in $(seq 600); do
+      grep -q '^scene home ' "$log" && break
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill "$GAME_PID" 2>/dev/null || true
+    wait "$GAME_PID" 2>/dev/null || true
+    grep -q '^scene home ' "$log" || { echo "run $run: the home menu did not show:" >&2; cat "$log" >&2; exit 1; }
+    # "first frame F", "scene splash S", "scene home H after splash last seen L"
+    read -r first splash home blank < <(awk '/^first frame / { f = $3 } /^scene splash / { s = $3 }
+      /^scene home / { h = $3; l = $NF } END { printf "%.0f %.0f %.0f %.0f\n", f, s, h, h - l }' "$log")
+    echo "  run $run: first frame $first ms, splash $splash ms, home menu $home ms ($((home - first)) ms after the first frame), blank before it $blank ms"
+    homes+=($((home - first)))
+    blanks+=("$blank")
   done
+  printf '%s\n' "${homes[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "  median: home menu %d ms after the first frame", v[int((NR + 1) / 2)] }'
+  printf '%s\n' "${blanks[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf ", blank before it %d ms (longest %d ms)\n", v[int((NR + 1) / 2)], v[NR] }'
+}
+
+# A script entering $1 levels (a multiple of 5) one after another and leaving each for the chapter
+# selector as a player does (the pause control in the header, then the page's close control
+# above it); levels 21 to 25 of chapter 5 in turn, so the first 5 entries already see every
+# level. The five are written once in a repeat, so the script is as long for 1000 entries as for
+# 10 and its own memory does not count against the game.
+entries_script() {
+  local level
+  echo "repeat $(($1 / 5))"
+  for level in 21 22 23 24 25; do
+    printf 'open-level 5 %d\nwait 4000\nexpect-scene level\ntap 160 27\nwait 3000\ntap 160 25\nwait 4500\nexpect-scene home\n' \
+      "$level"
+  done
+  echo "end-repeat"
 }
 
 # A player of chapter 3 (no snow; the rating prompt comes only in the first two chapters).
@@ -273,7 +313,7 @@ heap_tenths() {
 }
 
 memory() {
-  local ten hundred
+  local ten hundred thousand
   printf 'wait 60000\nexpect-scene level\n' >"$WORK/minute.script"
   echo "level 5-23 played headless for 60 s of virtual time (goal: about 19 MiB, unchanged or lower):"
   peak_kib "$WORK/minute.script" "$(documents memory-minute)" "${LEVEL[@]}" |
@@ -286,11 +326,13 @@ memory() {
 
   entries_script 10 >"$WORK/ten.script"
   entries_script 100 >"$WORK/hundred.script"
-  echo "level entries and exits (level, paused page, chapter selector), 10 against 100 (goal: no growth):"
+  entries_script 1000 >"$WORK/thousand.script"
+  echo "level entries and exits (level, paused page, chapter selector), 10, 100 and 1000 (goal: within 256 KiB from 100 to 1000):"
   ten="$(peak_kib "$WORK/ten.script" "$(chapter_documents ten)" "${SIMULATOR[@]}")"
   hundred="$(peak_kib "$WORK/hundred.script" "$(chapter_documents hundred)" "${SIMULATOR[@]}")"
-  awk -v a="$ten" -v b="$hundred" 'BEGIN { printf "  peak resident memory after 10 %.1f MiB, after 100 %.1f MiB, growth %+d KiB\n", a / 1024, b / 1024, b - a }'
-  heap_tenths "$WORK/hundred.script"
+  thousand="$(peak_kib "$WORK/thousand.script" "$(chapter_documents thousand)" "${SIMULATOR[@]}")"
+  awk -v a="$ten" -v b="$hundred" -v c="$thousand" 'BEGIN { printf "  peak resident memory after 10 %.1f MiB, after 100 %.1f MiB, after 1000 %.1f MiB; growth from 100 to 1000 %+d KiB\n", a / 1024, b / 1024, c / 1024, c - b }'
+  heap_tenths "$WORK/thousand.script"
 }
 
 case "$COMMAND" in

@@ -77,7 +77,8 @@ bool LocalPush::load() {
 
 void LocalPush::save() {
     if (readOnly_) return;
-    if (!files::writeFileAtomically(recordPath(), encodePushRecord(record_)))
+    // Rewritten at every launch, and only a stand-in's counts: not worth two flushes to the disk.
+    if (!files::replaceFileUnflushed(recordPath(), encodePushRecord(record_)))
         log("could not write " + std::string(kRecordFile));
 }
 

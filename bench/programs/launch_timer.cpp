@@ -1,13 +1,15 @@
-// Times two programs' launches in turn (A B A B ...), after one warm-up pair, and prints the
+// Times two programs' launches in turn (A B, B A, A B ...), after one warm-up pair, and prints the
 // medians and the median of the pair-by-pair ratios A/B, so a drift in the machine's speed
 // touches both sides alike.
 //   bench_launch_timer [--runs N] --a COMMAND... --b COMMAND...
-//       start to exit of each command
+//       start to exit of each command, and the processor time each used (user + system), which
+//       a machine busy with other work disturbs far less than the time to exit
 //   bench_launch_timer [--runs N] --first-frame TITLE_A TITLE_B --a COMMAND... --b COMMAND...
 //       start to the first frame shown in the window of that title (on $DISPLAY): the first time
 //       the pixel at the window's centre is no longer the black the window opened on; the
 //       program is then ended
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,12 +55,21 @@ double since(Clock::time_point begin) {
     return std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
 }
 
+double toMs(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1000 + static_cast<double>(time.tv_usec) / 1000;
+}
+
+// The processor time of the last command timed to its exit.
+double lastCpuMs = 0;
+
 std::optional<double> untilExit(const Side& side) {
     auto begin = Clock::now();
     pid_t child = start(side);
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) < 0) return std::nullopt;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) < 0) return std::nullopt;
     double ms = since(begin);
+    lastCpuMs = toMs(usage.ru_utime) + toMs(usage.ru_stime);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s ended with status %d\n", side.command[0], status);
         return std::nullopt;
@@ -182,17 +193,32 @@ int main(int argc, char** argv) {
         return 1;
 #endif
     }
-    std::vector<double> timesA, timesB, ratios;
+    std::vector<double> timesA, timesB, ratios, cpuA, cpuB, cpuRatios;
     for (int run = 0; run <= runs; ++run) {
-        auto ta = measure(a);
-        auto tb = measure(b);
-        if (!ta || !tb) return 1;
+        // Each in turn first, so neither always runs just after the other.
+        const bool aFirst = run % 2 == 0;
+        std::optional<double> ta, tb;
+        double ca = 0, cb = 0;
+        auto one = [&measure](const Side& side, std::optional<double>& time, double& cpu) {
+            time = measure(side);
+            cpu = lastCpuMs;
+            return time.has_value();
+        };
+        if (!(aFirst ? one(a, ta, ca) && one(b, tb, cb) : one(b, tb, cb) && one(a, ta, ca))) return 1;
         if (run == 0) continue;  // warm-up: caches, the first mapping of the libraries
         timesA.push_back(*ta), timesB.push_back(*tb), ratios.push_back(*ta / *tb);
+        if (!firstFrame && ca > 0 && cb > 0)
+            cpuA.push_back(ca), cpuB.push_back(cb), cpuRatios.push_back(ca / cb);
     }
     std::printf("%d pairs, ms%s\n", runs, firstFrame ? " to the first frame" : " from start to exit");
     report("A", timesA);
     report("B", timesB);
     report("A/B", ratios);
+    if (!cpuRatios.empty()) {
+        std::printf("processor time (user + system), ms\n");
+        report("A", cpuA);
+        report("B", cpuB);
+        report("A/B", cpuRatios);
+    }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/display/Display.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/native/Native.hpp"
+#include "engine/scene/Composer.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/SystemEvents.hpp"
@@ -98,6 +100,36 @@ void startGame(const Hooks& hooks) {
     sys::sendSystemEvent("applicationStart");
 }
 
+// Whether a scene's view took part in the frame just drawn.
+bool showing(const std::string& name) {
+    composer::Scene* scene = name.empty() ? nullptr : composer::getScene(name);
+    return scene && scene->view && scene->view->isVisible && scene->view->alpha > 0;
+}
+
+// With TESSIVA_FIRST_FRAME_MARK=1, a line on stderr for each scene the window first shows
+// ("scene NAME MS"), with the last frame the scene before it was seen in, so a launch benchmark
+// can time the opening scenes and the blank between them (ms since the process started).
+std::function<void(double)> sceneMarks() {
+    struct Seen {
+        std::string scene;    // the last scene seen on the screen
+        double lastSeen = 0;  // when it was last seen
+    };
+    return [seen = Seen{}](double ms) mutable {
+        const std::string& current = composer::getSceneName();
+        if (!current.empty() && current != seen.scene && showing(current)) {
+            if (seen.scene.empty()) {
+                std::fprintf(stderr, "scene %s %.1f\n", current.c_str(), ms);
+            } else {
+                std::fprintf(stderr, "scene %s %.1f after %s last seen %.1f\n", current.c_str(), ms,
+                             seen.scene.c_str(), seen.lastSeen);
+            }
+            std::fflush(stderr);
+            seen.scene = current;
+        }
+        if (showing(seen.scene)) seen.lastSeen = ms;
+    };
+}
+
 int runScriptFile(const Options& options, const Hooks& hooks, headless::Session& session) {
     std::string text;
     std::string problem = headless::readScriptFile(options.script, text);
@@ -157,6 +189,7 @@ int runWindow(const Options& options, const Hooks& hooks) {
         [] { return std::make_unique<headless::HeadlessAudio>(); }, sdl::wakeEventLoop);
     // The audio module owns it from here until the backends are dropped after the run.
     window.afterFirstFrame([deferred = sound.get()] { deferred->startOpening(); });
+    if (sdl::isSet("TESSIVA_FIRST_FRAME_MARK")) window.afterEachFrame(sceneMarks());
     audio::setBackend(std::move(sound));
     native::setBackend(std::make_unique<sdl::DesktopNative>(sdl::picturesFolder(), sdl::systemClipboard()));
     startGame(hooks);

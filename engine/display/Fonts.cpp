@@ -27,8 +27,22 @@ struct Library {
     bool defaultKnown = false;
     std::filesystem::path defaultFace;
     std::unordered_map<std::string, std::filesystem::path> byName;
-    std::map<std::pair<std::string, int>, TTF_Font*> open;
+    // Every opening of a file reads it and unpacks it again (a WOFF2 face is decompressed every
+    // time), so a file's first face serves its first few sizes too, set to each in turn. Changing
+    // a face's size throws away its glyphs, so a file asked for at many sizes (a menu being built)
+    // soon gets a face of its own for each further size.
+    struct Shared {
+        TTF_Font* font = nullptr;  // none: the file cannot be opened (reported once)
+        int pixels = 0;            // the size it is set at
+        int changes = 0;           // how often it changed size
+    };
+    std::map<std::string, Shared> shared;                   // by file
+    std::map<std::pair<std::string, int>, TTF_Font*> open;  // the faces of their own, by file and size
 };
+
+// Size changes a file's first face makes before further sizes get faces of their own: enough
+// for the splash's texts, measured then drawn at two sizes.
+constexpr int kSharedSizeChanges = 4;
 
 Library& library() {
     static Library lib;
@@ -115,14 +129,26 @@ FaceHandle open(const std::string& name, int pixels) {
     std::filesystem::path file = resolve(name);
     if (file.empty() || pixels <= 0 || !ready()) return {};
     auto& lib = library();
-    auto key = std::make_pair(file.string(), pixels);
-    auto it = lib.open.find(key);
-    if (it == lib.open.end()) {
-        TTF_Font* font = ttf_library::openFont(key.first.c_str(), pixels);
-        if (!font) logging::print("display: cannot open font " + key.first + ": " + SDL_GetError());
-        it = lib.open.emplace(key, font).first;  // a failure is remembered too, so it is reported once
+    const std::string path = file.string();
+    auto handle = [](TTF_Font* font) { return FaceHandle(reinterpret_cast<std::uintptr_t>(font)); };
+    auto opened = [&path](int size) {
+        TTF_Font* font = ttf_library::openFont(path.c_str(), size);
+        if (!font) logging::print("display: cannot open font " + path + ": " + SDL_GetError());
+        return font;
+    };
+    auto first = lib.shared.find(path);
+    if (first == lib.shared.end())
+        return handle(lib.shared.emplace(path, Library::Shared{opened(pixels), pixels}).first->second.font);
+    Library::Shared& face = first->second;
+    if (!face.font || face.pixels == pixels) return handle(face.font);
+    auto own = lib.open.find({path, pixels});
+    if (own != lib.open.end()) return handle(own->second);
+    if (face.changes < kSharedSizeChanges && ttf_library::resize(face.font, pixels)) {
+        ++face.changes;
+        face.pixels = pixels;
+        return handle(face.font);
     }
-    return FaceHandle(reinterpret_cast<std::uintptr_t>(it->second));
+    return handle(lib.open.emplace(std::make_pair(path, pixels), opened(pixels)).first->second);
 }
 
 bool measure(FaceHandle face, const std::string& text, int& width, int& height) {
@@ -137,9 +163,13 @@ int pixelSize(double size, double scale) {
 
 void reset() {
     auto& lib = library();
+    for (auto& [file, face] : lib.shared) {
+        if (face.font) ttf_library::closeFont(face.font);
+    }
     for (auto& [key, font] : lib.open) {
         if (font) ttf_library::closeFont(font);
     }
+    lib.shared.clear();
     lib.open.clear();
     lib.byName.clear();
     lib.defaultKnown = false;

@@ -14,7 +14,8 @@ std::filesystem::path resolve(const std::string& name);
 // An open face, kept for the rest of the world (a TTF_Font's address; zero for none).
 enum class FaceHandle : std::uintptr_t {};
 
-// The open face for a name at a pixel size (cached); zero when there is none.
+// The open face for a name at a pixel size (cached); zero when there is none. One face serves
+// every size of its file, so a handle is at its size only until the next open: use it at once.
 FaceHandle open(const std::string& name, int pixels);
 
 // The extent in pixels of one line set in a face; false when it cannot be measured.

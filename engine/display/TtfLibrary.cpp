@@ -22,13 +22,16 @@ struct Entries {
     decltype(&TTF_SizeUTF8) sizeUtf8 = nullptr;
     decltype(&TTF_RenderUTF8_Blended) renderUtf8Blended = nullptr;
     decltype(&TTF_CloseFont) closeFont = nullptr;
+    decltype(&TTF_SetFontSize) setFontSize = nullptr;  // from SDL_ttf 2.0.18; optional
 };
 
 #ifdef __EMSCRIPTEN__
 // The browser build links the library statically.
 Entries open() {
-    return {true,          &TTF_Init, &TTF_WasInit, &TTF_OpenFontRW, &TTF_SizeUTF8, &TTF_RenderUTF8_Blended,
-            &TTF_CloseFont};
+    return {true,           &TTF_Init,
+            &TTF_WasInit,   &TTF_OpenFontRW,
+            &TTF_SizeUTF8,  &TTF_RenderUTF8_Blended,
+            &TTF_CloseFont, &TTF_SetFontSize};
 }
 #else
 template <typename Function>
@@ -51,6 +54,7 @@ Entries open() {
                  find(library, "TTF_RenderUTF8_Blended", e.renderUtf8Blended) &&
                  find(library, "TTF_CloseFont", e.closeFont);
     if (!e.complete) SDL_SetError("%s lacks an entry point the game uses", kLibrary);
+    find(library, "TTF_SetFontSize", e.setFontSize);
     return e;
 }
 #endif
@@ -81,6 +85,14 @@ int sizeUtf8(TTF_Font* font, const char* text, int* width, int* height) {
 
 SDL_Surface* renderUtf8Blended(TTF_Font* font, const char* text, SDL_Color colour) {
     return entries().renderUtf8Blended(font, text, colour);
+}
+
+bool canResize() {
+    return entries().complete && entries().setFontSize;
+}
+
+bool resize(TTF_Font* font, int pixels) {
+    return canResize() && entries().setFontSize(font, pixels) == 0;
 }
 
 void closeFont(TTF_Font* font) {

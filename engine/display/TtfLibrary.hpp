@@ -17,5 +17,8 @@ TTF_Font* openFont(const char* file, int pixels);
 int sizeUtf8(TTF_Font* font, const char* text, int* width, int* height);
 SDL_Surface* renderUtf8Blended(TTF_Font* font, const char* text, SDL_Color colour);
 void closeFont(TTF_Font* font);
+// Whether an open face can be set at another size (TTF_SetFontSize), and doing so.
+bool canResize();
+bool resize(TTF_Font* font, int pixels);
 
 }  // namespace display::ttf_library

@@ -32,7 +32,7 @@ nlohmann::json validated(nlohmann::json parsed) {
         }
         nlohmann::json texts = nlohmann::json::object();
         for (auto& [language, text] : record.items()) {
-            if (text.is_string()) texts[language] = text;
+            if (text.is_string()) texts[language] = std::move(text);
         }
         entries[key] = std::move(texts);
     }

@@ -124,6 +124,14 @@ std::string withoutComment(const std::string& raw) {
     return raw;
 }
 
+// The passes of a repeat: a whole number from 1 to a million.
+constexpr long kMostPasses = 1000000;
+std::optional<long> passesOf(const std::string& rest) {
+    auto value = parseNumber(rest);
+    if (!value || *value < 1 || *value > kMostPasses || *value != std::floor(*value)) return std::nullopt;
+    return static_cast<long>(*value);
+}
+
 const Command* find(const std::string& name, const std::vector<Command>& extras) {
     for (const auto& command : extras)
         if (command.name == name) return &command;
@@ -239,6 +247,15 @@ const std::vector<Command>& builtinCommands() {
          [](Session&, const std::string& rest) { return expectScene(rest); }},
         {"expect-text", "expect-text TEXT", [](const std::string& rest) { return needsText(rest, "a text"); },
          [](Session&, const std::string& rest) { return expectText(rest); }},
+        // The loop itself is run by runScript; these only check their lines.
+        {"repeat", "repeat N",
+         [](const std::string& rest) {
+             return passesOf(rest) ? std::string() : std::string("needs a count from 1 to 1000000");
+         },
+         [](Session&, const std::string&) { return std::string(); }},
+        {"end-repeat", "end-repeat",
+         [](const std::string& rest) { return rest.empty() ? std::string() : std::string("takes nothing"); },
+         [](Session&, const std::string&) { return std::string(); }},
         {"log", "log TEXT", [](const std::string&) { return std::string(); },
          [](Session&, const std::string& rest) {
              std::cout << rest << std::endl;
@@ -265,6 +282,8 @@ std::string readScriptFile(const std::filesystem::path& file, std::string& text)
 
 Script parseScript(const std::string& text, const std::vector<Command>& extras) {
     Script script;
+    // The repeats not yet ended, innermost last: each one's line and how often it runs its lines.
+    std::vector<std::pair<size_t, long>> open;
     std::istringstream in(text);
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
@@ -281,6 +300,36 @@ Script parseScript(const std::string& text, const std::vector<Command>& extras) 
             return script;
         }
         script.lines.push_back({number, line, name, rest});
+        if (name == "repeat") {
+            const long passes = *passesOf(rest);
+            // Nested, the passes multiply: their product is held to the same million, so a run
+            // cannot be made to step frames for days.
+            const long within = open.empty() ? 1 : open.back().second;
+            if (passes > kMostPasses / within) {
+                script.error = "line " + std::to_string(number) + ": " + line +
+                               "\n  repeat: the repeats around a line may run it at most 1000000 times";
+                script.errorLine = number;
+                return script;
+            }
+            script.lines.back().passes = passes;
+            open.push_back({script.lines.size() - 1, within * passes});
+        } else if (name == "end-repeat") {
+            if (open.empty()) {
+                script.error =
+                    "line " + std::to_string(number) + ": " + line + "\n  end-repeat: no repeat to end";
+                script.errorLine = number;
+                return script;
+            }
+            script.lines.back().partner = open.back().first;
+            script.lines[open.back().first].partner = script.lines.size() - 1;
+            open.pop_back();
+        }
+    }
+    if (!open.empty()) {
+        const Line& unended = script.lines[open.back().first];
+        script.error = "line " + std::to_string(unended.number) + ": " + unended.text +
+                       "\n  repeat: no end-repeat before the end of the script";
+        script.errorLine = unended.number;
     }
     return script;
 }
@@ -291,8 +340,21 @@ int runScript(const Script& script, Session& session, const std::vector<Command>
         failure = script.error;
         return 1;
     }
+    std::vector<long> left;  // the passes still to run of each repeat under way, innermost last
     for (size_t i = 0; i < script.lines.size(); ++i) {
         const Line& line = script.lines[i];
+        if (line.name == "repeat") {
+            left.push_back(line.passes);
+            continue;
+        }
+        if (line.name == "end-repeat") {
+            if (!left.empty() && --left.back() > 0) {
+                i = line.partner;  // on to the first line after the repeat
+            } else if (!left.empty()) {
+                left.pop_back();
+            }
+            continue;
+        }
         std::string problem = find(line.name, extras)->run(session, line.rest);
         auto faults = session.takeFaults();
         if (problem.empty() && !faults.empty()) problem = faults.front();

@@ -3,7 +3,9 @@
 // comment; blank lines are skipped.
 //   wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS | key NAME
 //   answer N | hold-alert | platform-fails open|share | shot FILE.png | expect-scene NAME
-//   expect-text TEXT | log TEXT
+//   expect-text TEXT | log TEXT | repeat N ... end-repeat
+// "repeat N" runs the lines up to its "end-repeat" N times (1 to 1000000; repeats nest), so a
+// long run is a short script.
 // Coordinates are content units (-10000 to 10000) and times virtual milliseconds (0 to one
 // hour a command), written as decimal numbers; the check and the run read them with one reader,
 // so a line that passes the check runs as it was read. The game adds its own
@@ -24,6 +26,9 @@ struct Line {
     std::string text;  // the line as written, without its comment
     std::string name;  // the command
     std::string rest;  // what follows the command, trimmed
+    // For repeat, its passes and the index of its end-repeat; for end-repeat, its repeat's index.
+    long passes = 0;
+    size_t partner = 0;
 };
 
 struct Script {

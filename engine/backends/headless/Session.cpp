@@ -42,9 +42,7 @@ struct Session::Offscreen {
     SDL_Renderer* renderer = nullptr;
 };
 
-Session::Session() {
-    const auto& facts = sys::facts();
-    offscreen_ = std::make_unique<Offscreen>(facts.pixelWidth, facts.pixelHeight);
+Session::Session() : width_(sys::facts().pixelWidth), height_(sys::facts().pixelHeight) {
     app::connectPlatform();
     runtime::setClock(std::make_unique<runtime::VirtualClock>());
     auto audio = std::make_unique<HeadlessAudio>();
@@ -102,6 +100,9 @@ void Session::answer(int button) {
 }
 
 display::RgbaPixels Session::draw() {
+    // Made on the first drawing: most scripts never draw, and a phone's surface costs a launch
+    // a good part of its time to make, clear and free.
+    if (!offscreen_) offscreen_ = std::make_unique<Offscreen>(width_, height_);
     SDL_Surface* surface = offscreen_->surface;
     display::render(sdl::handleOf(offscreen_->renderer), {surface->w, surface->h});
     SDL_RenderPresent(offscreen_->renderer);

@@ -54,7 +54,8 @@ class Session {
     std::vector<std::string> takeFaults();
 
   private:
-    struct Offscreen;  // the surface drawn into and its software renderer
+    struct Offscreen;  // the surface drawn into and its software renderer, made on first use
+    int width_ = 0, height_ = 0;
     std::unique_ptr<Offscreen> offscreen_;
     native::Recording* native_ = nullptr;
     HeadlessAudio* audio_ = nullptr;

@@ -66,10 +66,14 @@ bool isBroughtBack(Uint8 windowEvent) {
 // libraries are loaded. The first-frame mark counts from here.
 const auto processStart = std::chrono::steady_clock::now();
 
+}  // namespace
+
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
     return value && std::strcmp(value, "1") == 0;
 }
+
+namespace {
 
 // With TESSIVA_FIRST_FRAME_MARK=1, one line on stderr once the first frame is presented, for
 // launch benchmarks.
@@ -189,10 +193,10 @@ void Window::present() {
     display::render(handleOf(renderer_), {});
     SDL_RenderPresent(renderer_);
     runtime::drawn();
-    if (presentTimes_)
-        presentTimes_->push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart)
-                .count());
+    const double presented =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - processStart).count();
+    if (presentTimes_) presentTimes_->push_back(presented);
+    if (afterEachFrame_) afterEachFrame_(presented);
     if (shown_) return;
     shown_ = true;
     markFirstFrame();

@@ -38,6 +38,8 @@ class Window {
     bool step();
     // Runs once, right after the first frame is on the screen (work the first frame can do without).
     void afterFirstFrame(std::function<void()> work) { afterFirstFrame_ = std::move(work); }
+    // Runs after every frame put on the screen, with the ms since the process started.
+    void afterEachFrame(std::function<void(double)> work) { afterEachFrame_ = std::move(work); }
 
   private:
     void handle(const SDL_Event& event);
@@ -53,6 +55,7 @@ class Window {
     bool quit_ = false;
     bool shown_ = false;
     std::function<void()> afterFirstFrame_;
+    std::function<void(double)> afterEachFrame_;
     std::optional<std::vector<double>> presentTimes_;  // ms of each present, when pacing is recorded
     bool active_ = true;
     bool mouseDown_ = false;
@@ -70,6 +73,9 @@ struct Wait {
     bool wakeOnEvent = false;  // an event ends the wait early (and the next frame runs at once)
 };
 Wait waitFor(double untilTickMs, double untilWorkMs);
+
+// Whether the environment variable is set to "1".
+bool isSet(const char* name);
 
 // Ends the window's wait from any thread (the audio thread when a sound ends, for one).
 void wakeEventLoop();

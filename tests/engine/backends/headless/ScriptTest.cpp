@@ -121,7 +121,34 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 1: drag 1 2 3 4 -1\n  drag: a time must be from 0 to 3600000 ms (one hour)"},
         BadCase{"tap 10001 5", "line 1: tap 10001 5\n  tap: a coordinate must be from -10000 to 10000"},
         BadCase{"drag 0 0 -1e6 0 10",
-                "line 1: drag 0 0 -1e6 0 10\n  drag: a coordinate must be from -10000 to 10000"}));
+                "line 1: drag 0 0 -1e6 0 10\n  drag: a coordinate must be from -10000 to 10000"},
+        // a repeat has a whole count within a million and its own end
+        BadCase{"repeat\nend-repeat", "line 1: repeat\n  repeat: needs a count from 1 to 1000000"},
+        BadCase{"repeat 0\nend-repeat", "line 1: repeat 0\n  repeat: needs a count from 1 to 1000000"},
+        BadCase{"repeat 2.5\nend-repeat", "line 1: repeat 2.5\n  repeat: needs a count from 1 to 1000000"},
+        BadCase{"repeat 1000001\nend-repeat",
+                "line 1: repeat 1000001\n  repeat: needs a count from 1 to 1000000"},
+        BadCase{"repeat 0x10\nend-repeat", "line 1: repeat 0x10\n  repeat: needs a count from 1 to 1000000"},
+        BadCase{"repeat 2 3\nend-repeat", "line 1: repeat 2 3\n  repeat: needs a count from 1 to 1000000"},
+        BadCase{"wait 1\nend-repeat", "line 2: end-repeat\n  end-repeat: no repeat to end"},
+        BadCase{"repeat 2\nwait 1\nend-repeat\nend-repeat",
+                "line 4: end-repeat\n  end-repeat: no repeat to end"},
+        BadCase{"end-repeat now", "line 1: end-repeat now\n  end-repeat: takes nothing"},
+        // nested, the passes multiply, and their product keeps to the million
+        BadCase{"repeat 1000\nrepeat 1001\nwait 1\nend-repeat\nend-repeat",
+                "line 2: repeat 1001\n  repeat: the repeats around a line may run it at most 1000000 times"},
+        BadCase{"repeat 100\nrepeat 100\nrepeat 101\nwait 1\nend-repeat\nend-repeat\nend-repeat",
+                "line 3: repeat 101\n  repeat: the repeats around a line may run it at most 1000000 times"},
+        BadCase{"repeat 2\nrepeat 3\nwait 1\nend-repeat\n",
+                "line 1: repeat 2\n  repeat: no end-repeat before the end of the script"}));
+
+TEST(ScriptParsing, RepeatsMayRunALineAMillionTimes) {
+    auto script = headless::parseScript(
+        "repeat 100\nrepeat 100\nrepeat 100\nwait 0\nend-repeat\nend-repeat\nend-repeat\n"
+        "repeat 1000000\nwait 0\nend-repeat\n",
+        {});
+    EXPECT_EQ(script.error, "");
+}
 
 TEST(ScriptParsing, TakesTheWholeTimeAndCoordinateRanges) {
     auto script =
@@ -242,6 +269,66 @@ INSTANTIATE_TEST_SUITE_P(
         ExpectCase{"quit\nwait 100\n", 1,
                    "line 1: quit\n  the game asked to exit here, before the end of the script"},
         ExpectCase{"wait 100\nquit\n", 0, ""}));
+
+struct RepeatCase {
+    const char* script;
+    std::vector<std::string> logged;  // in order
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* out) {
+    *out << testsupport::label(c.script);
+}
+
+class ScriptRepeats : public ::testing::TestWithParam<RepeatCase> {};
+
+// What a run logs, through a command of its own.
+TEST_P(ScriptRepeats, RunTheirLinesAsOftenAsAsked) {
+    World world;
+    std::vector<std::string> logged;
+    std::vector<headless::Command> note = {{"note", "note TEXT",
+                                            [](const std::string&) { return std::string(); },
+                                            [&logged](headless::Session&, const std::string& rest) {
+                                                logged.push_back(rest);
+                                                return std::string();
+                                            }}};
+    std::string failure;
+    auto script = headless::parseScript(GetParam().script, note);
+    ASSERT_EQ(script.error, "");
+    ASSERT_EQ(headless::runScript(script, world.session(), note, failure), 0) << failure;
+    EXPECT_EQ(logged, GetParam().logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScriptRepeats,
+    ::testing::Values(RepeatCase{"repeat 1\nnote a\nend-repeat\n", {"a"}},
+                      RepeatCase{"note x\nrepeat 3\nnote a\nend-repeat\nnote y\n", {"x", "a", "a", "a", "y"}},
+                      RepeatCase{"repeat 2\nnote a\nrepeat 3\nnote b\nend-repeat\nnote c\nend-repeat\n",
+                                 {"a", "b", "b", "b", "c", "a", "b", "b", "b", "c"}},
+                      RepeatCase{"repeat 2\nend-repeat\nnote after\n", {"after"}},
+                      RepeatCase{"repeat 2\nrepeat 2\nnote a\nend-repeat\nend-repeat\n",
+                                 {"a", "a", "a", "a"}}));
+
+// A long run written as a repeat holds no more lines than a short one, so the memory of the run
+// does not grow with its length, and its virtual time is the passes' sum.
+TEST(ScriptRun, ARepeatIsHeldOnceAndRunsItsTime) {
+    auto once = headless::parseScript("repeat 1\nwait 100\nend-repeat\n", {});
+    auto often = headless::parseScript("repeat 1000\nwait 100\nend-repeat\n", {});
+    ASSERT_EQ(often.error, "");
+    EXPECT_EQ(often.lines.size(), once.lines.size());
+    World world;
+    const double start = runtime::now();
+    std::string failure;
+    ASSERT_EQ(headless::runScript(often, world.session(), {}, failure), 0) << failure;
+    EXPECT_NEAR(runtime::now() - start, 100000, 1e-6);
+}
+
+TEST(ScriptRun, AFailureInARepeatNamesItsLine) {
+    World world;
+    std::string failure;
+    auto script = headless::parseScript("repeat 3\nwait 10\nexpect-scene level\nend-repeat\n", {});
+    EXPECT_EQ(headless::runScript(script, world.session(), {}, failure), 1);
+    EXPECT_EQ(failure, "line 3: expect-scene level\n  no scene is showing");
+}
 
 TEST(ScriptRun, TouchesFollowTheFramesTheyAreGiven) {
     World world;
