@@ -175,13 +175,15 @@ std::string selectorScript(Measures m, const Places& p, int chapters) {
     return m.script();
 }
 
-// Each level's paused page, then its completion page once solved by its own moves, for a player
-// past the tutorials (kPastTutorials).
+// Each level's board as played (its dots and check marks over their blocks), its paused page,
+// then its completion page once solved by its own moves, for a player past the tutorials
+// (kPastTutorials).
 std::string pagesScript(Measures m, const Places& p, const std::vector<std::pair<int, int>>& levels) {
     m.wait(6200).tap(p.centre()).wait(14000);
     for (auto [path, level] : levels) {
         const std::string id = std::to_string(path) + "/" + std::to_string(level);
         m.line("open-level " + std::to_string(path) + " " + std::to_string(level)).wait(4500);
+        m.measure("board " + id);
         m.tap(p.pause()).wait(3000).measure("paused page " + id).tap(p.closePage()).wait(4300);
         // Closing the page leaves the level: it opens again to be solved.
         m.line("open-level " + std::to_string(path) + " " + std::to_string(level)).wait(4500);
@@ -189,7 +191,8 @@ std::string pagesScript(Measures m, const Places& p, const std::vector<std::pair
         m.line("answer 2");
         for (const auto& swap : testsupport::solution(testsupport::shippedLevel(path, level)))
             m.line(testsupport::swapLines(swap));
-        m.wait(4500).measure("completion page " + id);
+        // The check marks grow over the solved blocks before the page opens.
+        m.wait(1300).measure("solved board " + id).wait(3200).measure("completion page " + id);
     }
     return m.script();
 }
@@ -209,18 +212,40 @@ std::string dailyScript(Measures m, const Places& p, const std::string& date, co
     m.wait(6200).tap(p.centre()).wait(13000).tap(p.at(p.daily)).wait(2500).tap(today).wait(5500);
     m.tap(nextPage).wait(1500).tap(nextPage).wait(1500).tap(p.at(p.width - 27, p.height - 35)).wait(2500);
     m.tap(nextPage).wait(1500).tap(nextPage).wait(1500);
-    if (!solve) return m.tap(p.pause()).wait(3000).measure("daily paused page " + date).script();
+    if (!solve)
+        return m.measure("daily board " + date)
+            .tap(p.pause())
+            .wait(3000)
+            .measure("daily paused page " + date)
+            .script();
     const auto swaps = testsupport::solution(level);
     for (size_t i = 1; i < swaps.size(); ++i) m.line(testsupport::swapLines(swaps[i]));
-    return m.wait(4500).measure("daily completion page " + date).script();
+    return m.wait(1300)
+        .measure("daily solved board " + date)
+        .wait(3200)
+        .measure("daily completion page " + date)
+        .script();
 }
 
-// The board's own marks (the indicators of the fixed blocks, seen in the stripes under the pages)
-// belong to the blocks, not to the menus: listed apart and not held to the goal here.
-// The callout arrow's drop shadow is a black copy of the arrow under it, no mark of its own.
-bool onTheBoard(const Mark& m) {
-    const bool shadow = m.colour == "000000" && m.name.find("callout-arrow") != std::string::npos;
-    return shadow || m.name.rfind("block ", 0) == 0;
+// A callout's arrow is the tip of its white bubble (half of it over the bubble) and its drop
+// shadow a black copy under it: the bubble's shape, no mark over a colour. Listed apart and not
+// held to the goal.
+bool bubbleShape(const Mark& m) {
+    return m.name.find("callout-arrow") != std::string::npos;
+}
+
+bool boardScreen(const Mark& m) {
+    for (const char* board : {"board ", "solved board ", "daily board ", "daily solved board "})
+        if (m.screen.rfind(board, 0) == 0) return true;
+    return false;
+}
+
+// A block's dots and check mark are measured on the board as played; where a page has opened
+// over the board they show through its translucent bands and would be measured against the
+// page's colour instead of their block's, so there they are left out.
+std::vector<Mark> blocksOnTheirBoard(std::vector<Mark> marks) {
+    std::erase_if(marks, [](const Mark& m) { return m.name.rfind("block ", 0) == 0 && !boardScreen(m); });
+    return marks;
 }
 
 // Leaves out the home screens caught in a change of showcase: two showcases shown ("showcase 4+3")
@@ -241,7 +266,7 @@ std::vector<Mark> atRest(const std::vector<Mark>& marks) {
 std::vector<Mark> below(const std::vector<Mark>& marks) {
     std::vector<Mark> low;
     for (const auto& m : marks)
-        if (m.ratio < kLeast && !onTheBoard(m)) low.push_back(m);
+        if (m.ratio < kLeast && !bubbleShape(m)) low.push_back(m);
     return low;
 }
 
@@ -310,7 +335,7 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
     std::map<std::string, std::vector<const Mark*>> kinds;
     for (const auto& m : marks)
         kinds[(m.size.empty() ? "" : m.size + ": ") +
-              (onTheBoard(m) ? "(not held to the goal) board marks and shadows on the " : "") +
+              (bubbleShape(m) ? "(not held to the goal) the callout's arrow and its shadow on the " : "") +
               m.screen.substr(0, m.screen.find_first_of("0123456789"))]
             .push_back(&m);
     std::ofstream out(report);
@@ -333,7 +358,7 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
     }
     out << "\n";
     auto sorted = marks;
-    std::erase_if(sorted, onTheBoard);
+    std::erase_if(sorted, bubbleShape);
     // The same mark on the same colours in several languages is listed once.
     std::set<std::string> seen;
     std::erase_if(sorted, [&](const Mark& m) {
@@ -367,12 +392,14 @@ TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
         play(folder.path(), summer, "selector", selectorScript(Measures(folder.path(), "selector"), p, 3)));
     ASSERT_TRUE(play(folder.path(), summer, "pages",
                      pagesScript(Measures(folder.path(), "pages"), p, {{2, 1}}), kPastTutorials));
-    const auto marks = atRest(readMarks(folder.path() / "marks.tsv"));
+    ASSERT_TRUE(play(folder.path(), winter, "holiday-pages",
+                     pagesScript(Measures(folder.path(), "holiday-pages"), p, {{1, 7}}), kPastTutorials));
+    const auto marks = blocksOnTheirBoard(atRest(readMarks(folder.path() / "marks.tsv")));
     // every kind of screen was measured
     for (const char* kind :
          {"home showcase 1", "home showcase 2", "home showcase 3", "home in season showcase 1",
           "home in season showcase 3", "about section", "settings section", "daily section",
-          "selector chapter 3", "paused page 2/1", "completion page 2/1"})
+          "selector chapter 3", "paused page 2/1", "completion page 2/1", "paused page 1/7"})
         EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
             return m.screen.rfind(kind, 0) == 0;
         })) << kind;
@@ -381,6 +408,19 @@ TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
         EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
             return m.screen == page && m.name.ends_with("assets/img/home/play.png");
         })) << page;
+    // the dots on the board as played and the check marks on the solved board, in and out of the
+    // holiday chapter
+    for (const char* board : {"board 2/1", "board 1/7", "solved board 2/1", "solved board 1/7"}) {
+        for (const char* picture : {"/indicators/", "/check"}) {
+            if (std::string(board).starts_with("board") != (std::string(picture) == "/indicators/")) continue;
+            EXPECT_TRUE(std::any_of(marks.begin(), marks.end(),
+                                    [&](const Mark& m) {
+                                        return m.screen == board && m.name.rfind("block ", 0) == 0 &&
+                                               m.name.find(picture) != std::string::npos;
+                                    }))
+                << board << " " << picture;
+        }
+    }
     EXPECT_EQ(listed(below(marks)), "");
 }
 
@@ -437,8 +477,8 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
             meant += sample.size();
         }
     }
-    // The daily levels' pages, a week of them.
-    const Places p({"iPhone", 750, 1334});
+    // The daily levels' boards and pages, a week of them, at every size in English and Japanese.
+    size_t dailies = 0;
     for (const auto& date : kDailyDates) {
         const auto made = testsupport::runProcess(
             kLevelgen.string(),
@@ -446,21 +486,29 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
         ASSERT_EQ(made.exitCode, 0) << made.err;
         const auto level = nlohmann::json::parse(
             std::ifstream(folder / "daily" / ("daily-" + date + ".json")), nullptr, false);
-        const Sitting day{.date = date};
-        for (bool solve : {false, true})
-            EXPECT_TRUE(play(folder, day, "daily",
-                             dailyScript(Measures(folder, "en-daily-" + date + (solve ? "-done" : "")), p,
-                                         date, level, solve)));
+        for (const auto& [screen, languages] : sizes) {
+            const Places p(screen);
+            const bool first = &screen == &sizes.front().screen;
+            for (const char* l : {"en", "ja"}) {
+                const std::string run =
+                    std::string(l) + (first ? "" : "-" + sizeOf(screen)) + "-daily-" + date;
+                const Sitting day{.screen = screen, .language = l, .date = date};
+                for (bool solve : {false, true})
+                    EXPECT_TRUE(play(
+                        folder, day, "daily",
+                        dailyScript(Measures(folder, run + (solve ? "-done" : "")), p, date, level, solve)));
+                ++dailies;
+            }
+        }
     }
-    const auto marks = atRest(readMarks(folder / "marks.tsv"));
+    const auto marks = blocksOnTheirBoard(atRest(readMarks(folder / "marks.tsv")));
     writeReport(marks, folder, folder / "contrast.md");
     std::cout << std::ifstream(folder / "contrast.md").rdbuf() << std::endl;
     EXPECT_EQ(below(marks).size(), 0u) << "marks under 3:1; see " << (folder / "contrast.md");
     // A page meant to be measured that did not open fails the report, never passes unseen.
     for (const char* page : kPages) {
         const auto [tried, missed] = pagesMissed(marks, page);
-        EXPECT_EQ(tried, std::string(page).starts_with("daily") ? kDailyDates.size() : meant)
-            << page << "s shot";
+        EXPECT_EQ(tried, std::string(page).starts_with("daily") ? dailies : meant) << page << "s shot";
         EXPECT_EQ(missed, std::vector<std::string>{}) << page << "s that did not open";
     }
     files::setDirectory(files::Directory::Resource, resources);
