@@ -152,9 +152,8 @@ std::string homeScript(Measures m, const Places& p, int showcases, bool sections
             .tap(p.at(p.sectionClose))
             .wait(1500);
         m.tap(p.at(p.settings)).wait(2500).measure("settings section @showcase").tap(p.at(p.sectionClose));
-        m.wait(1500);
-        const double block = std::ceil(p.width / 5);
-        m.tap(p.at(p.width / 2 + 0.5 * block + 3, p.height / 2 - block)).wait(2500);
+        // On a tablet the home row answers again only some 2 s after a section closes.
+        m.wait(3000).tap(p.at(p.daily)).wait(2500);
         m.measure("daily section @showcase").tap(p.at(p.sectionClose)).wait(1500);
         return m.script();
     }
@@ -293,6 +292,26 @@ bool playControlShown(const Mark& m) {
     return false;
 }
 
+// The sections' shots whose section did not open: an open section shows its close control, and
+// the daily section its days.
+std::pair<size_t, std::vector<std::string>> sectionsMissed(const std::vector<Mark>& marks) {
+    std::set<std::string> tried, reached;
+    std::map<std::string, bool> closes, days;
+    for (const auto& m : marks) {
+        if (m.screen.find(" section") == std::string::npos) continue;
+        const auto shot = m.shot + " " + m.screen;
+        tried.insert(shot);
+        closes[shot] = closes[shot] || m.name == "close: assets/img/close.png";
+        days[shot] = days[shot] || m.name.rfind("days: ", 0) == 0;
+    }
+    std::vector<std::string> missed;
+    for (const auto& shot : tried) {
+        const bool daily = shot.find("daily section") != std::string::npos;
+        if (!closes[shot] || (daily && !days[shot])) missed.push_back(shot);
+    }
+    return {tried.size(), missed};
+}
+
 // How many shots of a kind of page were taken, and those whose page did not open.
 std::pair<size_t, std::vector<std::string>> pagesMissed(const std::vector<Mark>& marks,
                                                         const std::string& page) {
@@ -356,6 +375,9 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
         out << "\n" << page << "s opened: " << tried - missed.size() << " of " << tried;
         for (const auto& shot : missed) out << "\n- not opened: " << shot;
     }
+    const auto [sections, closed] = sectionsMissed(marks);
+    out << "\nsections opened: " << sections - closed.size() << " of " << sections;
+    for (const auto& shot : closed) out << "\n- not opened: " << shot;
     out << "\n";
     auto sorted = marks;
     std::erase_if(sorted, bubbleShape);
@@ -376,8 +398,9 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
 
 }  // namespace
 
-// A few screens: the home menu over the first showcases in and out of season with its sections,
-// the selector's first chapters, and one level's pages.
+// A few screens: the home menu over the first showcases in and out of season with its sections
+// (on a phone and a tablet), the selector's first chapters, and the boards and pages of a level
+// in and out of the holiday chapter.
 TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
     testsupport::TempFolder folder("contrast-marks");
     const Sitting summer, winter{.date = "2026-12-23"};
@@ -386,6 +409,11 @@ TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
         play(folder.path(), summer, "home", homeScript(Measures(folder.path(), "home"), p, 3, false)));
     ASSERT_TRUE(
         play(folder.path(), summer, "sections", homeScript(Measures(folder.path(), "sections"), p, 1, true)));
+    // A tablet's home row is slower to answer again after a section closes.
+    const Sitting tablet{.screen = {"iPad", 1536, 2048}};
+    ASSERT_TRUE(
+        play(folder.path(), tablet, "tablet-sections",
+             homeScript(Measures(folder.path(), "en-1536x2048-sections"), Places(tablet.screen), 1, true)));
     ASSERT_TRUE(play(folder.path(), winter, "holiday",
                      homeScript(Measures(folder.path(), "holiday"), p, 3, false, true)));
     ASSERT_TRUE(
@@ -421,6 +449,7 @@ TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
                 << board << " " << picture;
         }
     }
+    EXPECT_EQ(sectionsMissed(marks).second, std::vector<std::string>{});
     EXPECT_EQ(listed(below(marks)), "");
 }
 
@@ -449,11 +478,13 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
     const std::vector<Size> sizes{{{"iPhone", 750, 1334}, all},
                                   {{"iPhone", 1125, 2436}, {"en", "ja"}},
                                   {{"iPad", 1536, 2048}, {"en", "ja"}}};
-    size_t meant = 0;  // pages of each kind the scripts open
+    size_t meant = 0;     // pages of each kind the scripts open
+    size_t sittings = 0;  // sizes and languages
     for (const auto& [screen, languages] : sizes) {
         const Places p(screen);
         const bool first = &screen == &sizes.front().screen;
         for (const auto& l : languages) {
+            ++sittings;
             const std::string run = l + (first ? "" : "-" + sizeOf(screen));
             const Sitting summer{.screen = screen, .language = l},
                 winter{.screen = screen, .language = l, .date = "2026-12-23"};
@@ -511,6 +542,9 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
         EXPECT_EQ(tried, std::string(page).starts_with("daily") ? dailies : meant) << page << "s shot";
         EXPECT_EQ(missed, std::vector<std::string>{}) << page << "s that did not open";
     }
+    const auto [sections, closed] = sectionsMissed(marks);
+    EXPECT_EQ(sections, 6 * sittings) << "sections shot";  // three, in and out of season
+    EXPECT_EQ(closed, std::vector<std::string>{}) << "sections that did not open";
     files::setDirectory(files::Directory::Resource, resources);
     translations::reload();
 }
