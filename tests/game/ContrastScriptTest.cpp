@@ -1,9 +1,9 @@
 // The fixed marks of the game against what they stand on, measured on screens the real
 // executable draws: the home menu over its showcases and with its sections open, the chapter
-// selector on every chapter, and the level menu's paused and completion pages. The suite runs
-// a few screens; TESSIVA_CONTRAST_REPORT=DIR runs every one (./tessiva content contrast) and
-// writes DIR/contrast.md with the worst marks and DIR/worst.png, a sheet of them cut from the
-// shots.
+// selector on every chapter, each level's board as played and solved (its dots and check marks),
+// and the level menu's paused and completion pages. The suite runs a few screens;
+// TESSIVA_CONTRAST_REPORT=DIR runs every one (./tessiva content contrast) and writes
+// DIR/contrast.md with the worst marks and DIR/worst.png, a sheet of them cut from the shots.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -295,7 +295,7 @@ bool playControlShown(const Mark& m) {
 // The sections' shots whose section did not open: an open section shows its close control, and
 // the daily section its days.
 std::pair<size_t, std::vector<std::string>> sectionsMissed(const std::vector<Mark>& marks) {
-    std::set<std::string> tried, reached;
+    std::set<std::string> tried;
     std::map<std::string, bool> closes, days;
     for (const auto& m : marks) {
         if (m.screen.find(" section") == std::string::npos) continue;
