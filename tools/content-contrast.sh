@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Measures every fixed mark on every kind of screen over every colour it stands on, in every
 # language (the home menu over each showcase in and out of season with its sections, the selector
-# on each chapter, each level's paused and completion pages, a week of daily levels' pages), through
-# the headless game, at 750x1334 and (English and Japanese) 1125x2436 and 1536x2048. Writes the
-# table to BUILD/content-contrast/contrast.md and the worst marks' sheet to worst.png there; exits 1
-# when any mark is under 3:1 or a page meant to be measured did not open.
+# on each chapter, each level's board as played and solved with its paused and completion pages, a
+# week of daily levels' boards and pages), through the headless game, at 750x1334 and (English and
+# Japanese) 1125x2436 and 1536x2048. Writes the table to BUILD/content-contrast/contrast.md and the
+# worst marks' sheet to worst.png there; exits 1 when any mark is under 3:1 or a page or section
+# meant to be measured did not open.
 #   tools/content-contrast.sh BUILD_DIR
 set -euo pipefail
 

@@ -1,7 +1,9 @@
 #pragma once
 // Measures the fixed marks on the stage against what they stand on: every shown text and every
-// tinted image, its own colour at full opacity (the deliberate dimming and pulses left aside)
-// against the stage drawn without any mark (and without the falling snow) inside its box.
+// tinted image or white icon, its own colour at full opacity (the deliberate dimming and pulses
+// left aside) against the stage drawn without any mark (and without the falling snow): a text
+// over its box, an image over the pixels its picture covers. An untinted picture of its own
+// colours is no mark.
 //   auto marks = contrast_marks::measure([&] { return session.draw(); });
 #include <functional>
 #include <string>

@@ -1,9 +1,9 @@
 // The fixed marks of the game against what they stand on, measured on screens the real
 // executable draws: the home menu over its showcases and with its sections open, the chapter
-// selector on every chapter, and the level menu's paused and completion pages. The suite runs
-// a few screens; TESSIVA_CONTRAST_REPORT=DIR runs every one (./tessiva content contrast) and
-// writes DIR/contrast.md with the worst marks and DIR/worst.png, a sheet of them cut from the
-// shots.
+// selector on every chapter, each level's board as played and solved (its dots and check marks),
+// and the level menu's paused and completion pages. The suite runs a few screens;
+// TESSIVA_CONTRAST_REPORT=DIR runs every one (./tessiva content contrast) and writes
+// DIR/contrast.md with the worst marks and DIR/worst.png, a sheet of them cut from the shots.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -152,9 +152,8 @@ std::string homeScript(Measures m, const Places& p, int showcases, bool sections
             .tap(p.at(p.sectionClose))
             .wait(1500);
         m.tap(p.at(p.settings)).wait(2500).measure("settings section @showcase").tap(p.at(p.sectionClose));
-        m.wait(1500);
-        const double block = std::ceil(p.width / 5);
-        m.tap(p.at(p.width / 2 + 0.5 * block + 3, p.height / 2 - block)).wait(2500);
+        // On a tablet the home row answers again only some 2 s after a section closes.
+        m.wait(3000).tap(p.at(p.daily)).wait(2500);
         m.measure("daily section @showcase").tap(p.at(p.sectionClose)).wait(1500);
         return m.script();
     }
@@ -175,13 +174,15 @@ std::string selectorScript(Measures m, const Places& p, int chapters) {
     return m.script();
 }
 
-// Each level's paused page, then its completion page once solved by its own moves, for a player
-// past the tutorials (kPastTutorials).
+// Each level's board as played (its dots and check marks over their blocks), its paused page,
+// then its completion page once solved by its own moves, for a player past the tutorials
+// (kPastTutorials).
 std::string pagesScript(Measures m, const Places& p, const std::vector<std::pair<int, int>>& levels) {
     m.wait(6200).tap(p.centre()).wait(14000);
     for (auto [path, level] : levels) {
         const std::string id = std::to_string(path) + "/" + std::to_string(level);
         m.line("open-level " + std::to_string(path) + " " + std::to_string(level)).wait(4500);
+        m.measure("board " + id);
         m.tap(p.pause()).wait(3000).measure("paused page " + id).tap(p.closePage()).wait(4300);
         // Closing the page leaves the level: it opens again to be solved.
         m.line("open-level " + std::to_string(path) + " " + std::to_string(level)).wait(4500);
@@ -189,7 +190,8 @@ std::string pagesScript(Measures m, const Places& p, const std::vector<std::pair
         m.line("answer 2");
         for (const auto& swap : testsupport::solution(testsupport::shippedLevel(path, level)))
             m.line(testsupport::swapLines(swap));
-        m.wait(4500).measure("completion page " + id);
+        // The check marks grow over the solved blocks before the page opens.
+        m.wait(1300).measure("solved board " + id).wait(3200).measure("completion page " + id);
     }
     return m.script();
 }
@@ -209,18 +211,40 @@ std::string dailyScript(Measures m, const Places& p, const std::string& date, co
     m.wait(6200).tap(p.centre()).wait(13000).tap(p.at(p.daily)).wait(2500).tap(today).wait(5500);
     m.tap(nextPage).wait(1500).tap(nextPage).wait(1500).tap(p.at(p.width - 27, p.height - 35)).wait(2500);
     m.tap(nextPage).wait(1500).tap(nextPage).wait(1500);
-    if (!solve) return m.tap(p.pause()).wait(3000).measure("daily paused page " + date).script();
+    if (!solve)
+        return m.measure("daily board " + date)
+            .tap(p.pause())
+            .wait(3000)
+            .measure("daily paused page " + date)
+            .script();
     const auto swaps = testsupport::solution(level);
     for (size_t i = 1; i < swaps.size(); ++i) m.line(testsupport::swapLines(swaps[i]));
-    return m.wait(4500).measure("daily completion page " + date).script();
+    return m.wait(1300)
+        .measure("daily solved board " + date)
+        .wait(3200)
+        .measure("daily completion page " + date)
+        .script();
 }
 
-// The board's own marks (the indicators of the fixed blocks, seen in the stripes under the pages)
-// belong to the blocks, not to the menus: listed apart and not held to the goal here.
-// The callout arrow's drop shadow is a black copy of the arrow under it, no mark of its own.
-bool onTheBoard(const Mark& m) {
-    const bool shadow = m.colour == "000000" && m.name.find("callout-arrow") != std::string::npos;
-    return shadow || m.name.rfind("block ", 0) == 0;
+// A callout's arrow is the tip of its white bubble (half of it over the bubble) and its drop
+// shadow a black copy under it: the bubble's shape, no mark over a colour. Listed apart and not
+// held to the goal.
+bool bubbleShape(const Mark& m) {
+    return m.name.find("callout-arrow") != std::string::npos;
+}
+
+bool boardScreen(const Mark& m) {
+    for (const char* board : {"board ", "solved board ", "daily board ", "daily solved board "})
+        if (m.screen.rfind(board, 0) == 0) return true;
+    return false;
+}
+
+// A block's dots and check mark are measured on the board as played; where a page has opened
+// over the board they show through its translucent bands and would be measured against the
+// page's colour instead of their block's, so there they are left out.
+std::vector<Mark> blocksOnTheirBoard(std::vector<Mark> marks) {
+    std::erase_if(marks, [](const Mark& m) { return m.name.rfind("block ", 0) == 0 && !boardScreen(m); });
+    return marks;
 }
 
 // Leaves out the home screens caught in a change of showcase: two showcases shown ("showcase 4+3")
@@ -241,7 +265,7 @@ std::vector<Mark> atRest(const std::vector<Mark>& marks) {
 std::vector<Mark> below(const std::vector<Mark>& marks) {
     std::vector<Mark> low;
     for (const auto& m : marks)
-        if (m.ratio < kLeast && !onTheBoard(m)) low.push_back(m);
+        if (m.ratio < kLeast && !bubbleShape(m)) low.push_back(m);
     return low;
 }
 
@@ -266,6 +290,26 @@ bool playControlShown(const Mark& m) {
         if (m.name == "menu: \"" + text + "\"" || m.name == "menu: \" " + text + " \"") return true;
     }
     return false;
+}
+
+// The sections' shots whose section did not open: an open section shows its close control, and
+// the daily section its days.
+std::pair<size_t, std::vector<std::string>> sectionsMissed(const std::vector<Mark>& marks) {
+    std::set<std::string> tried;
+    std::map<std::string, bool> closes, days;
+    for (const auto& m : marks) {
+        if (m.screen.find(" section") == std::string::npos) continue;
+        const auto shot = m.shot + " " + m.screen;
+        tried.insert(shot);
+        closes[shot] = closes[shot] || m.name == "close: assets/img/close.png";
+        days[shot] = days[shot] || m.name.rfind("days: ", 0) == 0;
+    }
+    std::vector<std::string> missed;
+    for (const auto& shot : tried) {
+        const bool daily = shot.find("daily section") != std::string::npos;
+        if (!closes[shot] || (daily && !days[shot])) missed.push_back(shot);
+    }
+    return {tried.size(), missed};
 }
 
 // How many shots of a kind of page were taken, and those whose page did not open.
@@ -310,7 +354,7 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
     std::map<std::string, std::vector<const Mark*>> kinds;
     for (const auto& m : marks)
         kinds[(m.size.empty() ? "" : m.size + ": ") +
-              (onTheBoard(m) ? "(not held to the goal) board marks and shadows on the " : "") +
+              (bubbleShape(m) ? "(not held to the goal) the callout's arrow and its shadow on the " : "") +
               m.screen.substr(0, m.screen.find_first_of("0123456789"))]
             .push_back(&m);
     std::ofstream out(report);
@@ -331,9 +375,12 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
         out << "\n" << page << "s opened: " << tried - missed.size() << " of " << tried;
         for (const auto& shot : missed) out << "\n- not opened: " << shot;
     }
+    const auto [sections, closed] = sectionsMissed(marks);
+    out << "\nsections opened: " << sections - closed.size() << " of " << sections;
+    for (const auto& shot : closed) out << "\n- not opened: " << shot;
     out << "\n";
     auto sorted = marks;
-    std::erase_if(sorted, onTheBoard);
+    std::erase_if(sorted, bubbleShape);
     // The same mark on the same colours in several languages is listed once.
     std::set<std::string> seen;
     std::erase_if(sorted, [&](const Mark& m) {
@@ -351,8 +398,9 @@ void writeReport(const std::vector<Mark>& marks, const fs::path& folder, const f
 
 }  // namespace
 
-// A few screens: the home menu over the first showcases in and out of season with its sections,
-// the selector's first chapters, and one level's pages.
+// A few screens: the home menu over the first showcases in and out of season with its sections
+// (on a phone and a tablet), the selector's first chapters, and the boards and pages of a level
+// in and out of the holiday chapter.
 TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
     testsupport::TempFolder folder("contrast-marks");
     const Sitting summer, winter{.date = "2026-12-23"};
@@ -361,18 +409,25 @@ TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
         play(folder.path(), summer, "home", homeScript(Measures(folder.path(), "home"), p, 3, false)));
     ASSERT_TRUE(
         play(folder.path(), summer, "sections", homeScript(Measures(folder.path(), "sections"), p, 1, true)));
+    // A tablet's home row is slower to answer again after a section closes.
+    const Sitting tablet{.screen = {"iPad", 1536, 2048}};
+    ASSERT_TRUE(
+        play(folder.path(), tablet, "tablet-sections",
+             homeScript(Measures(folder.path(), "en-1536x2048-sections"), Places(tablet.screen), 1, true)));
     ASSERT_TRUE(play(folder.path(), winter, "holiday",
                      homeScript(Measures(folder.path(), "holiday"), p, 3, false, true)));
     ASSERT_TRUE(
         play(folder.path(), summer, "selector", selectorScript(Measures(folder.path(), "selector"), p, 3)));
     ASSERT_TRUE(play(folder.path(), summer, "pages",
                      pagesScript(Measures(folder.path(), "pages"), p, {{2, 1}}), kPastTutorials));
-    const auto marks = atRest(readMarks(folder.path() / "marks.tsv"));
+    ASSERT_TRUE(play(folder.path(), winter, "holiday-pages",
+                     pagesScript(Measures(folder.path(), "holiday-pages"), p, {{1, 7}}), kPastTutorials));
+    const auto marks = blocksOnTheirBoard(atRest(readMarks(folder.path() / "marks.tsv")));
     // every kind of screen was measured
     for (const char* kind :
          {"home showcase 1", "home showcase 2", "home showcase 3", "home in season showcase 1",
           "home in season showcase 3", "about section", "settings section", "daily section",
-          "selector chapter 3", "paused page 2/1", "completion page 2/1"})
+          "selector chapter 3", "paused page 2/1", "completion page 2/1", "paused page 1/7"})
         EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
             return m.screen.rfind(kind, 0) == 0;
         })) << kind;
@@ -381,6 +436,20 @@ TEST(ContrastScript, MarksReachThreeToOneOnAFewScreens) {
         EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const Mark& m) {
             return m.screen == page && m.name.ends_with("assets/img/home/play.png");
         })) << page;
+    // the dots on the board as played and the check marks on the solved board, in and out of the
+    // holiday chapter
+    for (const char* board : {"board 2/1", "board 1/7", "solved board 2/1", "solved board 1/7"}) {
+        for (const char* picture : {"/indicators/", "/check"}) {
+            if (std::string(board).starts_with("board") != (std::string(picture) == "/indicators/")) continue;
+            EXPECT_TRUE(std::any_of(marks.begin(), marks.end(),
+                                    [&](const Mark& m) {
+                                        return m.screen == board && m.name.rfind("block ", 0) == 0 &&
+                                               m.name.find(picture) != std::string::npos;
+                                    }))
+                << board << " " << picture;
+        }
+    }
+    EXPECT_EQ(sectionsMissed(marks).second, std::vector<std::string>{});
     EXPECT_EQ(listed(below(marks)), "");
 }
 
@@ -409,11 +478,13 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
     const std::vector<Size> sizes{{{"iPhone", 750, 1334}, all},
                                   {{"iPhone", 1125, 2436}, {"en", "ja"}},
                                   {{"iPad", 1536, 2048}, {"en", "ja"}}};
-    size_t meant = 0;  // pages of each kind the scripts open
+    size_t meant = 0;     // pages of each kind the scripts open
+    size_t sittings = 0;  // sizes and languages
     for (const auto& [screen, languages] : sizes) {
         const Places p(screen);
         const bool first = &screen == &sizes.front().screen;
         for (const auto& l : languages) {
+            ++sittings;
             const std::string run = l + (first ? "" : "-" + sizeOf(screen));
             const Sitting summer{.screen = screen, .language = l},
                 winter{.screen = screen, .language = l, .date = "2026-12-23"};
@@ -437,8 +508,8 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
             meant += sample.size();
         }
     }
-    // The daily levels' pages, a week of them.
-    const Places p({"iPhone", 750, 1334});
+    // The daily levels' boards and pages, a week of them, at every size in English and Japanese.
+    size_t dailies = 0;
     for (const auto& date : kDailyDates) {
         const auto made = testsupport::runProcess(
             kLevelgen.string(),
@@ -446,23 +517,34 @@ TEST(ContrastReport, EveryMarkOnEveryScreen) {
         ASSERT_EQ(made.exitCode, 0) << made.err;
         const auto level = nlohmann::json::parse(
             std::ifstream(folder / "daily" / ("daily-" + date + ".json")), nullptr, false);
-        const Sitting day{.date = date};
-        for (bool solve : {false, true})
-            EXPECT_TRUE(play(folder, day, "daily",
-                             dailyScript(Measures(folder, "en-daily-" + date + (solve ? "-done" : "")), p,
-                                         date, level, solve)));
+        for (const auto& [screen, languages] : sizes) {
+            const Places p(screen);
+            const bool first = &screen == &sizes.front().screen;
+            for (const char* l : {"en", "ja"}) {
+                const std::string run =
+                    std::string(l) + (first ? "" : "-" + sizeOf(screen)) + "-daily-" + date;
+                const Sitting day{.screen = screen, .language = l, .date = date};
+                for (bool solve : {false, true})
+                    EXPECT_TRUE(play(
+                        folder, day, "daily",
+                        dailyScript(Measures(folder, run + (solve ? "-done" : "")), p, date, level, solve)));
+                ++dailies;
+            }
+        }
     }
-    const auto marks = atRest(readMarks(folder / "marks.tsv"));
+    const auto marks = blocksOnTheirBoard(atRest(readMarks(folder / "marks.tsv")));
     writeReport(marks, folder, folder / "contrast.md");
     std::cout << std::ifstream(folder / "contrast.md").rdbuf() << std::endl;
     EXPECT_EQ(below(marks).size(), 0u) << "marks under 3:1; see " << (folder / "contrast.md");
     // A page meant to be measured that did not open fails the report, never passes unseen.
     for (const char* page : kPages) {
         const auto [tried, missed] = pagesMissed(marks, page);
-        EXPECT_EQ(tried, std::string(page).starts_with("daily") ? kDailyDates.size() : meant)
-            << page << "s shot";
+        EXPECT_EQ(tried, std::string(page).starts_with("daily") ? dailies : meant) << page << "s shot";
         EXPECT_EQ(missed, std::vector<std::string>{}) << page << "s that did not open";
     }
+    const auto [sections, closed] = sectionsMissed(marks);
+    EXPECT_EQ(sections, 6 * sittings) << "sections shot";  // three, in and out of season
+    EXPECT_EQ(closed, std::vector<std::string>{}) << "sections that did not open";
     files::setDirectory(files::Directory::Resource, resources);
     translations::reload();
 }

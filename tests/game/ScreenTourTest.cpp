@@ -4,13 +4,22 @@
 // the palette held, a level and its paused and completion pages, the restart scene between levels,
 // the hint tutorial, a refused undo, the moment of the rating prompt, and the holiday chapter under the
 // snow. Each step is checked by scene (and in English by its text) and shot at the device's
-// pixels; TESSIVA_SHOTS_DIR=DIR keeps the shots there, one folder per language and screen.
+// pixels; TESSIVA_SHOTS_DIR=DIR keeps the shots there, one folder per language and screen, with a
+// contact sheet of each in DIR/sheets, to look at every language at once.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <tuple>
+#include <vector>
+
+#include "engine/display/PngFile.hpp"
 
 #include "game/libs/language.hpp"
 #include "tests/support/FlowScript.hpp"
@@ -185,6 +194,38 @@ std::string tourInSeason(const Flow& flow) {
     return t.script();
 }
 
+// Every shot of a tour side by side, in the order taken, each cut to a fixed width.
+::testing::AssertionResult writeSheet(const std::vector<std::filesystem::path>& shots,
+                                      const std::filesystem::path& sheet) {
+    constexpr int kColumns = 9, kWidth = 250, kGap = 6;
+    std::vector<SDL_Surface*> pictures;
+    int cellHeight = 0;
+    for (const auto& file : shots) {
+        SDL_Surface* picture = IMG_Load(file.c_str());
+        if (!picture) return ::testing::AssertionFailure() << file << " cannot be read";
+        pictures.push_back(picture);
+        cellHeight = std::max(cellHeight, picture->h * kWidth / picture->w);
+    }
+    if (pictures.empty()) return ::testing::AssertionFailure() << "no shots";
+    const int rows = (static_cast<int>(pictures.size()) + kColumns - 1) / kColumns;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(
+        0, kColumns * (kWidth + kGap) + kGap, rows * (cellHeight + kGap) + kGap, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!out) return ::testing::AssertionFailure() << SDL_GetError();
+    SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, 40, 40, 40, 255));
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SDL_Rect to{kGap + static_cast<int>(i % kColumns) * (kWidth + kGap),
+                    kGap + static_cast<int>(i / kColumns) * (cellHeight + kGap), kWidth,
+                    pictures[i]->h * kWidth / pictures[i]->w};
+        SDL_BlitScaled(pictures[i], nullptr, out, &to);
+        SDL_FreeSurface(pictures[i]);
+    }
+    std::filesystem::create_directories(sheet.parent_path());
+    const auto error = display::writePng({out->w, out->h, out->pitch, out->pixels}, sheet);
+    SDL_FreeSurface(out);
+    if (!error.empty()) return ::testing::AssertionFailure() << error;
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 class ScreenTour : public ::testing::TestWithParam<std::tuple<Screen, const char*>> {};
@@ -200,6 +241,11 @@ TEST_P(ScreenTour, EveryScreenShowsInTheLanguage) {
     winter.date = "2026-12-23";
     FlowRun holiday(label);
     EXPECT_TRUE(holiday.play(winter, tourInSeason(winter), "holiday"));
+    if (const char* keep = std::getenv("TESSIVA_SHOTS_DIR")) {
+        auto shots = run.shotFiles();
+        shots.insert(shots.end(), holiday.shotFiles().begin(), holiday.shotFiles().end());
+        EXPECT_TRUE(writeSheet(shots, std::filesystem::path(keep) / "sheets" / (label + ".png")));
+    }
 }
 
 // Every language on the default phone; English, Japanese and German (the longest texts) also on a

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "engine/input/Touch.hpp"
 #include "engine/scene/Composer.hpp"
@@ -39,6 +40,8 @@ constexpr std::array<std::array<double, 6>, 5> kDotPulseFloor{{
 constexpr std::array<double, 5> kHueStep{0.01, 0.03, 0.04, 0.05, 0.06};
 constexpr std::array<double, 5> kHueRange{6, 12, 18, 24, 32};
 constexpr double kDotPulseStep = 0.0075;
+// Points of a block's hue drift its accent is held over.
+constexpr int kAccentDriftSamples = 8;
 
 double number(const nlohmann::json& record, const char* key) {
     return record.contains(key) && record[key].is_number() ? record[key].get<double>() : 0;
@@ -493,11 +496,29 @@ bool Block::isPastel() const {
 
 colors::RGB Block::getAccentRGB() const {
     if (clearMarks()) return markInk();
+    const bool holiday = isHoliday();
+    if (accentCache_ && accentCache_->first == holiday) return accentCache_->second;
     const double lightness = getLightness();
-    if (!isHoliday()) return lightness > 50 ? colors::RGB{0, 0, 0} : colors::RGB{1, 1, 1};
-    const double saturation = std::min(getSaturation() + 25, 100.0);
-    const double accent = lightness > 40 ? std::max(lightness - 20, 0.0) : std::min(lightness + 15, 100.0);
-    return colors::hslToRGB(colors::clampHue(getHue()), saturation, accent, isPastel());
+    colors::RGB accent;
+    if (!holiday) {
+        accent = lightness > 50 ? colors::RGB{0, 0, 0} : colors::RGB{1, 1, 1};
+    } else {
+        const double saturation = std::min(getSaturation() + 25, 100.0);
+        const double tint = lightness > 40 ? std::max(lightness - 20, 0.0) : std::min(lightness + 15, 100.0);
+        accent = colors::hslToRGB(colors::clampHue(getHue()), saturation, tint, isPastel());
+    }
+    // The holiday tint sits too near its block's lightness to be read: it keeps its hue and moves
+    // its lightness only as far as the dots need to stand out over the block, as drawn and as it
+    // drifts. Black and white already do.
+    std::vector<colors::RGB> grounds{getRGB()};
+    const double drift = kHueRange[chapter() - 1];
+    for (int k = 0; k <= kAccentDriftSamples; ++k) {
+        const double angle = getHue() - drift + 2 * drift * k / kAccentDriftSamples;
+        grounds.push_back(colors::hslToRGB(colors::clampHue(angle), getSaturation(), lightness, isPastel()));
+    }
+    accent = colors::withContrast(accent, grounds, colors::kMarkContrastAim);
+    accentCache_ = {holiday, accent};
+    return accent;
 }
 
 bool Block::clearMarks() const {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -250,6 +251,8 @@ class Block : public display::Group {
     bool markupdate_ = false;
     bool veiled_ = false;  // the veil has closed over the block
     mutable std::optional<nlohmann::json> hslCache_;
+    // The accent worked out for this hue, by whether the chapter is the holiday one.
+    mutable std::optional<std::pair<bool, colors::RGB>> accentCache_;
     std::function<void(Block&)> callback_;
 
     display::RectPtr shadow_, base_, dimLayer_, veil_;

@@ -1,12 +1,19 @@
 // One block's drawing rules: dots, accent colour, dot rotation and pulse, hue drift.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
 
 #include "engine/scene/Runtime.hpp"
 #include "game/classes/level/Block.hpp"
+#include "game/libs/chapters.hpp"
 #include "game/libs/colors.hpp"
+#include "game/libs/colors_difference.hpp"
 #include "game/libs/globals.hpp"
+#include "tests/support/FlowScript.hpp"
 #include "tests/support/Levels.hpp"
 
 using game::Block;
@@ -131,9 +138,6 @@ TEST(LevelBlock, AccentColour) {
     const Case cases[] = {
         {3, "embrace", 200, 80, 50, {1, 1, 1}},
         {3, "embrace", 200, 80, 50.5, {0, 0, 0}},
-        {1, "holiday", 10, 80, 60, colors::hslToRGB(10, 100, 40)},
-        {1, "holiday", 120, 50, 40, colors::hslToRGB(120, 75, 55)},
-        {1, "holiday", 120, 50, 30, colors::hslToRGB(120, 75, 45)},
     };
     for (const auto& c : cases) {
         Fixture f(c.pathid, c.name, "circle",
@@ -145,6 +149,86 @@ TEST(LevelBlock, AccentColour) {
         EXPECT_NEAR(accent.g, c.accent.g, 1e-9) << c.name << " " << c.l;
         EXPECT_NEAR(accent.b, c.accent.b, 1e-9) << c.name << " " << c.l;
     }
+}
+
+// The holiday chapter tints its dots in the block's hue, lighter or darker: too near the block to
+// be read, the tint keeps its hue and moves its lightness only as far as 3:1 needs.
+TEST(LevelBlock, HolidayAccentKeepsItsHueAndMovesOnlyAsFarAsNeeded) {
+    struct Case {
+        double h, s, l;
+        bool pastel;
+    };
+    const Case cases[] = {{10, 80, 60, false},  {120, 50, 40, false}, {120, 50, 30, false},
+                          {250, 90, 85, false}, {40, 100, 20, false}, {300, 60, 70, true}};
+    for (const auto& c : cases) {
+        const auto ground = colors::hslToRGB(c.h, c.s, c.l, c.pastel);
+        Fixture f(1, "holiday", "circle",
+                  {{"id", 1},
+                   {"rgb", {{"r", ground.r}, {"g", ground.g}, {"b", ground.b}}},
+                   {"hsl", {{"h", c.h}, {"s", c.s}, {"l", c.l}}},
+                   {"p", c.pastel}});
+        const auto accent = f.block->getAccentRGB();
+        const double ratio = colors::contrastRatio(accent, ground);
+        EXPECT_GE(ratio, colors::kLeastMarkContrast) << c.h << " " << c.l;
+        EXPECT_LE(ratio, colors::kMarkContrastAim + 0.1) << c.h << " " << c.l;
+        const double s = std::min(c.s + 25, 100.0);
+        const auto tint = colors::hslToRGB(c.h, s, c.l > 40 ? c.l - 20 : c.l + 15, c.pastel);
+        const auto want = colordifference::rgbToLab(tint.r, tint.g, tint.b);
+        const auto got = colordifference::rgbToLab(accent.r, accent.g, accent.b);
+        const double turn =
+            std::remainder(std::atan2(got.b, got.a) - std::atan2(want.b, want.a), 2 * std::numbers::pi);
+        EXPECT_LT(std::abs(turn) * 180 / std::numbers::pi, 2) << c.h << " " << c.l;
+        // darker over a light block, lighter over a dark one, as the tint was
+        EXPECT_EQ(got.L<colordifference::rgbToLab(ground.r, ground.g, ground.b).L, c.l> 40)
+            << c.h << " " << c.l;
+    }
+}
+
+// The dots and check marks over every hue of every shipped level, in each chapter with its own
+// accent rule (the holiday chapter tints them): 3:1 over the block as drawn and through its drift,
+// in the hue of the design's tint.
+TEST(LevelBlock, AccentReachesThreeToOneOverEveryShippedHue) {
+    constexpr double kDrift[] = {6, 12, 18, 24, 32};
+    int low = 0, hues = 0;
+    std::string lows;
+    for (int path = 1; path <= globals::PATH_COUNT; ++path) {
+        for (int level = 1; level <= globals::LEVEL_COUNT[path - 1]; ++level) {
+            const auto record = testsupport::shippedLevel(path, level);
+            ASSERT_TRUE(record.is_object()) << path << "/" << level;
+            for (auto hue : record["h"]) {
+                hue["id"] = 1;  // the fixture's block is of hue 1
+                Fixture f(path, globals::PATH_NAMES[path - 1], "circle", hue);
+                const auto accent = f.block->getAccentRGB();
+                const auto& hsl = hue["hsl"];
+                const double h = hsl["h"], s = hsl["s"], l = hsl["l"];
+                const bool pastel = hue.value("p", false);
+                std::vector<colors::RGB> grounds{f.block->getRGB()};
+                for (double d : {-1.0, -0.5, 0.0, 0.5, 1.0})
+                    grounds.push_back(
+                        colors::hslToRGB(colors::clampHue(h + d * kDrift[path - 1]), s, l, pastel));
+                double worst = 21;
+                for (const auto& g : grounds) worst = std::min(worst, colors::contrastRatio(accent, g));
+                ++hues;
+                if (worst < colors::kLeastMarkContrast) {
+                    ++low;
+                    if (lows.size() < 2000) lows += std::to_string(path) + "/" + std::to_string(level) + " ";
+                }
+                if (path != 1) continue;
+                // the holiday tint keeps its hue where it has one to keep
+                const auto tint =
+                    colors::hslToRGB(colors::clampHue(h), std::min(s + 25, 100.0),
+                                     l > 40 ? std::max(l - 20, 0.0) : std::min(l + 15, 100.0), pastel);
+                const auto want = colordifference::rgbToLab(tint.r, tint.g, tint.b);
+                const auto got = colordifference::rgbToLab(accent.r, accent.g, accent.b);
+                if (std::hypot(want.a, want.b) < 10 || std::hypot(got.a, got.b) < 10) continue;
+                const double turn = std::remainder(std::atan2(got.b, got.a) - std::atan2(want.b, want.a),
+                                                   2 * std::numbers::pi);
+                EXPECT_LT(std::abs(turn) * 180 / std::numbers::pi, 3) << path << "/" << level << " hue " << h;
+            }
+        }
+    }
+    EXPECT_GT(hues, 500);
+    EXPECT_EQ(low, 0) << "of " << hues << " hues: " << lows;
 }
 
 TEST(LevelBlock, DotRotationByChapterAndMovesLeft) {
