@@ -74,6 +74,7 @@ PlainPicture::PlainPicture(ScenePicture picture, int width, int height,
     for (auto& [key, loaded] : sources_) SDL_FreeSurface(loaded);
     sources_.clear();
     turned_.assign(picture_.turners.size(), 0);
+    screen_ = {0, 0, width, height};
     findHidden(width, height);
 }
 
@@ -193,18 +194,33 @@ void PlainPicture::findHidden(int width, int height) {
     std::vector<SDL_Rect> above;  // opaque still rectangles drawn later, within their clips
     for (size_t i = picture_.sprites.size(); i-- > 0;) {
         const Sprite& sprite = picture_.sprites[i];
-        // Only what stands still is left out or hides anything: the plain loop moves nothing else.
-        if (sprite.scrolls || sprite.turner >= 0) continue;
         const SDL_Rect clip = sprite.clip < 0 ? screen : clips_[static_cast<size_t>(sprite.clip)];
         SDL_Rect where = pixelRect(sprite.x, sprite.y, sprite.width, sprite.height);
-        if (sprite.isPicture && !isUpright(sprite.angle)) continue;
+        const bool moves = sprite.scrolls || sprite.turner >= 0;
+        if (sprite.turner >= 0) {
+            // Wherever it turns to about its pivot: the square around the circle it sweeps.
+            const Turner& turner = picture_.turners[static_cast<size_t>(sprite.turner)];
+            const double reach = std::hypot(sprite.x - turner.x, sprite.y - turner.y) +
+                                 std::hypot(sprite.width, sprite.height) / 2 + 1 / scale_;
+            where = pixelRect(turner.x, turner.y, 2 * reach, 2 * reach);
+        } else if (sprite.scrolls) {
+            // From where it was read to where the strip turns back.
+            const Scroller& scroller = picture_.scroller;
+            if (scroller.period <= 0 && scroller.step != 0) continue;
+            SDL_Rect far =
+                pixelRect(sprite.x + scroller.step * scroller.period, sprite.y, sprite.width, sprite.height);
+            SDL_UnionRect(&where, &far, &where);
+        } else if (sprite.isPicture && !isUpright(sprite.angle)) {
+            continue;
+        }
         where = intersection(intersection(where, clip), screen);
         if (where.w <= 0 || where.h <= 0 || coveredBy(where, above)) {
             hidden_[i] = true;
             continue;
         }
+        // Only what stands still hides anything.
         const bool opaqueFill = !sprite.isPicture && !sprite.isText && byte(sprite.alpha) == 255;
-        if (opaqueFill) above.push_back(where);
+        if (opaqueFill && !moves) above.push_back(where);
     }
     clears_ = !coveredBy(screen, above);
 }
@@ -264,6 +280,11 @@ void PlainPicture::draw() {
     SDL_RenderPresent(renderer_);
 }
 
+bool PlainPicture::showsIn(const SDL_Rect& where, int clip) const {
+    if (clip < 0) return SDL_HasIntersection(&where, &screen_) == SDL_TRUE;
+    return SDL_HasIntersection(&where, &clips_[static_cast<size_t>(clip)]) == SDL_TRUE;
+}
+
 void PlainPicture::clipTo(int clip) {
     if (clip == clip_) return;
     clip_ = clip;
@@ -273,6 +294,7 @@ void PlainPicture::clipTo(int clip) {
 void PlainPicture::fill(const Sprite& sprite, double dx, Color color, Uint8 alpha) {
     if (alpha == 0) return;
     const SDL_Rect where = pixelRect(sprite.x + dx, sprite.y, sprite.width, sprite.height);
+    if (!showsIn(where, sprite.clip)) return;
     SDL_SetRenderDrawBlendMode(renderer_, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, alpha);
     SDL_RenderFillRect(renderer_, &where);
@@ -301,6 +323,7 @@ void PlainPicture::copy(const Sprite& sprite, double dx, size_t index, Color col
     if (sprite.looksSameTurned || isUpright(angle)) {
         const SDL_Rect where{static_cast<int>(std::lround(px - halfW)),
                              static_cast<int>(std::lround(py - halfH)), size.x, size.y};
+        if (!showsIn(where, sprite.clip)) return;
         SDL_RenderCopy(renderer_, picture, nullptr, &where);
         return;
     }

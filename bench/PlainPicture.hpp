@@ -56,6 +56,8 @@ class PlainPicture {
     void fill(const Sprite& sprite, double dx, Color color, Uint8 alpha);
     void copy(const Sprite& sprite, double dx, size_t index, Color color, Uint8 alpha);
     void clipTo(int clip);
+    // Whether a rectangle shows at all within a clip box (-1: the screen).
+    bool showsIn(const SDL_Rect& where, int clip) const;
 
     ScenePicture picture_;
     double scale_ = 1, offsetX_ = 0;
@@ -70,6 +72,7 @@ class PlainPicture {
     std::set<SDL_Texture*> opaqueTextures_;  // without a transparent pixel
     std::vector<bool> hidden_;               // per sprite: never shows
     bool clears_ = true;
+    SDL_Rect screen_{0, 0, 0, 0};
     std::vector<double> turned_;    // per turner, degrees since the picture was read
     std::vector<Color> rowColors_;  // per row, once the drift has stepped
     std::vector<SDL_Rect> clips_;   // per clip box, device pixels
