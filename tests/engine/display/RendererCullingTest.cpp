@@ -219,6 +219,7 @@ TEST_F(RendererCullingTest, ScaledCopiesAndUprightRoundPicturesLookAsBefore) {
     round->setFillColor(0.9, 0.9, 0.2);
     round->drawnUpright = true;
 
+    setScaleFactor(2);
     Canvas canvas(640, 960);
     RenderStats stats;
     setShortcuts(false);
