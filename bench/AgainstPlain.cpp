@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/FrameDifference.hpp"
+#include "engine/display/Renderer.hpp"
 
 namespace bench {
 namespace {
@@ -66,36 +67,48 @@ std::unique_ptr<PlainPicture> plainFromGame(PlayedGame& game, const Race& race) 
 void raceAgainstPlain(benchmark::State& state, PlayedGame& game, const Race& race) {
     std::unique_ptr<PlainPicture> plain;
     if (auto off = checked(game, race, plain, 1); !off.empty()) return state.SkipWithError(off.c_str());
-    auto gameFrame = [&] {
+    std::function<void()> gameFrame = [&] {
         race.update();
         game.render();
     };
-    auto plainFrame = [&] {
+    // The game as it drew before its renderer took its shortcuts, to show what they save.
+    std::function<void()> beforeFrame = [&] {
+        display::setShortcuts(false);
+        race.update();
+        game.render();
+        display::setShortcuts(true);
+    };
+    std::function<void()> plainFrame = [&] {
         plain->step();
         plain->draw();
     };
-    std::vector<double> gameTimes, plainTimes, ratios;
-    bool gameFirst = true;
+    std::vector<double> gameTimes, plainTimes, beforeTimes, ratios, beforeRatios;
+    int turn = 0;
     for (auto _ : state) {
-        double a = 0, b = 0;
-        // Each goes first in every other pair, so neither always runs on a warmer cache.
-        if (gameFirst) {
-            a = secondsOf(gameFrame);
-            b = secondsOf(plainFrame);
-        } else {
-            b = secondsOf(plainFrame);
-            a = secondsOf(gameFrame);
+        double times[3] = {0, 0, 0};  // game, plain, game before
+        const std::function<void()>* frames[3] = {&gameFrame, &plainFrame, &beforeFrame};
+        // Each goes first in turn, so none always runs on a warmer cache.
+        for (int i = 0; i < 3; ++i) {
+            const int which = (turn + i) % 3;
+            times[which] = secondsOf(*frames[which]);
         }
-        gameFirst = !gameFirst;
-        state.SetIterationTime(a);
-        gameTimes.push_back(a), plainTimes.push_back(b), ratios.push_back(a / b);
+        turn = (turn + 1) % 3;
+        state.SetIterationTime(times[0]);
+        gameTimes.push_back(times[0]), plainTimes.push_back(times[1]), beforeTimes.push_back(times[2]);
+        ratios.push_back(times[0] / times[1]), beforeRatios.push_back(times[2] / times[1]);
     }
     // Again at a later point of every animation.
     if (auto off = checked(game, race, plain, 2); !off.empty()) return state.SkipWithError(off.c_str());
     state.counters["game_ms"] = median(gameTimes) * 1000;
     state.counters["plain_ms"] = median(plainTimes) * 1000;
     state.counters["ratio"] = median(ratios);
-    state.SetLabel(race.label + "; time is the game's frame, ratio the median game/plain");
+    state.counters["before_ms"] = median(beforeTimes) * 1000;
+    state.counters["before_ratio"] = median(beforeRatios);
+    state.counters["plain_hidden"] = plain->hiddenSprites();
+    state.counters["plain_clears"] = plain->clears() ? 1 : 0;
+    state.SetLabel(race.label +
+                   "; time is the game's frame, ratio the median game/plain, before: without the "
+                   "renderer's shortcuts");
 }
 
 }  // namespace bench

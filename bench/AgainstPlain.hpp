@@ -1,6 +1,7 @@
 #pragma once
 // A scene's whole frame (update and render) against the plain SDL program drawing the same
-// picture, both in this process, frame by frame in turn (A B A B, each first in every other pair),
+// picture, both in this process, frame by frame in turn (A B A B, each first in every other pair;
+// the game without its renderer's shortcuts runs in the same turns, as a third),
 // with their frames compared pixel for pixel before and after timing. The benchmark fails, with
 // both frames saved, when they diverge. Reports the game's and the plain program's median frame
 // and the median ratio; the iteration time is the game's frame. With TESSIVA_BENCH_FRAMES=DIR the

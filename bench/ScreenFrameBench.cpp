@@ -1,9 +1,9 @@
 // Every screen a player stands on besides the level itself, as the real game shows it on the
-// software renderer at 750 × 1334: the home menu, the chapter selector (still, and with its strip
-// of levels dragged back and forth), the level menu's paused page and completion page, and the
-// first step of the first-play tutorial on level 1-1. Each opens through the game's own start-up
-// and touches (PlayedGame), with the music's cues held so that the home screens stand still.
-//   BM_ScreenFrameAgainstPlain/NAME: a whole frame against the plain SDL program drawing the same
+// software renderer at 750 × 1334 and at a tall phone's 1125 × 2436: the home menu, the chapter selector
+// (still, and with its strip of levels dragged back and forth), the level menu's paused page and completion
+// page, and the first step of the first-play tutorial on level 1-1. Each opens through the game's own
+// start-up and touches (PlayedGame), with the music's cues held so that the home screens stand still.
+//   BM_ScreenFrameAgainstPlain/NAME/WxH: a whole frame against the plain SDL program drawing the same
 //       picture (bench/AgainstPlain, pixels checked before and after). Goal: at most 1.1×.
 //   BM_ScreenUpdate/NAME: the update half alone. Goal: at most 0.2 ms.
 #include <benchmark/benchmark.h>
@@ -174,7 +174,15 @@ Opened open(benchmark::State& state, const Screen& screen) {
     return opened;
 }
 
-void BM_ScreenFrameAgainstPlain(benchmark::State& state, const Screen& screen) {
+// The sizes every screen is measured at: the default phone and a tall one.
+struct Size {
+    int width, height;
+    std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+const Size kSizes[] = {{750, 1334}, {1125, 2436}};
+
+void BM_ScreenFrameAgainstPlain(benchmark::State& state, Screen screen, Size size) {
+    screen.options.pixelWidth = size.width, screen.options.pixelHeight = size.height;
     Opened opened = open(state, screen);
     if (!opened.game) return;
     PlayedGame& game = *opened.game;
@@ -184,8 +192,8 @@ void BM_ScreenFrameAgainstPlain(benchmark::State& state, const Screen& screen) {
         {.update = opened.update,
          .read = [&game, drag] { return bench::readScene(game.level(), drag ? drag->content() : nullptr); },
          .scrollPeriod = drag ? kScrollPeriod : 0,
-         .name = screen.name,
-         .label = screen.name + ", 750 x 1334"});
+         .name = screen.name + "_" + size.name(),
+         .label = screen.name + ", " + std::to_string(size.width) + " x " + std::to_string(size.height)});
 }
 
 void BM_ScreenUpdate(benchmark::State& state, const Screen& screen) {
@@ -197,11 +205,13 @@ void BM_ScreenUpdate(benchmark::State& state, const Screen& screen) {
 
 const bool registered = [] {
     for (const Screen& screen : screens()) {
-        benchmark::RegisterBenchmark(("BM_ScreenFrameAgainstPlain/" + screen.name).c_str(),
-                                     BM_ScreenFrameAgainstPlain, screen)
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->MinTime(2);
+        for (const Size& size : kSizes)
+            benchmark::RegisterBenchmark(
+                ("BM_ScreenFrameAgainstPlain/" + screen.name + "/" + size.name()).c_str(),
+                BM_ScreenFrameAgainstPlain, screen, size)
+                ->Unit(benchmark::kMillisecond)
+                ->UseManualTime()
+                ->MinTime(2);
         benchmark::RegisterBenchmark(("BM_ScreenUpdate/" + screen.name).c_str(), BM_ScreenUpdate, screen)
             ->Unit(benchmark::kMicrosecond);
     }

@@ -13,6 +13,10 @@ class Image : public DisplayObject {
     // The resource path as the game asked for it.
     const std::string& path() const { return path_; }
 
+    // A round picture looks the same however it is turned: it is then drawn upright where its
+    // turned self would stand, which a renderer copies far more cheaply than a turned quad.
+    bool drawnUpright = false;
+
   private:
     std::string path_;
 };

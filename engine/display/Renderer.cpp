@@ -75,6 +75,7 @@ RendererState& stateFor(SDL_Renderer* renderer) {
 }
 
 bool skipHidden = true;
+bool shortcuts = true;
 
 Uint8 toByte(double value) {
     return static_cast<Uint8>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
@@ -138,6 +139,7 @@ class Painter {
         state_.vertices.clear();
         state_.indices.clear();
         state_.stats = {};
+        state_.occluders.clear();
     }
 
     // Limits drawing to a device rectangle.
@@ -156,17 +158,30 @@ class Painter {
         } else if (auto* rect = dynamic_cast<const Rect*>(&object)) {
             drawRect(*rect, map, alpha);
         } else if (auto* image = dynamic_cast<const Image*>(&object)) {
-            if (const Texture* picture = state_.cache.image(*image))
-                quad(map, localBox(*image), colorOf(image->fillColor(), alpha), *picture);
+            if (const Texture* picture = state_.cache.image(*image)) {
+                const LocalBox box = localBox(*image);
+                quad(image->drawnUpright && shortcuts ? upright(map, box) : map, box,
+                     colorOf(image->fillColor(), alpha), *picture);
+            }
         } else if (auto* text = dynamic_cast<const Text*>(&object)) {
             if (const Texture* picture = state_.cache.text(*text, textScale_))
                 quad(map, localBox(*text), colorOf(text->fillColor(), alpha), *picture);
         }
     }
 
-    // Skips what is hidden and draws the rest; the clip is left at the base clip.
-    void finish() {
+    // Skips what is hidden and draws the rest; the clip is left at the base clip. With a
+    // background, the output is first cleared to it unless opaque quads cover the base clip
+    // anyway (a backdrop over the whole screen), which saves filling every pixel twice.
+    void finish(const SDL_Color* background = nullptr) {
         if (skipHidden) markHidden();
+        if (background && !(shortcuts && skipHidden && !state_.clips.empty() &&
+                            covered(state_.clips.front(), state_.occluders, state_.pieces))) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, background->r, background->g, background->b, 255);
+            SDL_RenderClear(renderer_);
+            ++state_.stats.clears;
+            if (!state_.clips.empty()) SDL_RenderSetClipRect(renderer_, &state_.clips.front());
+        }
         int clip = -1;
         SDL_Texture* texture = nullptr;
         bool opaque = false;
@@ -231,7 +246,18 @@ class Painter {
         quad(map, {x1 - w, y0 + w, x1, y1 - w}, color, {});
     }
 
-    void quad(const Affine& map, const LocalBox& box, SDL_Color color, const Texture& picture) {
+    // The map turned back upright about the box's centre, keeping its scale on each axis.
+    static Affine upright(const Affine& map, const LocalBox& box) {
+        if (map.b == 0 && map.c == 0) return map;
+        const double cx = (box.x0 + box.x1) / 2, cy = (box.y0 + box.y1) / 2;
+        double px, py;
+        map.apply(cx, cy, px, py);
+        const double sx = std::hypot(map.a, map.b), sy = std::hypot(map.c, map.d);
+        return {sx, 0, 0, sy, px - sx * cx, py - sy * cy};
+    }
+
+    void quad(const Affine& map, const LocalBox& box, SDL_Color color, const Texture& given) {
+        const Texture* picture = &given;
         if (color.a == 0) return;
         const double xs[4] = {box.x0, box.x1, box.x1, box.x0};
         const double ys[4] = {box.y0, box.y0, box.y1, box.y1};
@@ -261,9 +287,16 @@ class Painter {
             y0 = static_cast<int>(std::floor(yMin)) - margin;
         int x1 = static_cast<int>(std::ceil(xMax)) + margin, y1 = static_cast<int>(std::ceil(yMax)) + margin;
         item.box = intersect({x0, y0, x1 - x0, y1 - y0}, clip);
-        item.texture = textureOf(picture);
+        // The software renderer scales a picture again at every copy, through a surface of its
+        // own each time; a copy scaled once to the size it lands at is copied as it is.
+        if (shortcuts && upright && state_.software && picture->texture != TextureHandle{}) {
+            const int w = static_cast<int>(xMax - xMin), h = static_cast<int>(yMax - yMin);
+            if (w != picture->width || h != picture->height)
+                if (const Texture* scaled = state_.cache.scaled(*picture, w, h)) picture = scaled;
+        }
+        item.texture = textureOf(*picture);
         item.clip = clip_;
-        item.opaque = color.a == 255 && (!item.texture || picture.opaque);
+        item.opaque = color.a == 255 && (!item.texture || picture->opaque);
         item.occludes = item.opaque && upright;
         item.plainFill = item.occludes && !item.texture && state_.software;
         item.exact = {static_cast<int>(xMin), static_cast<int>(yMin), static_cast<int>(xMax - xMin),
@@ -362,10 +395,8 @@ void render(RendererHandle handle, const Viewport& viewport) {
     RendererState& state = stateFor(renderer);
     state.cache.beginFrame(stageGeneration());
 
-    const Color& background = defaultBackground();
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, toByte(background.r), toByte(background.g), toByte(background.b), 255);
-    SDL_RenderClear(renderer);
+    const Color& color = defaultBackground();
+    const SDL_Color background{toByte(color.r), toByte(color.g), toByte(color.b), 255};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 
     // The whole output, not just the content area: what reaches past the content fills the
@@ -376,7 +407,13 @@ void render(RendererHandle handle, const Viewport& viewport) {
         SDL_RenderSetClipRect(renderer, &whole);
         painter.setBaseClip(whole);
         painter.draw(*stage(), Affine{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY}, 1.0);
-        painter.finish();
+        painter.finish(&background);
+        state.stats.scaledCopies = static_cast<int>(state.cache.scaledCopies());
+    } else {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, background.r, background.g, background.b, 255);
+        SDL_RenderClear(renderer);
+        ++state.stats.clears;
     }
     SDL_RenderSetClipRect(renderer, nullptr);
 }
@@ -388,6 +425,10 @@ RenderStats lastRenderStats(RendererHandle renderer) {
 
 void setSkipHidden(bool skip) {
     skipHidden = skip;
+}
+
+void setShortcuts(bool on) {
+    shortcuts = on;
 }
 
 void releaseRenderer(RendererHandle renderer) {

@@ -16,19 +16,27 @@ enum class RendererHandle : std::uintptr_t {};
 // viewport gives none).
 Letterbox letterbox(RendererHandle renderer, const Viewport& viewport);
 
-// Clears the output to the default background and draws the stage. Textures are cached for
+// Clears the output to the default background (unless what is drawn covers it all with opaque
+// quads) and draws the stage. Textures are cached for
 // this renderer until releaseRenderer.
 void render(RendererHandle renderer, const Viewport& viewport);
 
 // What one drawing of a renderer did: quads sent, quads skipped as wholly hidden behind opaque
-// upright quads in front of them, quads skipped as wholly outside the output, and draw calls.
+// upright quads in front of them, quads skipped as wholly outside the output, draw calls, and
+// clears to the background (none when opaque quads cover the whole output), and the pictures'
+// copies scaled once kept for the renderer after it.
 struct RenderStats {
-    int quads = 0, hidden = 0, outside = 0, batches = 0;
+    int quads = 0, hidden = 0, outside = 0, batches = 0, clears = 0, scaledCopies = 0;
 };
 RenderStats lastRenderStats(RendererHandle renderer);
 
 // Hidden quads are skipped unless this is turned off (the frame looks the same either way).
 void setSkipHidden(bool skip);
+
+// Unless this is turned off: no clear under an opaque cover of the whole output, pictures copied
+// from copies scaled once on the software renderer, round pictures (Image::drawnUpright) drawn
+// upright. The frame looks the same either way (a round picture's edge may differ by its filtering).
+void setShortcuts(bool on);
 
 // Frees everything cached for a renderer; call it before the renderer is destroyed.
 void releaseRenderer(RendererHandle renderer);

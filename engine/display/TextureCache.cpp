@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "engine/display/Display.hpp"
 #include "engine/display/EdgeBleed.hpp"
@@ -18,6 +20,11 @@ namespace {
 // Texts not drawn for this many frames give their texture back (about three seconds at 60 fps).
 constexpr uint64_t kIdleFrames = 180;
 constexpr uint64_t kSweepEvery = 60;
+// Scaled copies kept of one picture; an object whose scale is tweened asks for a new size each
+// frame, so the least recently drawn size goes first.
+constexpr size_t kMostScaledCopies = 8;
+// Past this many pixels a side, a scaled copy is not worth its memory.
+constexpr int kLargestScaledSide = 4096;
 
 int variantFor(double scale) {
     if (scale >= 2.3) return 2;
@@ -105,10 +112,84 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::clear() {
+    for (auto& [source, copies] : scaled_)
+        for (auto& copy : copies) destroy(copy.picture);
+    scaled_.clear();
     for (auto& [path, entry] : images_) destroy(entry.picture);
     for (auto& [serial, entry] : texts_) destroy(entry.picture);
     images_.clear();
     texts_.clear();
+}
+
+void TextureCache::release(Texture& picture) {
+    if (auto it = scaled_.find(static_cast<std::uintptr_t>(picture.texture)); it != scaled_.end()) {
+        for (auto& copy : it->second) destroy(copy.picture);
+        scaled_.erase(it);
+    }
+    destroy(picture);
+}
+
+size_t TextureCache::scaledCopies() const {
+    size_t count = 0;
+    for (const auto& [source, copies] : scaled_) count += copies.size();
+    return count;
+}
+
+const Texture* TextureCache::scaled(const Texture& picture, int w, int h) {
+    SDL_Texture* source = sdlTexture(picture.texture);
+    if (!source || w <= 0 || h <= 0 || w > kLargestScaledSide || h > kLargestScaledSide) return nullptr;
+    auto& copies = scaled_[static_cast<std::uintptr_t>(picture.texture)];
+    for (auto& copy : copies) {
+        if (copy.picture.width == w && copy.picture.height == h) {
+            copy.lastUsed = frame_;
+            return sdlTexture(copy.picture.texture) ? &copy.picture : nullptr;
+        }
+    }
+    if (copies.size() >= kMostScaledCopies) {
+        auto oldest = std::min_element(copies.begin(), copies.end(),
+                                       [](const auto& x, const auto& y) { return x.lastUsed < y.lastUsed; });
+        // One drawn in this frame may still be waiting to go out: then the picture is scaled as
+        // it is copied, as without a copy.
+        if (oldest->lastUsed == frame_) return nullptr;
+        destroy(oldest->picture);
+        copies.erase(oldest);
+    }
+    // Drawn once through the renderer itself, unblended and untinted, so the copy holds exactly
+    // the pixels a scaled copy of the picture would put on the screen.
+    auto* renderer = reinterpret_cast<SDL_Renderer*>(renderer_);
+    Uint32 format = 0;
+    SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+    ScaledEntry entry;
+    entry.lastUsed = frame_;
+    entry.picture = {{}, w, h, picture.opaque};
+    SDL_Texture* target = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (target) {
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_GetTextureBlendMode(source, &mode);
+        SDL_GetTextureColorMod(source, &r, &g, &b);
+        SDL_GetTextureAlphaMod(source, &a);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        const bool drawn = SDL_SetRenderTarget(renderer, target) == 0 &&
+                           SDL_RenderCopy(renderer, source, nullptr, nullptr) == 0;
+        SDL_SetRenderTarget(renderer, previous);
+        SDL_SetTextureBlendMode(source, mode);
+        SDL_SetTextureColorMod(source, r, g, b);
+        SDL_SetTextureAlphaMod(source, a);
+        if (drawn) {
+            SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+            entry.picture.texture = TextureHandle(reinterpret_cast<std::uintptr_t>(target));
+        } else {
+            SDL_DestroyTexture(target);
+        }
+    }
+    // A copy that could not be made is remembered too, so it is not tried again every frame.
+    copies.push_back(entry);
+    return sdlTexture(copies.back().picture.texture) ? &copies.back().picture : nullptr;
 }
 
 void TextureCache::beginFrame(uint64_t generation) {
@@ -118,9 +199,18 @@ void TextureCache::beginFrame(uint64_t generation) {
     }
     ++frame_;
     if (frame_ % kSweepEvery != 0) return;
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        auto& copies = it->second;
+        std::erase_if(copies, [this](ScaledEntry& copy) {
+            if (frame_ - copy.lastUsed <= kIdleFrames) return false;
+            destroy(copy.picture);
+            return true;
+        });
+        it = copies.empty() ? scaled_.erase(it) : std::next(it);
+    }
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kIdleFrames) {
-            destroy(it->second.picture);
+            release(it->second.picture);
             it = texts_.erase(it);
         } else {
             ++it;
@@ -134,7 +224,7 @@ const Texture* TextureCache::image(const Image& image) {
     if (it == images_.end()) {
         it = images_.emplace(image.path(), ImageEntry{}).first;
     } else if (it->second.variant != variant) {
-        destroy(it->second.picture);
+        release(it->second.picture);
     } else {
         return sdlTexture(it->second.picture.texture) ? &it->second.picture : nullptr;
     }
@@ -170,7 +260,7 @@ const Texture* TextureCache::text(const Text& text, double scale) {
     TextEntry& entry = it->second;
     entry.lastUsed = frame_;
     if (added || entry.revision != text.revision() || entry.pixels != pixels) {
-        destroy(entry.picture);
+        release(entry.picture);
         entry.picture = draw(text, pixels);
         entry.revision = text.revision();
         entry.pixels = pixels;

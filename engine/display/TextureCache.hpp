@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/display/Image.hpp"
 #include "engine/display/Renderer.hpp"
@@ -34,6 +35,12 @@ class TextureCache {
     const Texture* text(const Text& text, double scale);
     // How many times a text was set into a texture so far (each costs a font rendering).
     uint64_t textRenderings() const { return textRenderings_; }
+    // A picture of this cache scaled once to w x h pixels, for a renderer that would otherwise
+    // scale it again at every copy (the software one); kept while it is drawn. Null when it
+    // cannot be made.
+    const Texture* scaled(const Texture& picture, int w, int h);
+    // How many scaled copies are kept now.
+    size_t scaledCopies() const;
 
   private:
     struct ImageEntry {
@@ -46,7 +53,13 @@ class TextureCache {
         int pixels = 0;
         uint64_t lastUsed = 0;
     };
+    struct ScaledEntry {
+        Texture picture;
+        uint64_t lastUsed = 0;
+    };
     void clear();
+    // Destroys a picture with the scaled copies made of it.
+    void release(Texture& picture);
     Texture load(const std::string& path, int variant);
     Texture draw(const Text& text, int pixels);
 
@@ -56,6 +69,7 @@ class TextureCache {
     uint64_t textRenderings_ = 0;
     std::unordered_map<std::string, ImageEntry> images_;
     std::unordered_map<uint64_t, TextEntry> texts_;
+    std::unordered_map<std::uintptr_t, std::vector<ScaledEntry>> scaled_;  // by the picture scaled
 };
 
 }  // namespace display

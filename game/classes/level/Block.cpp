@@ -608,6 +608,8 @@ void Block::updateMoveCount(bool immediately) {
         image->x = offset.x;
         image->y = offset.y;
         image->setFillColor(accent.r, accent.g, accent.b);
+        // The dot group turns every frame; a round dot looks the same upright, and is far cheaper so.
+        image->drawnUpright = circle;
         Dot dot{image, {}};
         if (!immediately) {
             image->alpha = 0;
