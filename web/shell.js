@@ -172,13 +172,35 @@
 
   // A newer build that the worker has ready takes over at this load, before anything of the
   // older one is fetched; the page then loads again from it. True when that reload is coming.
+  // Chromium holds the take-over back while the page that asked is loading, and lets it go as
+  // that page goes: after 3 s without a sign that the new build took over, the page loads again
+  // anyway (at most once in a row), and the new build takes over in that reload.
   function takeNewerBuild() {
     if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return Promise.resolve(false);
+    const marker = 'tessiva3-took-over';
+    const mark = function (on) {
+      try {
+        const was = sessionStorage.getItem(marker) !== null;
+        if (on) sessionStorage.setItem(marker, '1'); else sessionStorage.removeItem(marker);
+        return was;
+      } catch (error) {
+        return true;  // without the tab's storage, no reload can be counted: none
+      }
+    };
+    if (mark(false)) return Promise.resolve(false);
     return navigator.serviceWorker.getRegistration().then(function (registration) {
-      if (!registration || !registration.waiting) return false;
+      const waiting = registration && registration.waiting;
+      if (!waiting) return false;
       return new Promise(function (resolve) {
-        navigator.serviceWorker.addEventListener('controllerchange', function () { resolve(true); }, { once: true });
-        registration.waiting.postMessage('take-over');
+        function taken() {
+          mark(true);
+          resolve(true);
+        }
+        navigator.serviceWorker.addEventListener('controllerchange', taken, { once: true });
+        waiting.addEventListener('statechange', function () { if (waiting.state !== 'installed') taken(); });
+        waiting.postMessage('take-over');
+        if (waiting.state !== 'installed') taken();
+        setTimeout(taken, 3000);
       });
     }).catch(function () { return false; });
   }

@@ -147,10 +147,11 @@ async function declineAlerts(page) {
 }
 
 // Bytes over the wire for the page's requests, headers included, as each one completes.
-async function countBytes(page) {
-  const session = await page.target().createCDPSession();
+async function countBytes(pageOrTarget) {
+  const target = pageOrTarget.target ? pageOrTarget.target() : pageOrTarget;
+  const session = await target.createCDPSession();
   await session.send('Network.enable');
-  const counter = { bytes: 0, requests: [] };
+  const counter = { bytes: 0, requests: [], session };
   const urls = new Map();
   session.on('Network.requestWillBeSent', (event) => urls.set(event.requestId, event.request.url));
   session.on('Network.loadingFinished', (event) => {
@@ -194,13 +195,19 @@ async function newPage(context, { language } = {}) {
   return page;
 }
 
-// Navigates and waits for the game's first frame; the bytes that came before it.
+// Navigates and waits for the game's first frame; the bytes that came before it, the page's and
+// its service worker's (its check for a new build).
 async function visit(page, address, how) {
-  const bytes = await countBytes(page);
+  const counters = [await countBytes(page)];
+  for (const target of page.browser().targets().filter((t) => t.type() === 'service_worker')) {
+    counters.push(await countBytes(target));
+  }
   if (how === 'reload') await page.reload({ waitUntil: 'domcontentloaded' });
   else await page.goto(address, { waitUntil: 'domcontentloaded' });
   await waitFor(page, 'the first frame', (s) => !!s.scene, 90);
-  return { bytes: bytes.bytes, requests: bytes.requests.slice() };
+  // A worker's debugging session would hold a new build back: none stays.
+  for (const counter of counters.slice(1)) await counter.session.detach().catch(() => {});
+  return { bytes: counters.reduce((sum, c) => sum + c.bytes, 0), requests: counters.flatMap((c) => c.requests) };
 }
 
 async function workerReady(page) {
@@ -306,8 +313,17 @@ async function newBuild(page, site) {
   await page.reload({ waitUntil: 'domcontentloaded' });
   // The page loads once more, from the new build, before the game starts.
   await waitFor(page, 'the new build\'s first frame', (s) => !!s.scene, 90);
-  const names = await cacheNames(page);
+  // The new build takes over in the course of that load; its cache alone is left then.
+  let names = [];
+  for (let i = 0; i < 100 && names.join() !== `tessiva3-${next}`; ++i) {
+    names = await cacheNames(page).catch(() => []);
+    await sleep(100);
+  }
   if (names.join() !== `tessiva3-${next}`) fail(`caches after the reload: ${names}`);
+  const after = await page.evaluate(() => navigator.serviceWorker.getRegistration()
+    .then((r) => ({ waiting: !!r.waiting, controlled: !!navigator.serviceWorker.controller })));
+  if (after.waiting || !after.controlled) fail(`after the reload the worker is ${JSON.stringify(after)}`);
+  await waitFor(page, 'the game on the new build', (s) => !!s.scene, 30);
 }
 
 async function main() {
