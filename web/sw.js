@@ -22,7 +22,8 @@ function pageFace() {
 
 self.addEventListener('install', (event) => {
   const face = pageFace();
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll([...BUILD.precache, ...(face ? [face] : [])].map(absolute))));
+  const names = [...BUILD.precache, ...(face ? [face] : [])];
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(names.map(absolute))));
 });
 
 self.addEventListener('activate', (event) => {

@@ -59,8 +59,11 @@ function compress(file, digest) {
   for (const [suffix, command, args] of [['.br', 'brotli', ['-q', '11', '-f', '-o']], ['.gz', 'gzip', []]]) {
     const kept = path.join(packed, digest + suffix);
     if (!fs.existsSync(kept)) {
-      if (command === 'gzip') fs.writeFileSync(kept + '.part', execFileSync('gzip', ['-9', '-n', '-c', file], { maxBuffer: 1 << 30 }));
-      else execFileSync(command, [...args, kept + '.part', file]);
+      if (command === 'gzip') {
+        fs.writeFileSync(kept + '.part', execFileSync('gzip', ['-9', '-n', '-c', file], { maxBuffer: 1 << 30 }));
+      } else {
+        execFileSync(command, [...args, kept + '.part', file]);
+      }
       fs.renameSync(kept + '.part', kept);
     }
     // A copy that saves less than a tenth is not worth a second name.
@@ -76,7 +79,8 @@ function renderIcons(names) {
   execFileSync(path.join(BUILD, 'svgtext'), [path.join(BUILD, 'res', 'fonts'), path.join(WEB, 'icon.svg'), outlined]);
   fs.mkdirSync(path.join(SITE, 'icons'), { recursive: true });
   for (const icon of ICONS) {
-    execFileSync('rsvg-convert', ['-w', String(icon.size), '-h', String(icon.size), '-o', path.join(SITE, icon.file), outlined]);
+    const size = String(icon.size);
+    execFileSync('rsvg-convert', ['-w', size, '-h', size, '-o', path.join(SITE, icon.file), outlined]);
     names.push(icon.file);
   }
 }
@@ -115,7 +119,12 @@ function main() {
     if (!fs.existsSync(from)) fail(`${from} is missing`);
     const digest = digestOf(fs.readFileSync(from));
     files[name] = digestName(name, digest);
-    fs.linkSync(from, path.join(SITE, files[name]));
+    // A hard link where the file system allows, a copy elsewhere.
+    try {
+      fs.linkSync(from, path.join(SITE, files[name]));
+    } catch (error) {
+      fs.copyFileSync(from, path.join(SITE, files[name]));
+    }
     digests[files[name]] = digest;
   }
   const resources = path.join(SITE, 'res');
