@@ -200,7 +200,9 @@ async function newPage(context, { language } = {}) {
 async function visit(page, address, how) {
   const counters = [await countBytes(page)];
   for (const target of page.browser().targets().filter((t) => t.type() === 'service_worker')) {
-    counters.push(await countBytes(target));
+    // A worker that stopped meanwhile fetches nothing.
+    const counter = await countBytes(target).catch(() => null);
+    if (counter) counters.push(counter);
   }
   if (how === 'reload') await page.reload({ waitUntil: 'domcontentloaded' });
   else await page.goto(address, { waitUntil: 'domcontentloaded' });
