@@ -47,7 +47,7 @@
 
   // A resource file left out of the first download, written into the resource folder.
   function fetchResource(path, done) {
-    fetch('res/' + path.split('/').map(encodeURIComponent).join('/'))
+    fetch(served('res/' + path).split('/').map(encodeURIComponent).join('/'))
       .then(function (response) {
         if (!response.ok) throw new Error('HTTP ' + response.status);
         return response.arrayBuffer();
@@ -67,9 +67,12 @@
   // The face a CJK language draws with comes before the game starts, so its first text is whole.
   // The game takes its language from the browser's first preference, as this does.
   const CJK_FACES = { ja: 'NotoSansCJKjp-DemiLight.otf', ko: 'NotoSansCJKkr-DemiLight.otf', zh: 'NotoSansCJKsc-DemiLight.otf' };
-  function fetchFace() {
+  function pageFace() {
     const language = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
-    const face = CJK_FACES[language.slice(0, 2).toLowerCase()];
+    return CJK_FACES[language.slice(0, 2).toLowerCase()];
+  }
+  function fetchFace() {
+    const face = pageFace();
     if (!face) return;
     addRunDependency('face');
     fetchResource('fonts/' + face, function () { removeRunDependency('face'); });
@@ -148,10 +151,80 @@
     loading.remove();
     performance.mark('tessiva-first-frame');
     watchBack();
+    installWorker();
+  }
+
+  // The build's files are served under names of their contents (the build puts the list in the
+  // page); without a list, under their own names.
+  const build = window.tessivaBuild || { files: {} };
+  function served(name) {
+    return Object.prototype.hasOwnProperty.call(build.files, name) ? build.files[name] : name;
+  }
+
+  // The worker that lets the game start offline, once the game is up (so the first visit's
+  // downloads come first); it takes the face of the page's language with it.
+  function installWorker() {
+    if (!('serviceWorker' in navigator) || !build.digest) return;
+    const face = pageFace();
+    navigator.serviceWorker.register('sw.js' + (face ? '?face=' + encodeURIComponent(face) : ''), { scope: './' })
+      .catch(function (error) { console.log('offline: ' + error.message); });
+  }
+
+  // A newer build that the worker has ready takes over at this load, before anything of the
+  // older one is fetched; the page then loads again from it. True when that reload is coming.
+  // Chromium holds the take-over back while the page that asked is loading, and lets it go as
+  // that page goes: after 3 s without a sign that the new build took over, the page loads again
+  // anyway (at most once in a row), and the new build takes over in that reload.
+  function takeNewerBuild() {
+    if (!('serviceWorker' in navigator) || !navigator.serviceWorker.controller) return Promise.resolve(false);
+    const marker = 'tessiva3-took-over';
+    const mark = function (on) {
+      try {
+        const was = sessionStorage.getItem(marker) !== null;
+        if (on) sessionStorage.setItem(marker, '1'); else sessionStorage.removeItem(marker);
+        return was;
+      } catch (error) {
+        return true;  // without the tab's storage, no reload can be counted: none
+      }
+    };
+    if (mark(false)) return Promise.resolve(false);
+    return navigator.serviceWorker.getRegistration().then(function (registration) {
+      const waiting = registration && registration.waiting;
+      if (!waiting) return false;
+      return new Promise(function (resolve) {
+        function taken() {
+          mark(true);
+          resolve(true);
+        }
+        navigator.serviceWorker.addEventListener('controllerchange', taken, { once: true });
+        waiting.addEventListener('statechange', function () { if (waiting.state !== 'installed') taken(); });
+        waiting.postMessage('take-over');
+        if (waiting.state !== 'installed') taken();
+        setTimeout(taken, 3000);
+      });
+    }).catch(function () { return false; });
+  }
+
+  function loadCode() {
+    const script = document.createElement('script');
+    script.async = true;
+    script.src = served('tessiva3.js');
+    document.body.append(script);
+  }
+
+  // Once the player has something to lose, the browser is asked to keep the storage from
+  // eviction (it may decide alone or ask the player); once a page is enough.
+  let keepAsked = false;
+  function keepDocuments() {
+    if (keepAsked || !navigator.storage || !navigator.storage.persist) return;
+    keepAsked = true;
+    navigator.storage.persist().then(function (kept) { console.log('documents: storage kept: ' + kept); },
+      function (error) { console.log('documents: ' + error.message); });
   }
 
   window.Module = {
     canvas: document.getElementById('canvas'),
+    locateFile: function (name, prefix) { return (prefix || '') + served(name); },
     arguments: ['--documents', DOCUMENTS, '--device', model(), '--pixels', pixels()].concat(extraArguments()),
     preRun: [function () {
       fetchFace();
@@ -173,6 +246,10 @@
       label.textContent = 'The game could not start: ' + what;
     },
     tessivaShell: { syncDocuments: syncDocuments, fetchResource: fetchResource, alert: alertBox, open: open,
-      share: share, ready: ready, afterBack: afterBack },
+      share: share, ready: ready, afterBack: afterBack, keepDocuments: keepDocuments },
   };
+
+  takeNewerBuild().then(function (reload) {
+    if (reload) window.location.reload(); else loadCode();
+  });
 })();

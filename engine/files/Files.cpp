@@ -247,6 +247,23 @@ void setReplacedListener(ReplacedListener listener) {
     replacedListener() = std::move(listener);
 }
 
+namespace {
+
+WorthKeepingListener& worthKeepingListener() {
+    static WorthKeepingListener listener;
+    return listener;
+}
+
+}  // namespace
+
+void setWorthKeepingListener(WorthKeepingListener listener) {
+    worthKeepingListener() = std::move(listener);
+}
+
+void markWorthKeeping() {
+    if (const auto& listener = worthKeepingListener()) listener();
+}
+
 bool writeFileAtomically(const std::filesystem::path& path, const std::string& contents) {
     return replaceAndTell(path, contents, true);
 }

@@ -70,6 +70,13 @@ bool replaceFileUnflushed(const std::filesystem::path& path, const std::string& 
 using ReplacedListener = std::function<void(const std::filesystem::path& path)>;
 void setReplacedListener(ReplacedListener listener);
 
+// Hears that the player's files now hold something worth keeping (a level solved for the first
+// time): a browser then asks for its storage to be kept from eviction. None by default, and an
+// empty one removes it.
+using WorthKeepingListener = std::function<void()>;
+void setWorthKeepingListener(WorthKeepingListener listener);
+void markWorthKeeping();
+
 // Whether a file name is one of writeFileAtomically's temporaries (or the ".json.tmp" of
 // earlier versions).
 bool isLeftoverTemporary(std::string_view fileName);

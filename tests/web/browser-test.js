@@ -46,6 +46,8 @@ async function launch() {
 }
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// A file's name without the digest the site serves it under.
+const undigested = (name) => name.replace(/\.[0-9a-f]{16}(\.[^./]+)$/, '$1');
 
 // The game's state through its read-only hook; null until the module is up.
 async function state(page) {
@@ -200,7 +202,7 @@ async function newPage(browser, viewport, agent) {
   page.tracks = [];
   page.on('requestfinished', (request) => {
     const match = /\/res\/audio\/music\/([^/?]+)$/.exec(request.url());
-    if (match) page.tracks.push(match[1]);
+    if (match) page.tracks.push(undigested(match[1]));
   });
   await page.setUserAgent(agent);
   await page.setViewport(viewport);
@@ -359,7 +361,7 @@ async function ipad(browser, address) {
   });
   const faces = [];
   page.on('requestfinished', (request) => {
-    if (/\/res\/fonts\/NotoSansCJK/.test(request.url())) faces.push(request.url().replace(/.*\//, ''));
+    if (/\/res\/fonts\/NotoSansCJK/.test(request.url())) faces.push(undigested(request.url().replace(/.*\//, '')));
   });
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   let s = await waitScene(page, 'default', 90);

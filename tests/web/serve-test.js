@@ -1,7 +1,8 @@
 // The browser build's static server, run as its own process over a temporary site: paths that
 // cannot name a file are refused, nothing outside the site is served (also through a link inside
 // it), a reply whose file fails or changes while it is sent is cut short and logged, and no
-// request ends the server.
+// request ends the server; the compressed copies the build writes are sent by what the request
+// takes, and unchanged files are answered 304.
 //   node --test tests/web/serve-test.js
 'use strict';
 const assert = require('node:assert/strict');
@@ -10,6 +11,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
+const zlib = require('node:zlib');
 const { after, before, describe, test } = require('node:test');
 
 const SERVE = path.join(__dirname, '..', '..', 'tools', 'web', 'serve.js');
@@ -144,4 +146,155 @@ describe('serve.js when a file fails after its answer began', () => {
         assert.match(server.errors(), new RegExp(`GET "${file}": reply cut short`));
       }));
   }
+});
+
+// One request with headers on a fresh connection: the status, the headers and the body's bytes.
+function fetchRaw(port, requestPath, headers = {}, method = 'GET') {
+  return new Promise((resolve, reject) => {
+    const request = http.request({ host: '127.0.0.1', port, path: requestPath, headers, method, agent: false },
+      (response) => {
+        const chunks = [];
+        response.on('data', (chunk) => chunks.push(chunk));
+        response.on('end', () => resolve({ status: response.statusCode, headers: response.headers,
+          body: Buffer.concat(chunks) }));
+      });
+    request.on('error', reject);
+    request.end();
+  });
+}
+
+function decoded(reply) {
+  const coding = reply.headers['content-encoding'];
+  if (coding === 'br') return zlib.brotliDecompressSync(reply.body);
+  if (coding === 'gzip') return zlib.gunzipSync(reply.body);
+  return reply.body;
+}
+
+// The build's compressed copies, sent by what the request takes; entity tags, dates and 304
+// answers; names with a digest kept for good by browsers, every other one asked about again.
+describe('serve.js with compressed copies and revalidation', () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'serve-test-'));
+  const site = path.join(scratch, 'site');
+  const text = Buffer.from('tessiva '.repeat(4000));
+  const past = new Date(Date.now() - 3600 * 1000);
+
+  before(() => {
+    fs.mkdirSync(site);
+    fs.mkdirSync(path.join(scratch, 'outside'));
+    for (const name of ['big.js', 'code.0123456789abcdef.wasm', 'stale.js', 'leak.js']) {
+      fs.writeFileSync(path.join(site, name), text);
+    }
+    for (const name of ['big.js', 'code.0123456789abcdef.wasm']) {
+      fs.writeFileSync(path.join(site, name + '.br'), zlib.brotliCompressSync(text));
+      fs.writeFileSync(path.join(site, name + '.gz'), zlib.gzipSync(text));
+    }
+    // A copy left from an earlier file, older than the file: never sent for it.
+    fs.writeFileSync(path.join(site, 'stale.js.br'), zlib.brotliCompressSync(Buffer.from('old')));
+    fs.utimesSync(path.join(site, 'stale.js.br'), past, past);
+    // A copy that is a link out of the site.
+    fs.writeFileSync(path.join(scratch, 'outside', 'secret.br'), zlib.brotliCompressSync(Buffer.from('secret')));
+    fs.symlinkSync(path.join(scratch, 'outside', 'secret.br'), path.join(site, 'leak.js.br'));
+    fs.writeFileSync(path.join(site, 'plain.txt'), 'plain');
+  });
+
+  after(() => fs.rmSync(scratch, { recursive: true, force: true }));
+
+  // Accept-Encoding -> the coding sent for big.js (null: the file as it is).
+  const codings = [
+    [undefined, null],
+    ['', null],
+    ['identity', null],
+    ['br, gzip, deflate', 'br'],
+    ['gzip, deflate', 'gzip'],
+    ['BR', 'br'],
+    ['*', 'br'],
+    ['br;q=0, gzip', 'gzip'],
+    ['gzip;q=0.5, br;q=1.0', 'br'],
+    ['br;q=0, gzip;q=0.000', null],
+    // Malformed: counted for nothing.
+    ['br;q=abc', null],
+    ['br;q=2', null],
+    ['br gzip', null],
+    [';;;,,,=', null],
+    ['gzip;q=0.5;q=1, br;level=9', null],
+    ['x'.repeat(2000) + ', br', null],
+  ];
+  for (const [accept, coding] of codings) {
+    const shown = accept && accept.length > 40 ? `${accept.slice(0, 8)}… (${accept.length} characters)` : accept;
+    test(`Accept-Encoding ${JSON.stringify(shown)} is sent ${coding || 'as it is'}, whole`, () =>
+      withServer(site, async (server) => {
+        const reply = await fetchRaw(server.port, '/big.js', accept === undefined ? {} : { 'Accept-Encoding': accept });
+        assert.equal(reply.status, 200);
+        assert.equal(reply.headers['content-encoding'], coding || undefined);
+        assert.equal(Number(reply.headers['content-length']), reply.body.length);
+        assert.match(reply.headers.vary, /Accept-Encoding/);
+        assert.ok(decoded(reply).equals(text));
+        assert.ok(alive(server));
+      }));
+  }
+
+  test('a stale copy or one that leads out of the site is never sent', () =>
+    withServer(site, async (server) => {
+      for (const name of ['/stale.js', '/leak.js']) {
+        const reply = await fetchRaw(server.port, name, { 'Accept-Encoding': 'br' });
+        assert.equal(reply.status, 200, name);
+        assert.equal(reply.headers['content-encoding'], undefined, name);
+        assert.ok(reply.body.equals(text), name);
+      }
+      assert.match(server.errors(), /GET "\/leak\.js": leads out of the site/);
+    }));
+
+  test('names with a digest are kept for good, others are asked about again', () =>
+    withServer(site, async (server) => {
+      const named = await fetchRaw(server.port, '/code.0123456789abcdef.wasm', { 'Accept-Encoding': 'gzip' });
+      assert.match(named.headers['cache-control'], /immutable/);
+      assert.equal(named.headers['content-type'], 'application/wasm');
+      assert.equal(named.headers['content-encoding'], 'gzip');
+      for (const name of ['/big.js', '/plain.txt']) {
+        assert.equal((await fetchRaw(server.port, name)).headers['cache-control'], 'no-cache', name);
+      }
+    }));
+
+  test('the entity tag and the date answer 304 while the file is unchanged, 200 once it changed', () =>
+    withServer(site, async (server) => {
+      const first = await fetchRaw(server.port, '/big.js', { 'Accept-Encoding': 'br' });
+      const plain = await fetchRaw(server.port, '/big.js');
+      const tag = first.headers.etag, modified = first.headers['last-modified'];
+      assert.ok(tag && modified);
+      assert.notEqual(tag, plain.headers.etag, 'each coding has its own tag');
+      const cases = [
+        [{ 'Accept-Encoding': 'br', 'If-None-Match': tag }, 304],
+        [{ 'Accept-Encoding': 'br', 'If-None-Match': `"other", W/${tag}` }, 304],
+        [{ 'Accept-Encoding': 'br', 'If-None-Match': '*' }, 304],
+        [{ 'Accept-Encoding': 'br', 'If-None-Match': '"other"' }, 200],
+        [{ 'If-None-Match': tag }, 200],  // the brotli copy's tag does not stand for the file as it is
+        [{ 'If-None-Match': plain.headers.etag }, 304],
+        [{ 'If-Modified-Since': modified }, 304],
+        [{ 'If-Modified-Since': new Date(Date.parse(modified) - 1000).toUTCString() }, 200],
+        [{ 'If-Modified-Since': 'not a date' }, 200],
+        // A tag that does not match wins over a date that would.
+        [{ 'If-None-Match': '"other"', 'If-Modified-Since': modified }, 200],
+      ];
+      for (const [headers, status] of cases) {
+        const reply = await fetchRaw(server.port, '/big.js', headers);
+        assert.equal(reply.status, status, JSON.stringify(headers));
+        if (status === 304) {
+          assert.equal(reply.body.length, 0);
+          assert.ok(reply.headers.etag);
+        } else {
+          assert.ok(decoded(reply).equals(text), JSON.stringify(headers));
+        }
+      }
+      const head = await fetchRaw(server.port, '/plain.txt', { 'If-None-Match': (await fetchRaw(server.port, '/plain.txt')).headers.etag }, 'HEAD');
+      assert.equal(head.status, 304);
+      // Changed on disk: the old tag and date no longer hold.
+      const later = new Date(Date.now() + 5000);
+      fs.writeFileSync(path.join(site, 'plain.txt'), 'plain, changed');
+      fs.utimesSync(path.join(site, 'plain.txt'), later, later);
+      const changed = await fetchRaw(server.port, '/plain.txt', { 'If-None-Match': head.headers.etag });
+      assert.equal(changed.status, 200);
+      assert.equal(changed.body.toString(), 'plain, changed');
+      assert.notEqual(changed.headers.etag, head.headers.etag);
+      assert.equal((await fetchRaw(server.port, '/plain.txt', { 'If-Modified-Since': modified })).status, 200);
+    }));
 });

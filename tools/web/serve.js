@@ -10,7 +10,8 @@ const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.wasm': 'application/wasm', '.data': 'application/octet-stream', '.json': 'application/json',
   '.ogg': 'audio/ogg', '.wav': 'audio/wav', '.png': 'image/png', '.otf': 'font/otf', '.ttf': 'font/ttf',
-  '.woff2': 'font/woff2', '.css': 'text/css; charset=utf-8',
+  '.woff2': 'font/woff2', '.css': 'text/css; charset=utf-8', '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
 };
 
 function log(request, what) {
@@ -42,8 +43,8 @@ function answer(response, status) {
 
 // Sends the open file: exactly the size its head announced, or the reply is cut short, so a client
 // never takes a failed or changed file for a whole one.
-function send(request, response, fd, size, onServed) {
-  const stream = fs.createReadStream(null, { fd, autoClose: true });
+function send(request, response, file, size, onServed) {
+  const stream = file.createReadStream({ autoClose: true });
   let sent = 0;
   async function* measured(source) {
     for await (const chunk of source) {
@@ -63,74 +64,140 @@ function send(request, response, fd, size, onServed) {
   });
 }
 
+// The codings the request takes, by its Accept-Encoding: a name with no q, or a q above 0. A
+// token that is not a coding with at most a q of 0 to 1 counts for nothing, so a malformed header
+// gets the file as it is.
+function acceptedCodings(header) {
+  const taken = new Set();
+  if (typeof header !== 'string' || header.length > 1024) return taken;
+  for (const token of header.split(',')) {
+    const match = /^\s*([A-Za-z0-9*-]+)\s*(?:;\s*q\s*=\s*(0(?:\.\d{0,3})?|1(?:\.0{0,3})?)\s*)?$/.exec(token);
+    if (match && (match[2] === undefined || Number(match[2]) > 0)) taken.add(match[1].toLowerCase());
+  }
+  return taken;
+}
+
+// The build writes a brotli and a gzip copy beside big files; the best the client takes is sent.
+const CODINGS = [['br', '.br'], ['gzip', '.gz']];
+// A name with a digest of its content in it never changes what it holds: browsers may keep it.
+const DIGEST_NAMED = /\.[0-9a-f]{16}\.[A-Za-z0-9]+$/;
+
+// An entity tag of the file as it is on disk, one per coding.
+function entityTag(stat, coding) {
+  return `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}${coding ? '-' + coding : ''}"`;
+}
+
+// Whether the client's copy is the one on disk: If-None-Match when it is given, else
+// If-Modified-Since.
+function unchanged(request, tag, stat) {
+  const match = request.headers['if-none-match'];
+  if (match !== undefined) {
+    return match.split(',').map((t) => t.trim().replace(/^W\//, '')).some((t) => t === tag || t === '*');
+  }
+  const since = Date.parse(request.headers['if-modified-since'] || '');
+  return !Number.isNaN(since) && Math.floor(stat.mtimeMs / 1000) * 1000 <= since;
+}
+
 // Serves files under root; resolves with the listening server. onServed(bytes) hears each whole
 // reply of a file.
 function serve(root, port = 0, onServed = null) {
   const base = fs.realpathSync(root);
   const inside = (file) => file === base || file.startsWith(base + path.sep);
 
-  function handle(request, response) {
-    // One request's fault is logged and ends that request only, also in a later callback.
-    const safely = (callback) => (...args) => {
-      try {
-        callback(...args);
-      } catch (error) {
-        log(request, error.stack || error.message);
-        answer(response, 500);
-      }
-    };
+  // The open regular file at the real path of name inside the site, with its status; null when
+  // there is none (nothing outside the site, whatever a path or a link inside it says).
+  async function openInSite(request, name) {
+    let real;
+    try {
+      real = await fs.promises.realpath(name);
+    } catch (error) {
+      if (error.code !== 'ENOENT' && error.code !== 'ENOTDIR') log(request, error.message);
+      return null;
+    }
+    if (!inside(real)) {
+      log(request, 'leads out of the site');
+      return null;
+    }
+    let file;
+    try {
+      // Non-blocking, so a named pipe cannot hold the open; then only a regular file is served.
+      file = await fs.promises.open(real, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK);
+    } catch (error) {
+      if (error.code !== 'ENOENT') log(request, error.message);
+      return null;
+    }
+    try {
+      const stat = await file.stat();
+      if (stat.isFile()) return { real, file, stat };
+    } catch (error) {
+      log(request, error.message);
+    }
+    await file.close().catch(() => {});
+    return null;
+  }
+
+  // The compressed copy to send instead: one the client takes, a regular file in the site no
+  // older than the file itself (a copy left from an earlier file is never sent for it).
+  async function encodedCopy(request, original) {
+    const taken = acceptedCodings(request.headers['accept-encoding']);
+    for (const [coding, suffix] of CODINGS) {
+      if (!taken.has(coding) && !taken.has('*')) continue;
+      const copy = await openInSite(request, original.real + suffix);
+      if (!copy) continue;
+      if (copy.stat.mtimeMs >= original.stat.mtimeMs) return { ...copy, coding };
+      await copy.file.close().catch(() => {});
+    }
+    return null;
+  }
+
+  async function handle(request, response) {
     const name = requestedName(request.url);
     if (name === null) {
       answer(response, 400);
       return;
     }
-    // Nothing outside the site, whatever the request's path or a link inside the site says.
-    fs.realpath(path.join(base, name), safely((error, real) => {
-      if (error || !inside(real)) {
-        if (!error) log(request, 'leads out of the site');
-        else if (error.code !== 'ENOENT' && error.code !== 'ENOTDIR') log(request, error.message);
-        answer(response, 404);
-        return;
-      }
-      // Non-blocking, so a named pipe cannot hold the open; then only a regular file is served.
-      fs.open(real, fs.constants.O_RDONLY | fs.constants.O_NONBLOCK, safely((error, fd) => {
-        if (error) {
-          if (error.code !== 'ENOENT') log(request, error.message);
-          answer(response, 404);
-          return;
-        }
-        fs.fstat(fd, safely((error, stat) => {
-          if (error || !stat.isFile()) {
-            if (error) log(request, error.message);
-            fs.close(fd, () => {});
-            answer(response, 404);
-            return;
-          }
-          response.writeHead(200, {
-            'Content-Type': TYPES[path.extname(real).toLowerCase()] || 'application/octet-stream',
-            'Content-Length': stat.size,
-            'Cache-Control': 'no-cache',
-          });
-          if (request.method === 'HEAD') {
-            fs.close(fd, () => {});
-            response.end();
-            return;
-          }
-          response.flushHeaders();
-          send(request, response, fd, stat.size, onServed);
-        }));
-      }));
-    }));
+    const original = await openInSite(request, path.join(base, name));
+    if (!original) {
+      answer(response, 404);
+      return;
+    }
+    const encoded = /\.(br|gz)$/.test(original.real) ? null : await encodedCopy(request, original);
+    const sent = encoded || original;
+    if (encoded) await original.file.close().catch(() => {});
+    const tag = entityTag(original.stat, encoded && encoded.coding);
+    const headers = {
+      'Cache-Control': DIGEST_NAMED.test(path.basename(original.real)) ? 'public, max-age=31536000, immutable'
+        : 'no-cache',
+      ETag: tag,
+      'Last-Modified': new Date(original.stat.mtimeMs).toUTCString(),
+      Vary: 'Accept-Encoding',
+    };
+    if (unchanged(request, tag, original.stat)) {
+      await sent.file.close().catch(() => {});
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
+    headers['Content-Type'] = TYPES[path.extname(original.real).toLowerCase()] || 'application/octet-stream';
+    headers['Content-Length'] = sent.stat.size;
+    if (encoded) headers['Content-Encoding'] = encoded.coding;
+    response.writeHead(200, headers);
+    if (request.method === 'HEAD') {
+      await sent.file.close().catch(() => {});
+      response.end();
+      return;
+    }
+    response.flushHeaders();
+    send(request, response, sent.file, sent.stat.size, onServed);
   }
 
   const server = http.createServer((request, response) => {
     response.on('error', (error) => log(request, error.message));
-    try {
-      handle(request, response);
-    } catch (error) {
+    // One request's fault is logged and ends that request only.
+    handle(request, response).catch((error) => {
       log(request, error.stack || error.message);
       answer(response, 500);
-    }
+    });
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Splits the built resource tree for the browser: build-web/preload/ goes into the first download
 # (code, data, pictures, the Latin and Cyrillic faces, the tap sound), build-web/site/res/ holds
-# what the page fetches when the game first needs it (the music tracks and the CJK faces).
+# what the page fetches when the game first needs it (the music tracks and the CJK faces, cut
+# down to the game's own texts by cjkfaces.py).
 # The preload's listing goes to preload.stamp only when it changed, so the link reruns then.
 #   tools/web/stage.sh BUILD/res BUILD_WEB_DIR
 set -euo pipefail
 
 RES="$(realpath "$1")"
 OUT="$(realpath -m "$2")"
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 LATER=(audio/music fonts/NotoSansCJK)
 
 is_later() {
@@ -16,13 +18,22 @@ is_later() {
   return 1
 }
 
+# Each CJK face keeps only the characters the game writes (kept between runs when unchanged).
+mapfile -t faces < <(find -L "$RES/fonts" -maxdepth 1 -name 'NotoSansCJK*' -type f | sort)
+if [ ${#faces[@]} -gt 0 ]; then
+  "$ROOT/tools/web/cjkfaces.py" "$OUT/faces" "$ROOT/content/translations.json" "$ROOT/data/paths.json" \
+    -- "${faces[@]}" >/dev/null
+fi
+
 rm -rf "$OUT/preload" "$OUT/site/res"
 mkdir -p "$OUT/preload" "$OUT/site/res"
 # Hard links where the file system allows, copies elsewhere; data/ is a link into the sources.
 (cd "$RES" && find -L . -type f -printf '%P\n') | sort | while IFS= read -r file; do
   if is_later "$file"; then target="$OUT/site/res/$file"; else target="$OUT/preload/$file"; fi
+  source="$(realpath "$RES/$file")"
+  [[ "$file" == fonts/NotoSansCJK* ]] && source="$OUT/faces/$(basename "$file")"
   mkdir -p "$(dirname "$target")"
-  ln "$(realpath "$RES/$file")" "$target" 2>/dev/null || cp "$RES/$file" "$target"
+  ln "$source" "$target" 2>/dev/null || cp "$source" "$target"
 done
 listing="$(cd "$OUT/preload" && find . -type f -printf '%P %s %T@\n' | sort | sha256sum)"
 if [ ! -f "$OUT/preload.stamp" ] || [ "$(cat "$OUT/preload.stamp")" != "$listing" ]; then

@@ -45,6 +45,8 @@ EM_JS(void, sizeCanvas, (int width, int height), {
 });
 // Copies the documents folder to the browser's storage (the shell queues overlapping calls).
 EM_JS(void, syncDocuments, (), { Module.tessivaShell.syncDocuments(); });
+// The player has something to lose: the page asks for the browser's storage to be kept.
+EM_JS(void, keepDocuments, (), { Module.tessivaShell.keepDocuments(); });
 EM_JS(void, pageReady, (), { Module.tessivaShell.ready(); });
 // After a back gesture the game handled, the page keeps an entry to go back from; after one that
 // asked to leave, the browser goes back for real.
@@ -142,6 +144,7 @@ int runPage(const std::string& title, const std::function<void()>& start) {
     audio::setBackend(std::move(tracks));
     native::setBackend(std::make_unique<BrowserNative>());
     files::setReplacedListener([](const std::filesystem::path&) { syncDocuments(); });
+    files::setWorthKeepingListener([] { keepDocuments(); });
     SDL_AddEventWatch(watch, nullptr);
     start();
     fitToViewport();

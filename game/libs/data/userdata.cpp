@@ -414,17 +414,20 @@ bool completeLevel(const std::string& name, int levelid, bool isLastLevel) {
     json file = fileOf(name);
     json* entry = findEntry(file, levelid);
     if (!entry) return false;
-    bool changed = false;
+    bool changed = false, solvedNow = false;
     if (entryNumber(*entry, "progress") < 100) {
         (*entry)["progress"] = 100;
-        changed = true;
+        changed = solvedNow = true;
     }
     if (countLevels(file) == levelid && !isLastLevel) {
         file["levels"].push_back(levelTemplate(levelid + 1, 0));
         changed = true;
     }
     // Progress and the unlock go to disk together: a crash never keeps one without the other.
-    return !changed || writeFile(name, file);
+    if (changed && !writeFile(name, file)) return false;
+    // From the first solved level on, the player has something to lose.
+    if (solvedNow) files::markWorthKeeping();
+    return true;
 }
 
 bool isLevelCompleted(const std::string& name, int levelid, const json* file) {

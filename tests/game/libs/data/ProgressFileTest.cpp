@@ -199,6 +199,39 @@ TEST_F(ProgressFile, CompletionRecordsProgressAndUnlockTogether) {
     }
 }
 
+// A level solved for the first time, once it is on disk, tells that the player's files are worth
+// keeping (the browser asks for lasting storage then); a replay, a locked level or a failed
+// write does not.
+TEST_F(ProgressFile, FirstSolveOnDiskMarksTheFilesWorthKeeping) {
+    struct Case {
+        const char* before;  // nullptr: the file cannot be written (a folder stands in its place)
+        int level;
+        int notices;
+    };
+    const Case cases[] = {
+        {R"({"levels": [{"id": 1, "progress": 40}]})", 1, 1},
+        {R"({"levels": [{"id": 1, "progress": 100}, {"id": 2}]})", 1, 0},  // replayed
+        {R"({"levels": [{"id": 1, "progress": 100}, {"id": 2}]})", 2, 1},
+        {R"({"levels": [{"id": 1, "progress": 10}]})", 4, 0},  // locked
+        {nullptr, 1, 0},
+    };
+    for (const auto& c : cases) {
+        clear();
+        if (c.before) {
+            write(c.before);
+        } else {
+            fs::create_directory(file());
+        }
+        int notices = 0;
+        files::setWorthKeepingListener([&] { ++notices; });
+        testing::internal::CaptureStderr();
+        userdata::completeLevel("embrace", c.level, false);
+        testing::internal::GetCapturedStderr();
+        files::setWorthKeepingListener(nullptr);
+        EXPECT_EQ(notices, c.notices) << (c.before ? c.before : "(unwritable)") << " level " << c.level;
+    }
+}
+
 TEST_F(ProgressFile, ChangesByOthersAreSeenAndOwnWritesHeld) {
     write(R"({"levels": [{"id": 1, "progress": 100}, {"id": 2, "progress": 10}]})");
     EXPECT_EQ(userdata::getLevelProgress("embrace", 2), 10);
