@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
 #include "engine/tween/Easing.hpp"
@@ -19,8 +18,10 @@
 
 namespace game {
 
-std::shared_ptr<Level> Level::create(const display::GroupPtr& parent, Data::RecordPtr record) {
+std::shared_ptr<Level> Level::create(const display::GroupPtr& parent, Data::RecordPtr record,
+                                     LevelHost* host) {
     std::shared_ptr<Level> level(new Level());
+    level->host_ = host;
     level->setup(parent, std::move(record));
     return level;
 }
@@ -267,7 +268,7 @@ bool Level::playsOnboarded() const {
     if (globals::ONBOARDED) return true;
     // Only when no tutorial is registered at all (tests, a scene without one) does the level play
     // as after onboarding; the menu's controls still wait for onboarding then.
-    auto* scene = host();
+    auto* scene = getHost();
     return !scene || !scene->canShowLevelInstructions();
 }
 
@@ -299,7 +300,7 @@ void Level::prep() {
                      menu->disableHeaderNav();
                      menu->disableReveal();
                  }
-                 if (auto* scene = level.host()) scene->showLevelInstructions();
+                 if (auto* scene = level.getHost()) scene->showLevelInstructions();
              }));
 }
 
@@ -598,7 +599,7 @@ void Level::validateAllBlocks() {
 void Level::complete() {
     if (!board_->complete()) return;
     const bool last = recordCompletionOnce();
-    if (auto* scene = host()) scene->complete(last);
+    if (auto* scene = getHost()) scene->complete(last);
 }
 
 bool Level::recordCompletionOnce() {
@@ -649,7 +650,7 @@ void Level::recordDailyCompletion() {
 
 void Level::incomplete() {
     if (!board_->incomplete()) return;
-    if (auto* scene = host()) scene->incomplete();
+    if (auto* scene = getHost()) scene->incomplete();
 }
 
 // ---- hints, undo, demo ----
@@ -775,17 +776,8 @@ std::string Level::getMoveIndicatorType() const {
     return data_ ? data_->getMoveIndicatorType() : "circle";
 }
 
-composer::Scene* Level::getScene() const {
-    return composer::sceneOf(this);
-}
-
-LevelHost* Level::host() const {
-    return dynamic_cast<LevelHost*>(getScene());
-}
-
 LevelMenu* Level::getMenu() const {
-    auto* scene = host();
-    return scene ? scene->getMenu() : nullptr;
+    return host_ ? host_->getMenu() : nullptr;
 }
 
 void Level::designEvent(const std::string& id) const {

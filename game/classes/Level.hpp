@@ -30,10 +30,6 @@
 #include "game/classes/level/Data.hpp"
 #include "game/libs/calendar.hpp"
 
-namespace composer {
-class Scene;
-}
-
 namespace game {
 
 class LevelHost;
@@ -41,8 +37,10 @@ class LevelMenu;
 
 class Level : public display::Group, public BlockManager {
   public:
-    // Makes a level of the record in the parent group and starts its opening sequence.
-    static std::shared_ptr<Level> create(const display::GroupPtr& parent, Data::RecordPtr record);
+    // Makes a level of the record in the parent group and starts its opening sequence. The host is
+    // the scene that holds it (it outlives the level), or null.
+    static std::shared_ptr<Level> create(const display::GroupPtr& parent, Data::RecordPtr record,
+                                         LevelHost* host = nullptr);
     ~Level() override;
 
     // Teardown; the menu cancels the level's timers when it opens.
@@ -132,7 +130,8 @@ class Level : public display::Group, public BlockManager {
     std::string getMoveIndicatorType() const override;
     // Clear marks, when the player turned them on (never in the editor).
     bool wantsClearMarks() const override;
-    composer::Scene* getScene() const;
+    Pace getPace() const override { return Pace::Play; }
+    LevelHost* getHost() const { return host_; }
     LevelMenu* getMenu() const;
     const display::GroupPtr& getBoardGroup() const { return boardGroup_; }
     const display::RectPtr& getHeaderSlice() const { return headerSlice_; }
@@ -191,7 +190,6 @@ class Level : public display::Group, public BlockManager {
     Block* blockFor(const BlockState* state) const;
 
     void designEvent(const std::string& id) const;
-    LevelHost* host() const;
     void addTimer(double ms, std::function<void()> fn, int iterations = 1);
     void addSequenceTimer(double ms, std::function<void()> fn);
     void addTween(const display::ObjectPtr& object, transition::Params params);
@@ -206,6 +204,7 @@ class Level : public display::Group, public BlockManager {
     // and the switches each time cost more than the whole animation.
     bool clearMarks_ = false;
 
+    LevelHost* host_ = nullptr;
     Data::RecordPtr record_;
     std::shared_ptr<Data> data_;
     std::unique_ptr<Board> board_;

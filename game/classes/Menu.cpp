@@ -5,7 +5,6 @@
 
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
 #include "engine/tween/Easing.hpp"
@@ -72,6 +71,7 @@ int Menu::chooseFirstShowcase() {
 
 std::shared_ptr<Menu> Menu::create(Properties properties) {
     std::shared_ptr<Menu> menu(new Menu());
+    menu->host_ = properties.host;
     if (properties.parent) properties.parent->insert(menu);
     menu->build();
     return menu;
@@ -115,7 +115,8 @@ ArrangementPtr Menu::makeArrangement(int index) {
                        std::to_string(showcase.levelid));
         return nullptr;
     }
-    auto arrangement = Arrangement::create(arrangementLayer_, {.data = std::move(*record), .id = index});
+    auto arrangement = Arrangement::create(arrangementLayer_,
+                                           {.data = std::move(*record), .id = index, .pace = Pace::Showcase});
     arrangement->setMgr(std::static_pointer_cast<Menu>(shared_from_this()));
     arrangement->position();
     // Named for logs and for the contrast measure, which reports the showcase under the marks.
@@ -761,10 +762,6 @@ void Menu::designEvent(const std::string& id, const std::string& area,
 }
 
 // --- Lifecycle ---
-
-HomeHost* Menu::getHost() const {
-    return dynamic_cast<HomeHost*>(composer::sceneOf(this));
-}
 
 void Menu::stop() {
     state_ = State::Destroyed;

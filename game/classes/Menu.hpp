@@ -14,8 +14,8 @@
 // drag more than a header's height up or down abandons it; a release or a cancel runs the control.
 // The menu stays locked (the showcase holds still) until it is shown again.
 //
-// The menu reaches the scene through HomeHost (showPaths, replayTutorial); without one (tests)
-// those steps are skipped. The leaderboards are reached through the collaborators' slots.
+// The menu reaches the scene through the HomeHost it is given (showPaths, replayTutorial); without
+// one (tests) those steps are skipped. The leaderboards are reached through the collaborators' slots.
 //
 // Ownership: the menu owns its arrangements (the current one and those fading out), its
 // controls, the open section, the touch shield and every timer and tween it starts; destroy
@@ -45,6 +45,7 @@ class Menu : public display::Group, public ArrangementManager {
   public:
     struct Properties {
         display::GroupPtr parent{};  // the home scene's view
+        HomeHost* host{};            // the scene that holds the menu (it outlives it), or null
     };
 
     // A shipped level whose palette the menu shows, with the colour of the icons over it.
@@ -191,13 +192,14 @@ class Menu : public display::Group, public ArrangementManager {
     void designEvent(const std::string& id, const std::string& area,
                      const std::optional<std::string>& value = std::nullopt) const;
 
-    HomeHost* getHost() const;
+    HomeHost* getHost() const { return host_; }
     void addTimer(double ms, std::function<void(Menu&)> step);
     void addTween(const display::ObjectPtr& object, transition::Params params);
     void cancelTimers();
     void cancelTransitions();
     void dropOutgoing();
 
+    HomeHost* host_ = nullptr;
     std::vector<Showcase> showcases_;
     int index_ = 1;
     bool locked_ = false;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/input/Touch.hpp"
-#include "engine/scene/Composer.hpp"
 #include "game/classes/HomeHost.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
@@ -72,6 +71,7 @@ const std::array<Paths::Showcase, globals::PATH_COUNT>& Paths::showcases() {
 
 std::shared_ptr<Paths> Paths::create(Properties properties) {
     std::shared_ptr<Paths> paths(new Paths());
+    paths->host_ = properties.host;
     if (properties.parent) properties.parent->insert(paths);
     paths->build();
     return paths;
@@ -117,7 +117,7 @@ colors::RGB Paths::accentOver(const colors::RGB& colour, int firstRow, int lastR
 }
 
 HomeHost* Paths::host() const {
-    return dynamic_cast<HomeHost*>(composer::sceneOf(this));
+    return host_;
 }
 
 // --- Building ---
@@ -150,7 +150,8 @@ void Paths::buildArrangements() {
         const auto& showcase = showcases()[i];
         auto record = gamedata::loadLevel(showcase.pathid, showcase.levelid);
         if (!record) continue;
-        auto arrangement = Arrangement::create(arrangementsLayer_, {.data = std::move(*record), .id = i + 1});
+        auto arrangement = Arrangement::create(
+            arrangementsLayer_, {.data = std::move(*record), .id = i + 1, .pace = Pace::Showcase});
         arrangement->alpha = 0;
         arrangement->showBlocksImmediately();
         arrangement->setMgr(self);

@@ -9,8 +9,9 @@
 //   ...
 //   paths->destroy();
 //
-// The selector reaches its scene through HomeHost (hidePaths, destroyMenu, playLevel); without
-// one, as in tests, those calls are skipped. The leaderboards and the snow are collaborator slots.
+// The selector reaches its scene through the HomeHost it is given (hidePaths, destroyMenu,
+// playLevel); without one, as in tests, those calls are skipped. The leaderboards and the snow are
+// collaborator slots.
 //
 // Ownership: the selector owns the five arrangements, the strip and its items, its controls, the
 // lock overlay and message, the callouts, the touch shield and every timer and tween it starts;
@@ -43,6 +44,7 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
   public:
     struct Properties {
         display::GroupPtr parent{};
+        HomeHost* host{};  // the scene that holds the selector (it outlives it), or null
     };
 
     // The level whose palette shows a chapter, and the colour of what is drawn over it (0 to 255).
@@ -171,6 +173,7 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     ArrangementPtr current_, transitioning_;
     std::optional<int> nextPathID_, navPolarity_;
     int currentID_ = 1;
+    HomeHost* host_ = nullptr;
     bool open_ = false;
     bool destroyed_ = false;
     double bandCentre_ = 0, bandHeight_ = 0;

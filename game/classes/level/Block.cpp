@@ -4,7 +4,6 @@
 #include <array>
 
 #include "engine/input/Touch.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/level/MoveCountPositions.hpp"
 #include "game/libs/clearmarks.hpp"
@@ -98,6 +97,11 @@ void Block::build(const display::GroupPtr& parent, Properties p) {
     dotGroup_->isVisible = editor_;
     if (parent) parent->insert(self);
     reset();
+}
+
+Pace Block::pace() const {
+    auto* manager = getMgr();
+    return manager ? manager->getPace() : Pace::Plain;
 }
 
 BlockManager* Block::getMgr() const {
@@ -281,7 +285,7 @@ void Block::revert() {
 }
 
 void Block::unscale() {
-    const double time = composer::getSceneName() == "home" ? 300 : 100;
+    const double time = pace() == Pace::Showcase ? 300 : 100;
     tween(base_, {.xScale = 1,
                   .yScale = 1,
                   .time = time,
@@ -344,7 +348,7 @@ void Block::fadeIn(double delay, double duration) {
 
 void Block::forceFadeIn(double delay) {
     stopFade();
-    const double time = composer::getSceneName() == "level" ? 250 : 1500;
+    const double time = pace() == Pace::Play ? 250 : 1500;
     fadeTween_ =
         transition::to(base_, {.alpha = 1, .time = time, .delay = delay, .easing = easing::outQuint});
 }

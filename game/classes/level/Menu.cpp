@@ -6,10 +6,10 @@
 
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/Level.hpp"
+#include "game/classes/level/LevelHost.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/data/dailydata.hpp"
@@ -22,7 +22,6 @@
 #include "game/libs/globals.hpp"
 #include "game/libs/music.hpp"
 #include "game/libs/music_catalogue.hpp"
-#include "game/scenes/level.hpp"
 #include "services/analytics.hpp"
 
 namespace game::level {
@@ -114,7 +113,7 @@ void Menu::buildArrangement() {
     else
         record = gamedata::getLevelData(props_.pathid, props_.levelid);
     if (!record) return;
-    arrangement_ = Arrangement::create(arrangementLayer_, {.data = std::move(*record)});
+    arrangement_ = Arrangement::create(arrangementLayer_, {.data = std::move(*record), .pace = Pace::Play});
     arrangement_->setMgr(std::static_pointer_cast<Menu>(shared_from_this()));
     arrangement_->position();
 }
@@ -327,7 +326,7 @@ void Menu::revealHints() {
         settings::set(kHintsShownKey, true);
         disableHeaderNav();
         disableReveal();
-        if (auto* scene = getScene()) scene->showHintInstructions();
+        if (auto* scene = getHost()) scene->showHintInstructions();
     }
     auto* level = getLevel();
     if (level && level->isHintsAllowed() && !level->hasUserMoved())
@@ -569,7 +568,7 @@ double Menu::prepForExit() {
     showOverlay();
     hideClose();
     hideContent();
-    if (auto* scene = getScene()) scene->destroyLevel();
+    if (auto* scene = getHost()) scene->destroyLevel();
     const int rows = arrangement_ ? arrangement_->getRowCount() : getRowCount();
     const double wait = rows * rows * 10 + 500;
     if (arrangement_) {
@@ -582,12 +581,12 @@ double Menu::prepForExit() {
     return wait;
 }
 
-void Menu::goAfterExit(std::function<void(LevelScene&)> destination) {
+void Menu::goAfterExit(std::function<void(LevelHost&)> destination) {
     const double wait = prepForExit();
     addTimer(wait + 1000, [weak = display::weakOf(this), destination = std::move(destination)] {
         auto self = weak.lock();
         if (!self) return;
-        if (auto* scene = self->getScene()) destination(*scene);
+        if (auto* scene = self->getHost()) destination(*scene);
     });
 }
 
@@ -596,17 +595,17 @@ void Menu::exit() {
     if (globals::BACKGROUND) globals::BACKGROUND->setFillColor(1, 1, 1);
     designEvent("Level:Exit");
     const bool daily = isDaily();
-    goAfterExit([daily](LevelScene& scene) { daily ? scene.gotoHome() : scene.gotoPaths(); });
+    goAfterExit([daily](LevelHost& scene) { daily ? scene.gotoHome() : scene.gotoPaths(); });
 }
 
 void Menu::nextLevel() {
     if (isDaily()) {
-        goAfterExit([](LevelScene& scene) { scene.gotoHome(); });
+        goAfterExit([](LevelHost& scene) { scene.gotoHome(); });
         return;
     }
     const bool completed = userdata::isPathCompleted(pathname_);
     if (!completed && !lastLevel_) {
-        goAfterExit([](LevelScene& scene) { scene.nextLevel(); });
+        goAfterExit([](LevelHost& scene) { scene.nextLevel(); });
         return;
     }
     const int current = settings::read(settings::keys::lastPathUsed, props_.pathid);
@@ -623,7 +622,7 @@ void Menu::nextLevel() {
         settings::set(settings::keys::lastPathUsed, target);
         music::fadeToNextPath(target);
     }
-    goAfterExit([home](LevelScene& scene) { home ? scene.gotoHome() : scene.gotoPaths(); });
+    goAfterExit([home](LevelHost& scene) { home ? scene.gotoHome() : scene.gotoPaths(); });
 }
 
 // --- The touch shield ---
@@ -746,7 +745,7 @@ void Menu::open() {
     pageUp_ = true;
     // No tutorial stands over a page: the hint tutorial ends here, and the first-play tutorial
     // too unless this is the paused page it opened itself.
-    if (auto* scene = getScene()) {
+    if (auto* scene = getHost()) {
         scene->destroyHintInstructions();
         if (mode_ != "paused") scene->destroyLevelInstructions();
     }
@@ -1214,13 +1213,9 @@ std::shared_ptr<utils::HitArea> Menu::getPageControl(const std::string& name) co
 
 // --- Queries ---
 
-LevelScene* Menu::getScene() const {
-    return dynamic_cast<LevelScene*>(composer::sceneOf(this));
-}
-
 Level* Menu::getLevel() const {
-    auto* scene = getScene();
-    return scene ? scene->getLevel().get() : nullptr;
+    auto* host = getHost();
+    return host ? host->getPlayedLevel() : nullptr;
 }
 
 int Menu::getRowCount() const {

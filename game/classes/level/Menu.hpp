@@ -34,7 +34,7 @@
 
 namespace game {
 class Level;
-class LevelScene;
+class LevelHost;
 }  // namespace game
 
 namespace game::level {
@@ -46,6 +46,7 @@ class Menu : public LevelMenu, public ArrangementManager {
         int pathid = 1;
         int levelid = 1;
         Data::RecordPtr leveldata{};
+        LevelHost* host{};  // the scene that holds the menu (it outlives it), or null
     };
     using Action = std::function<void()>;
 
@@ -176,7 +177,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     // The menu's own copy of the solved palette (null when the level file cannot be read again).
     const ArrangementPtr& getArrangement() const { return arrangement_; }
     Level* getLevel() const;
-    LevelScene* getScene() const;
+    LevelHost* getHost() const { return props_.host; }
     const std::string& getPathName() const { return pathname_; }
     int getPathID() const { return props_.pathid; }
     int getLevelID() const { return props_.levelid; }
@@ -287,7 +288,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     void runPageAction(const std::string& name);
     void openLink(const std::string& link, const std::string& event);
 
-    void goAfterExit(std::function<void(LevelScene&)> destination);
+    void goAfterExit(std::function<void(LevelHost&)> destination);
     void storeMoveProgress();
     void designEvent(const std::string& id) const;
     void addTimer(double ms, std::function<void()> fn);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/native/Native.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/libs/data/gamedata.hpp"
@@ -60,6 +59,7 @@ Arrangement::~Arrangement() {
 void Arrangement::build(const display::GroupPtr& parent, Properties p) {
     name = "arrangement";
     id_ = p.id;
+    pace_ = p.pace;
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
     if (parent) parent->insert(0, self);
     data_ = std::make_shared<Data>(this, std::make_shared<Data::Record>(std::move(p.data)));
@@ -303,7 +303,7 @@ void Arrangement::forceFade(bool allAtOnce) {
     // With the last block, the one nearest to it.
     const double last =
         allAtOnce || blocks_.empty() ? 0 : static_cast<double>(blocks_.size() - 1) * kFadeStagger;
-    fadeFloor(1, composer::getSceneName() == "level" ? 250 : 1500, last);
+    fadeFloor(1, pace_ == Pace::Play ? 250 : 1500, last);
 }
 
 void Arrangement::fadeOut() {
@@ -402,7 +402,7 @@ void Arrangement::expand(const std::string& kind, bool base, std::optional<Band>
         setBaseReference(findBlockAtPosition(2, 1));
         updateBase();
     }
-    if (kind == "menu") expandToMenu(composer::getSceneName() == "level");
+    if (kind == "menu") expandToMenu(pace_ == Pace::Play);
     if (kind == "path") expandToPath(band);
 }
 

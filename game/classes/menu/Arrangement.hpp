@@ -55,6 +55,7 @@ class Arrangement : public display::Group, public BlockManager {
     struct Properties {
         nlohmann::json data{};    // the level file's record
         std::optional<int> id{};  // the caller's identifier (a showcase index)
+        Pace pace = Pace::Plain;  // a home screen's showcase, or the level menu's copy (Play)
     };
 
     // Builds the arrangement behind the parent's other children, in the full layout, its blocks
@@ -74,6 +75,8 @@ class Arrangement : public display::Group, public BlockManager {
     int getPathID() const override { return pathid_; }
     int getLevelID() const { return levelid_; }
     std::string getPathName() const override { return pathname_; }
+    Pace getPace() const override { return pace_; }
+    void setPace(Pace pace) { pace_ = pace; }
     // Number of hues, which is also the number of columns.
     int getRowCount() const { return n_; }
     // Side of a block: the content width over the columns, rounded up.
@@ -206,6 +209,7 @@ class Arrangement : public display::Group, public BlockManager {
     int pathid_ = 0;
     int levelid_ = 0;
     std::string pathname_;
+    Pace pace_ = Pace::Plain;
     int n_ = 0;
     double s_ = 0;
     int m_ = 2;

@@ -25,9 +25,9 @@ class HintWorld {
   public:
     HintWorld() : world(false) {
         game::LevelScene::setMenuFactory([](const display::GroupPtr& parent, int pathid, int levelid,
-                                            const game::Data::RecordPtr& record) {
+                                            const game::Data::RecordPtr& record, game::LevelHost* host) {
             return Menu::create(
-                {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record});
+                {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record, .host = host});
         });
         game::LevelScene::setHintInstructionsFactory(
             [](const display::GroupPtr& parent, game::Level& level, game::LevelMenu* menu) {

@@ -40,9 +40,9 @@ class MenuWorld {
   public:
     MenuWorld() : world(false) {
         game::LevelScene::setMenuFactory([this](const display::GroupPtr& parent, int pathid, int levelid,
-                                                const game::Data::RecordPtr& record) {
-            auto menu =
-                Menu::create({.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record});
+                                                const game::Data::RecordPtr& record, game::LevelHost* host) {
+            auto menu = Menu::create(
+                {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record, .host = host});
             menu_ = menu;
             return menu;
         });
