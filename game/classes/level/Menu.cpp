@@ -28,6 +28,10 @@ namespace game::level {
 
 namespace {
 
+// The header's and the footer's controls; the page's close control goes its own way.
+constexpr Menu::Kind kPlayControls[] = {Menu::Kind::Undo, Menu::Kind::Pause, Menu::Kind::Restart,
+                                        Menu::Kind::Reveal, Menu::Kind::Hints};
+
 constexpr double kPressedAlpha = 0.75;
 constexpr double kFadedHintAlpha = 0.2;
 constexpr double kBounceScale = 0.5;
@@ -121,12 +125,13 @@ void Menu::buildArrangement() {
 void Menu::buildHeader() {
     const double width = display::contentWidth();
     const auto accent = getAccentRGB(1);
-    undo_ = makeControl(headerLayer_, kUndoIcon, 29, kHeaderY, kHeaderPadding, accent);
-    pause_ = makeControl(headerLayer_, kPauseIcon, width / 2, kHeaderY, kHeaderPadding, accent);
-    restart_ = makeControl(headerLayer_, kRestartIcon, width - 29, kHeaderY, kHeaderPadding, accent);
-    undo_.listener = listenerFor(Kind::Undo);
-    pause_.listener = listenerFor(Kind::Pause);
-    restart_.listener = listenerFor(Kind::Restart);
+    control(Kind::Undo) = makeControl(headerLayer_, kUndoIcon, 29, kHeaderY, kHeaderPadding, accent);
+    control(Kind::Pause) = makeControl(headerLayer_, kPauseIcon, width / 2, kHeaderY, kHeaderPadding, accent);
+    control(Kind::Restart) =
+        makeControl(headerLayer_, kRestartIcon, width - 29, kHeaderY, kHeaderPadding, accent);
+    control(Kind::Undo).listener = listenerFor(Kind::Undo);
+    control(Kind::Pause).listener = listenerFor(Kind::Pause);
+    control(Kind::Restart).listener = listenerFor(Kind::Restart);
 }
 
 void Menu::buildFooter() {
@@ -134,15 +139,17 @@ void Menu::buildFooter() {
     const double centre = display::contentHeight() - kFooterCentreFromBottom;
     const auto accent = getAccentRGB(getRowCount());
     const double eyeLift = device::get().isiPad ? 4 : 6;
-    reveal_ = makeControl(footerLayer_, kRevealIcon, width / 2, centre - eyeLift, kFooterPadding, accent);
-    hints_ = makeControl(footerLayer_, kHintsIcon, width - 27, centre - 9, kFooterPadding, accent);
-    hints_.label = display::newText(hints_.group, "", 0, kHintsIcon.h / 2,
-                                    fonts::families().sanfrancisco.at("semibold"), 11);
-    hints_.label->anchorY = 0;
-    hints_.label->setFillColor(accent.r, accent.g, accent.b);
-    hints_.label->alpha = restAlpha_;
-    reveal_.listener = listenerFor(Kind::Reveal);
-    hints_.listener = listenerFor(Kind::Hints);
+    control(Kind::Reveal) =
+        makeControl(footerLayer_, kRevealIcon, width / 2, centre - eyeLift, kFooterPadding, accent);
+    control(Kind::Hints) =
+        makeControl(footerLayer_, kHintsIcon, width - 27, centre - 9, kFooterPadding, accent);
+    control(Kind::Hints).label = display::newText(control(Kind::Hints).group, "", 0, kHintsIcon.h / 2,
+                                                  fonts::families().sanfrancisco.at("semibold"), 11);
+    control(Kind::Hints).label->anchorY = 0;
+    control(Kind::Hints).label->setFillColor(accent.r, accent.g, accent.b);
+    control(Kind::Hints).label->alpha = restAlpha_;
+    control(Kind::Reveal).listener = listenerFor(Kind::Reveal);
+    control(Kind::Hints).listener = listenerFor(Kind::Hints);
     updateHintsLabel();
 }
 
@@ -159,9 +166,9 @@ void Menu::destroy() {
     transition::cancel(restartBounce_);
     for (auto* slot : {&undoCallout_, &warning_, &processing_}) clearCallout(*slot);
     destroyContent();
-    for (auto* c : {&undo_, &pause_, &restart_, &reveal_, &hints_}) {
-        disableControl(*c);
-        c->hook = nullptr;
+    for (Kind kind : kPlayControls) {
+        disableControl(control(kind));
+        control(kind).hook = nullptr;
     }
 }
 
@@ -170,14 +177,14 @@ void Menu::destroy() {
 void Menu::show() {
     cancelTransitions();
     showHeaderNav();
-    showReveal();
+    showControl(control(Kind::Reveal));
     revealHints();
 }
 
 void Menu::hide() {
     cancelTransitions();
     hideHeaderNav();
-    hideReveal();
+    hideControl(control(Kind::Reveal));
     hideHints();
 }
 
@@ -209,81 +216,39 @@ void Menu::fadeControl(Control& c, double alpha, double time) {
 void Menu::cancelTransitionsSettlingControls() {
     // A press may cut the controls' fades short; each lands where it was going, never half faded.
     cancelTransitions();
-    for (auto* c : {&undo_, &pause_, &restart_, &reveal_, &hints_})
-        if (c->fadingTo >= 0) c->group->alpha = c->fadingTo;
+    for (Kind kind : kPlayControls)
+        if (auto& c = control(kind); c.fadingTo >= 0) c.group->alpha = c.fadingTo;
 }
 
 void Menu::enableHeaderNav() {
-    enableUndo();
-    enablePause();
-    enableRestartShortcut();
+    enableControl(control(Kind::Undo));
+    enableControl(control(Kind::Pause));
+    enableControl(control(Kind::Restart));
 }
 
 void Menu::disableHeaderNav() {
-    disableUndo();
-    disablePause();
-    disableRestartShortcut();
+    disableControl(control(Kind::Undo));
+    disableControl(control(Kind::Pause));
+    disableControl(control(Kind::Restart));
 }
 
 void Menu::showHeaderNav() {
-    showUndo();
-    showPause();
-    showRestartShortcut();
+    showControl(control(Kind::Undo));
+    showControl(control(Kind::Pause));
+    showControl(control(Kind::Restart));
 }
 
 void Menu::hideHeaderNav() {
-    hideUndo();
-    hidePause();
-    hideRestartShortcut();
+    hideControl(control(Kind::Undo));
+    hideControl(control(Kind::Pause));
+    hideControl(control(Kind::Restart));
 }
 
-void Menu::enableUndo() {
-    enableControl(undo_);
-}
-void Menu::disableUndo() {
-    disableControl(undo_);
-}
-void Menu::showUndo() {
-    showControl(undo_);
-}
-void Menu::hideUndo() {
-    hideControl(undo_);
-}
-void Menu::enablePause() {
-    enableControl(pause_);
-}
-void Menu::disablePause() {
-    disableControl(pause_);
-}
-void Menu::showPause() {
-    showControl(pause_);
-}
-void Menu::hidePause() {
-    hideControl(pause_);
-}
-void Menu::enableRestartShortcut() {
-    enableControl(restart_);
-}
-void Menu::disableRestartShortcut() {
-    disableControl(restart_);
-}
-void Menu::showRestartShortcut() {
-    showControl(restart_);
-}
-void Menu::hideRestartShortcut() {
-    hideControl(restart_);
-}
 void Menu::enableReveal() {
-    enableControl(reveal_);
+    enableControl(control(Kind::Reveal));
 }
 void Menu::disableReveal() {
-    disableControl(reveal_);
-}
-void Menu::showReveal() {
-    showControl(reveal_);
-}
-void Menu::hideReveal() {
-    hideControl(reveal_);
+    disableControl(control(Kind::Reveal));
 }
 
 void Menu::bounce(Control& c, transition::TweenHandle& handle, double delay) {
@@ -303,10 +268,10 @@ void Menu::bounce(Control& c, transition::TweenHandle& handle, double delay) {
 }
 
 void Menu::bounceUndo() {
-    bounce(undo_, undoBounce_, 0);
+    bounce(control(Kind::Undo), undoBounce_, 0);
 }
 void Menu::bounceRestartShortcut() {
-    bounce(restart_, restartBounce_, 100);
+    bounce(control(Kind::Restart), restartBounce_, 100);
 }
 
 // --- The hint control ---
@@ -336,73 +301,66 @@ void Menu::revealHints() {
 }
 
 void Menu::showHints() {
-    enableHints();
-    fadeControl(hints_, 1, 500);
+    enableControl(control(Kind::Hints));
+    fadeControl(control(Kind::Hints), 1, 500);
 }
 
 void Menu::fadeHints() {
     // Still answers a press: the level then says why no hint comes.
-    enableHints();
-    fadeControl(hints_, kFadedHintAlpha, 250);
+    enableControl(control(Kind::Hints));
+    fadeControl(control(Kind::Hints), kFadedHintAlpha, 250);
 }
 
 void Menu::hideHints() {
-    disableHints();
-    fadeControl(hints_, 0, 250);
+    disableControl(control(Kind::Hints));
+    fadeControl(control(Kind::Hints), 0, 250);
 }
 
 void Menu::makeHintsInvisible() {
-    disableHints();
-    hints_.group->isVisible = false;
+    disableControl(control(Kind::Hints));
+    control(Kind::Hints).group->isVisible = false;
 }
 
 void Menu::makeHintsVisible() {
-    hints_.group->isVisible = true;
-    if (onboarded() && canHintsBeShown()) enableHints();
-}
-
-void Menu::enableHints() {
-    enableControl(hints_);
-}
-void Menu::disableHints() {
-    disableControl(hints_);
+    control(Kind::Hints).group->isVisible = true;
+    if (onboarded() && canHintsBeShown()) enableControl(control(Kind::Hints));
 }
 
 void Menu::updateHintsLabel() {
     // Hints never run out.
-    hints_.label->setText("\u221e");
+    control(Kind::Hints).label->setText("\u221e");
 }
 
 // --- Hooks and listeners ---
 
 void Menu::setRestartShortcutCallback(Action action) {
-    restart_.hook = std::move(action);
+    control(Kind::Restart).hook = std::move(action);
 }
 void Menu::setPauseCallback(Action action) {
-    pause_.hook = std::move(action);
+    control(Kind::Pause).hook = std::move(action);
 }
 void Menu::setUndoCallback(Action action) {
-    undo_.hook = std::move(action);
+    control(Kind::Undo).hook = std::move(action);
 }
 
 void Menu::setFooterNavCallback(Action action) {
     // One hook for both footer controls: whichever is pressed first uses it.
-    reveal_.hook = action;
-    hints_.hook = std::move(action);
+    control(Kind::Reveal).hook = action;
+    control(Kind::Hints).hook = std::move(action);
 }
 
 display::TouchListener Menu::getRestartShortcutListener() {
-    return restart_.listener;
+    return control(Kind::Restart).listener;
 }
 display::TouchListener Menu::getPauseListener() {
-    return pause_.listener;
+    return control(Kind::Pause).listener;
 }
 display::TouchListener Menu::getUndoListener() {
-    return undo_.listener;
+    return control(Kind::Undo).listener;
 }
 
 display::TouchListener Menu::getFooterNavListener(const std::string& which) {
-    return which == "hints" ? hints_.listener : reveal_.listener;
+    return which == "hints" ? control(Kind::Hints).listener : control(Kind::Reveal).listener;
 }
 
 // --- The press pattern ---
@@ -415,19 +373,11 @@ display::TouchListener Menu::listenerFor(Kind kind) {
 }
 
 Menu::Control& Menu::control(Kind kind) {
-    switch (kind) {
-        case Kind::Undo:
-            return undo_;
-        case Kind::Pause:
-            return pause_;
-        case Kind::Restart:
-            return restart_;
-        case Kind::Reveal:
-            return reveal_;
-        case Kind::Hints:
-            break;
-    }
-    return hints_;
+    return controls_[static_cast<size_t>(kind)];
+}
+
+const Menu::Control& Menu::getControl(Kind kind) const {
+    return controls_[static_cast<size_t>(kind)];
 }
 
 void Menu::setIconAlpha(Control& c, double alpha) {
@@ -503,8 +453,8 @@ void Menu::released(Kind kind) {
     }
     if (auto hook = std::exchange(c.hook, nullptr)) {
         // The footer shares its hook between its two controls.
-        if (kind == Kind::Reveal) hints_.hook = nullptr;
-        if (kind == Kind::Hints) reveal_.hook = nullptr;
+        if (kind == Kind::Reveal) control(Kind::Hints).hook = nullptr;
+        if (kind == Kind::Hints) control(Kind::Reveal).hook = nullptr;
         hook();
     }
     if (destroyed_) return;
@@ -522,6 +472,7 @@ void Menu::released(Kind kind) {
             if (auto* level = getLevel()) level->hint();
             break;
         case Kind::Reveal:
+        case Kind::Close:  // the page's close control has its own handler
             break;
     }
 }
@@ -791,12 +742,12 @@ void Menu::close() {
 
 void Menu::buildClose() {
     const double lift = getRowCount() > 6 ? 3 : 0;
-    close_ = makeControl(closeLayer_, {"assets/img/close.png", 17, 17}, display::contentWidth() / 2,
-                         25 - lift, 40, getAccentRGB(1));
-    close_.hitArea->height = 17 + 40;
-    close_.icon->alpha = kPressedAlpha;
-    close_.group->alpha = 1;
-    close_.listener = [weak = display::weakOf(this)](const display::TouchEvent& event) {
+    control(Kind::Close) = makeControl(closeLayer_, {"assets/img/close.png", 17, 17},
+                                       display::contentWidth() / 2, 25 - lift, 40, getAccentRGB(1));
+    control(Kind::Close).hitArea->height = 17 + 40;
+    control(Kind::Close).icon->alpha = kPressedAlpha;
+    control(Kind::Close).group->alpha = 1;
+    control(Kind::Close).listener = [weak = display::weakOf(this)](const display::TouchEvent& event) {
         auto self = weak.lock();
         return self ? self->pageTouch("close", event) : false;
     };
@@ -809,20 +760,13 @@ void Menu::showClose() {
                            .easing = easing::outQuint,
                            .onComplete = [weak = display::weakOf(this)] {
                                auto self = weak.lock();
-                               if (self && self->onboarded()) self->enableClose();
+                               if (self && self->onboarded()) self->enableControl(self->control(Kind::Close));
                            }});
 }
 
 void Menu::hideClose() {
-    disableClose();
+    disableControl(control(Kind::Close));
     addTween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
-}
-
-void Menu::enableClose() {
-    enableControl(close_);
-}
-void Menu::disableClose() {
-    disableControl(close_);
 }
 
 void Menu::activatePageControls() {

@@ -11,6 +11,7 @@
 //
 // Ownership: the menu owns its controls, the shield, the callouts and every timer and tween it
 // starts; destroy cancels them all and their callbacks hold the menu weakly.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,26 +59,14 @@ class Menu : public LevelMenu, public ArrangementManager {
     // Header and footer together.
     void show() override;
     void hide() override;
+    // The header's three controls together, and the reveal control; each control is shown
+    // (faded in, answering once onboarded) or hidden, enabled or not, through its entry.
     void enableHeaderNav() override;
     void disableHeaderNav() override;
     void showHeaderNav();
     void hideHeaderNav();
-    void enableUndo();
-    void disableUndo();
-    void showUndo();
-    void hideUndo();
-    void enablePause();
-    void disablePause();
-    void showPause();
-    void hidePause();
-    void enableRestartShortcut();
-    void disableRestartShortcut();
-    void showRestartShortcut();
-    void hideRestartShortcut();
     void enableReveal() override;
     void disableReveal() override;
-    void showReveal();
-    void hideReveal();
     // Draws the eye to the two icons after a failed placement.
     void bounceUndo() override;
     void bounceRestartShortcut() override;
@@ -90,8 +79,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     void hideHints();
     void makeHintsInvisible();
     void makeHintsVisible();
-    void enableHints();
-    void disableHints();
     void updateHintsLabel();
 
     // One-shot hooks a tutorial sets: run, then cleared, on the control's next completed press.
@@ -139,8 +126,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     // The close control in the header band of the page: leaves for the chapter selector.
     void showClose();
     void hideClose();
-    void enableClose();
-    void disableClose();
     // Saves the palette as a wallpaper through the arrangement, once per completion page.
     void showWallpaper();
     void hideWallpaper() override;
@@ -203,7 +188,8 @@ class Menu : public LevelMenu, public ArrangementManager {
     void setLastLevel(bool last) { lastLevel_ = last; }
     bool isLastLevel() const { return lastLevel_; }
 
-    // Its pieces, for the tutorials and tests.
+    // The controls, each one entry of a table: its icon, touch area, label, handler and hook.
+    enum class Kind { Undo, Pause, Restart, Reveal, Hints, Close };
     struct Control {
         display::GroupPtr group;
         display::ImagePtr icon;
@@ -213,12 +199,8 @@ class Menu : public LevelMenu, public ArrangementManager {
         Action hook;
         double fadingTo = -1;  // the alpha the control's last fade was taking it to
     };
-    const Control& getUndoControl() const { return undo_; }
-    const Control& getPauseControl() const { return pause_; }
-    const Control& getRestartShortcutControl() const { return restart_; }
-    const Control& getRevealControl() const { return reveal_; }
-    const Control& getHintsControl() const { return hints_; }
-    const Control& getCloseControl() const { return close_; }
+    // Its pieces, for the tutorials and tests.
+    const Control& getControl(Kind kind) const;
     const display::RectPtr& getOverlay() const { return overlay_; }
     const CalloutPtr& getUndoCallout() const { return undoCallout_.callout; }
     const CalloutPtr& getHintsWarning() const { return warning_.callout; }
@@ -235,7 +217,6 @@ class Menu : public LevelMenu, public ArrangementManager {
                         double padding, const colors::RGB& accent);
 
     // The press pattern and what each control adds to it.
-    enum class Kind { Undo, Pause, Restart, Reveal, Hints };
     Control& control(Kind kind);
     bool handleTouch(Kind kind, const display::TouchEvent& event);
     void pressed(Kind kind);
@@ -311,7 +292,7 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     ArrangementPtr arrangement_;
     display::GroupPtr arrangementLayer_, headerLayer_, footerLayer_, closeLayer_;
-    Control undo_, pause_, restart_, reveal_, hints_, close_;
+    std::array<Control, 6> controls_;  // by Kind
     display::GroupPtr wallpaperItem_;
     display::TextPtr wallpaperCaption_;
     display::RectPtr overlay_;
