@@ -9,6 +9,7 @@
 #include "engine/system/System.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/HomeHost.hpp"
+#include "game/classes/menu/HomeControl.hpp"
 #include "game/classes/menu/HomeLinks.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/calendar.hpp"
@@ -695,60 +696,91 @@ void Menu::clearHighlight(bool keepHeader) {
 }
 
 void Menu::act(const std::string& name) {
+    const auto control = home_control::named(name);
+    if (!control) return;
     auto& slots = collaborators::slots();
-    if (name == "close") {
-        close();
-    } else if (name == "play") {
-        cancelTransitions();
-        play();
-    } else if (name == "leaderboards") {
-        collaborators::call(slots.leaderboardsShow, std::nullopt, std::nullopt);
-    } else if (name == "achievements") {
-        collaborators::call(slots.leaderboardsShowAchievements);
-    } else if (name == "about" || name == "settings" || name == "daily") {
-        open(name == "about"      ? MenuSection::Kind::About
-             : name == "settings" ? MenuSection::Kind::Settings
-                                  : MenuSection::Kind::Daily);
-    } else if (name == "today") {
-        playDaily(calendar::today());
-    } else if (name.starts_with("day-")) {
-        if (auto date = calendar::parseDate(name.substr(4))) playDaily(*date);
-    } else if (name == "maker") {
-        openLink(home_links::makerURL(), "Link:Quillfen");
-    } else if (name == "tessiva2") {
-        openLink(home_links::storePageURL("TESSIVA2"), "Link:Tessiva2");
-    } else if (name == "marrowlight") {
-        openLink(home_links::storePageURL("MARROWLIGHT"), "Link:Marrowlight");
-    } else if (name == "cindervale") {
-        openLink(home_links::storePageURL("CINDERVALE"), "Link:Cindervale");
-    } else if (name == "download") {
-        openLink(music::ARTIST_LINK_DOWNLOAD(), "iTunes:Artist");
-    } else if (name == "stream") {
-        openLink(music::ARTIST_LINK_STREAM(), "Spotify:Artist");
-    } else if (name == "music" || name == "effects") {
-        const int level = toggleVolume(name);
-        if (name == "effects") music::playEffect();
-        designEvent("Volume", "Settings", std::to_string(level));
-    } else if (name == "feedback") {
-        const std::string url = home_links::feedbackURL();
-        // With no mail program to take the link, the player still learns where to write.
-        if (!url.empty())
-            native::openURL(url, [address = build_settings::get("SUPPORT_EMAIL")](bool opened) {
-                if (!opened)
-                    native::showAlert(globals::translate("send feedback"), address,
-                                      {globals::translate("OK")}, nullptr);
-            });
-        designEvent("Feedback", "Settings");
-    } else if (name == "tutorial") {
-        viewTutorial();
-    } else if (name == "reset") {
-        designEvent("Reset", "Settings");
-        userdata::reset();
-    } else if (name == "clearmarks") {
-        clearmarks::set(!clearmarks::isOn());
-        if (section_) section_->showClearMarks(clearmarks::isOn());
-        designEvent("ClearMarks", "Settings", clearmarks::isOn() ? "1" : "0");
+    switch (*control) {
+        case HomeControl::Close:
+            close();
+            break;
+        case HomeControl::Play:
+            cancelTransitions();
+            play();
+            break;
+        case HomeControl::Leaderboards:
+            collaborators::call(slots.leaderboardsShow, std::nullopt, std::nullopt);
+            break;
+        case HomeControl::Achievements:
+            collaborators::call(slots.leaderboardsShowAchievements);
+            break;
+        case HomeControl::About:
+            open(MenuSection::Kind::About);
+            break;
+        case HomeControl::Settings:
+            open(MenuSection::Kind::Settings);
+            break;
+        case HomeControl::Daily:
+            open(MenuSection::Kind::Daily);
+            break;
+        case HomeControl::Today:
+            playDaily(calendar::today());
+            break;
+        case HomeControl::Day:
+            if (auto date = calendar::parseDate(name.substr(4))) playDaily(*date);
+            break;
+        case HomeControl::Maker:
+            openLink(home_links::makerURL(), "Link:Quillfen");
+            break;
+        case HomeControl::Tessiva2:
+            openLink(home_links::storePageURL("TESSIVA2"), "Link:Tessiva2");
+            break;
+        case HomeControl::Marrowlight:
+            openLink(home_links::storePageURL("MARROWLIGHT"), "Link:Marrowlight");
+            break;
+        case HomeControl::Cindervale:
+            openLink(home_links::storePageURL("CINDERVALE"), "Link:Cindervale");
+            break;
+        case HomeControl::Download:
+            openLink(music::ARTIST_LINK_DOWNLOAD(), "iTunes:Artist");
+            break;
+        case HomeControl::Stream:
+            openLink(music::ARTIST_LINK_STREAM(), "Spotify:Artist");
+            break;
+        case HomeControl::Music:
+        case HomeControl::Effects: {
+            const int level = toggleVolume(name);
+            if (*control == HomeControl::Effects) music::playEffect();
+            designEvent("Volume", "Settings", std::to_string(level));
+            break;
+        }
+        case HomeControl::Feedback:
+            sendFeedback();
+            break;
+        case HomeControl::Tutorial:
+            viewTutorial();
+            break;
+        case HomeControl::Reset:
+            designEvent("Reset", "Settings");
+            userdata::reset();
+            break;
+        case HomeControl::ClearMarks:
+            clearmarks::set(!clearmarks::isOn());
+            if (section_) section_->showClearMarks(clearmarks::isOn());
+            designEvent("ClearMarks", "Settings", clearmarks::isOn() ? "1" : "0");
+            break;
     }
+}
+
+void Menu::sendFeedback() {
+    const std::string url = home_links::feedbackURL();
+    // With no mail program to take the link, the player still learns where to write.
+    if (!url.empty())
+        native::openURL(url, [address = build_settings::get("SUPPORT_EMAIL")](bool opened) {
+            if (!opened)
+                native::showAlert(globals::translate("send feedback"), address, {globals::translate("OK")},
+                                  nullptr);
+        });
+    designEvent("Feedback", "Settings");
 }
 
 void Menu::openLink(const std::string& url, const std::string& event) {
