@@ -770,7 +770,7 @@ void Menu::hideClose() {
 }
 
 void Menu::activatePageControls() {
-    for (auto& [name, area] : pageControls_) {
+    for (const auto& [name, area] : page_.getControls()) {
         // Before onboarding the tutorial leads the way: only the completion page's own controls react.
         const bool always = name == "next" || name == "share" || name == "wallpaper";
         if (!always && !onboarded()) continue;
@@ -900,11 +900,11 @@ void Menu::showWallpaper() {
 
 void Menu::hideWallpaper() {
     // Saved once per page: the control stays dimmed and no longer answers.
-    if (auto area = getPageControl("wallpaper")) area->clearTouchListener();
-    if (wallpaperItem_) {
-        transition::cancel(wallpaperItem_);
-        wallpaperItem_->alpha = 0.25;
-        auto caption = std::dynamic_pointer_cast<display::Text>(wallpaperItem_->child(0));
+    if (auto area = page_.getControl("wallpaper")) area->clearTouchListener();
+    if (const auto& item = page_.getWallpaperItem()) {
+        transition::cancel(item);
+        item->alpha = 0.25;
+        auto caption = std::dynamic_pointer_cast<display::Text>(item->child(0));
         if (caption && !globals::isInternational()) caption->setText(" saved ");
     }
     showClose();
@@ -915,206 +915,25 @@ void Menu::hideWallpaper() {
 // --- The page content ---
 
 int Menu::getDisplayedLevelNumber() const {
-    // A daily level goes by its day of the month.
-    if (auto date = calendar::parseDate(daily_)) return date->day;
-    int n = props_.levelid;
-    for (int pathid = globals::FIRST_DEFAULT_PATH_ID; pathid < props_.pathid; ++pathid)
-        n += globals::levelCount(pathid);
-    return n;
-}
-
-double Menu::getContentHeight() const {
-    return display::contentHeight() - globals::HEADER_SLICE_HEIGHT -
-           globals::FOOTER_SLICE_HEIGHT * (getRowCount() - 2) - globals::FOOTER_SLICE_HEIGHT_MUSIC_OFFSET();
-}
-
-const fonts::Theme& Menu::chapterTheme() const {
-    const auto& themes = fonts::THEMES();
-    auto it = themes.find(pathname_);
-    return it != themes.end() ? it->second : themes.begin()->second;
-}
-
-const fonts::Theme& Menu::captionTheme() const {
-    // Captions are translated: other languages take the international set, which can draw them.
-    const auto& themes = fonts::getThemes();
-    auto it = themes.find(pathname_);
-    return it != themes.end() ? it->second : chapterTheme();
-}
-
-display::TextPtr Menu::addStyledText(const display::GroupPtr& group, const std::string& copy, double x,
-                                     double y, const fonts::Theme& theme, const std::string& style,
-                                     const colors::RGB& accent) {
-    auto found = theme.menu.find(style);
-    fonts::TextStyle fallback;
-    fallback.size = 14;
-    const fonts::TextStyle& s = found != theme.menu.end() ? found->second : fallback;
-    auto text = display::newText(group, copy, x + s.xOffset, y + s.yOffset, theme.fontOf(s), s.size);
-    text->setFillColor(accent.r, accent.g, accent.b);
-    return text;
-}
-
-void Menu::addTitleItems(const colors::RGB& accent) {
-    const double half = display::contentWidth() / 2;
-    const double lift = device::get().isiPad ? 6 : 0;
-    // The daily level is titled like a chapter: by a name of its own in the chapter's face.
-    const std::string heading = isDaily() ? "daily" : pathname_;
-    auto title =
-        addStyledText(content_, "    " + heading + "    ", half, -lift, chapterTheme(), "title", accent);
-    title->anchorY = 0;
-    items_.push_back(title);
-    auto number = addStyledText(content_, " " + std::to_string(getDisplayedLevelNumber()) + " ", half, -lift,
-                                chapterTheme(), "level", accent);
-    number->anchorY = 0;
-    items_.push_back(number);
-}
-
-void Menu::addMusicRow() {
-    const double width = display::contentWidth();
-    const double offset = globals::FOOTER_SLICE_HEIGHT_MUSIC_OFFSET();
-    const auto accent = getAccentRGB(3);
-    auto row = display::newGroup(content_);
-    row->x = width / 2;
-    row->y = getContentHeight() + offset / 2 + 3.5;
-    const auto& raleway = fonts::families().raleway;
-    auto track =
-        display::newText(row, "\"" + music::getCurrentTrackTitle() + "\"", 0, 0, raleway.at("regular"), 11);
-    auto album = display::newText(row, music::getCurrentAlbumTitle(), 0, 0, raleway.at("medium"), 8);
-    album->alpha = 0.65;
-    // The two lines together are centred on the row.
-    const double total = track->height + album->height;
-    track->anchorY = album->anchorY = 0;
-    track->y = -total / 2;
-    album->y = track->y + track->height;
-    for (const auto& label : {track, album}) label->setFillColor(accent.r, accent.g, accent.b);
-    music::setTrackLabel(track);
-    music::setAlbumLabel(album);
-
-    const auto& d = device::get();
-    const utils::Icon store = d.isAmazon   ? utils::Icon{"assets/img/level/amazon.png", 31, 25}
-                              : d.isGoogle ? utils::Icon{"assets/img/level/google.png", 25, 25}
-                                           : utils::Icon{"assets/img/level/itunes.png", 25, 25};
-    const utils::Icon stream{"assets/img/level/spotify.png", 24, 24};
-    const double margin = d.isiPad ? 20 : 10;
-    const double linkAlpha = onboarded() ? 0.65 : 0.2;
-    for (auto [name, icon, x] : {std::tuple{"store", store, -width / 2 + margin + store.w / 2},
-                                 std::tuple{"stream", stream, width / 2 - margin - stream.w / 2}}) {
-        auto link = display::newGroup(row);
-        auto button = utils::createButton({.parent = link, .icon = icon, .buffer = 40, .x = x, .y = 0});
-        button.icon->setFillColor(accent.r, accent.g, accent.b);
-        link->alpha = linkAlpha;
-        pageControls_[name] = button.hitArea;
-    }
-    items_.push_back(row);
-}
-
-void Menu::addProgressItem(const std::string& caption, int percent, double x, double y,
-                           const colors::RGB& accent) {
-    auto group = display::newGroup(content_);
-    group->x = x;
-    group->y = y;
-    auto label = addStyledText(group, " " + globals::translate(caption) + ": ", 0, 0, captionTheme(),
-                               "captions_progress", accent);
-    label->anchorY = 1;
-    const bool lower = globals::isInternational() || props_.pathid >= globals::FIRST_DEFAULT_PATH_ID;
-    auto value = addStyledText(group, " " + std::to_string(percent) + "% ", 0, lower ? 4 : 0, chapterTheme(),
-                               "progress", accent);
-    value->anchorY = 0;
-    items_.push_back(group);
-}
-
-display::GroupPtr Menu::addIconItem(const std::string& name, const std::string& caption,
-                                    const utils::Icon& icon, double x, double y, double iconDrop,
-                                    double captionDrop, const colors::RGB& accent) {
-    auto group = display::newGroup(content_);
-    group->x = x;
-    group->y = y;
-    auto label = addStyledText(group, caption, 0, captionDrop, captionTheme(), "captions_lower", accent);
-    label->anchorY = 0;
-    auto image = display::newImage(group, icon.path, icon.w, icon.h);
-    image->y = -icon.h / 2 + iconDrop;
-    image->setFillColor(accent.r, accent.g, accent.b);
-    pageControls_[name] = utils::createHitArea(group, image, 40);
-    items_.push_back(group);
-    return group;
-}
-
-void Menu::addPausedItems(const colors::RGB& accent) {
-    const double half = display::contentWidth() / 2, height = getContentHeight();
-    const double dx = device::get().isiPad ? 100 : 76;
-    auto* level = getLevel();
-    const int current = level ? level->getMoveProgress() : 0;
-    addProgressItem("current", current, half - dx, 0.78 * height, accent);
-    // A daily level's best is whether its date is solved: its sittings are not kept.
-    const int best = !isDaily() ? userdata::getLevelProgress(pathname_, props_.levelid)
-                     : dailyDate() && dailydata::isCompleted(*dailyDate()) ? 100
-                                                                           : current;
-    addProgressItem("best", best, half + dx, 0.78 * height, accent);
-    const auto found = captionTheme().menu.find("captions_lower");
-    const double iconOffset =
-        found != captionTheme().menu.end() && found->second.iconOffset ? *found->second.iconOffset : 0;
-    const std::string caption = globals::isInternational() ? globals::translate("continue") : " resume ";
-    const double y = (device::get().isTall ? 0.5 : 0.58) * height;
-    addIconItem("resume", caption, {"assets/img/home/play.png", 27, 35}, half, y, iconOffset, 0, accent);
-    setResumeButtonPosition(half, y);
-}
-
-void Menu::addCompleteItems(const colors::RGB& accent) {
-    const double half = display::contentWidth() / 2, height = getContentHeight();
-    const double dx = device::get().isiPad ? 110 : 90;
-    const bool english = !globals::isInternational();
-    const double y = (device::get().isTall ? 0.5 : 0.58) * height;
-    // English captions stand one space off each side.
-    auto caption = [english](const std::string& copy) {
-        return english ? " " + globals::translate(copy) + " " : globals::translate(copy);
-    };
-    addIconItem("next", caption(lastLevel_ ? "continue" : "next level"), {"assets/img/home/play.png", 27, 35},
-                half + 2, y, 4, english ? 0 : 5, accent);
-    addIconItem("share", caption("share"), {"assets/img/level/twitter.png", 31, 25}, half - dx, 0.76 * height,
-                0, 0, accent);
-    wallpaperItem_ =
-        addIconItem("wallpaper", caption("wallpaper"), {"assets/img/level/wallpaper.png", 20, 28}, half + dx,
-                    0.76 * height, 0, 0, accent);
-    if (isDaily()) addStreakItem(accent);
-}
-
-// The daily streak under the page's controls, above the music row, once the completion is recorded.
-void Menu::addStreakItem(const colors::RGB& accent) {
-    const int days = dailydata::currentStreak(calendar::today());
-    if (days < 1) return;
-    const double half = display::contentWidth() / 2, height = getContentHeight();
-    const double y = 0.91 * height;
-    auto line = addStyledText(content_, " " + dailydata::streakText(days) + " ", half, y, captionTheme(),
-                              "captions_progress", accent);
-    line->name = "streak";
-    items_.push_back(line);
-}
-
-std::optional<calendar::Date> Menu::dailyDate() const {
-    return calendar::parseDate(daily_);
-}
-
-void Menu::fadeInItems() {
-    double delay = 0;
-    for (const auto& item : items_) {
-        delay += 50;
-        item->alpha = 0;
-        addTween(item, {.alpha = pageAlpha_, .time = 1000, .delay = delay, .easing = easing::outCubic});
-    }
+    return Page::displayedLevelNumber(props_.pathid, props_.levelid, daily_);
 }
 
 void Menu::createContent(const std::string& mode) {
-    destroyContent();
-    content_ = display::newGroup(std::static_pointer_cast<display::Group>(shared_from_this()));
-    content_->y = globals::HEADER_SLICE_HEIGHT;
-    const auto accent = getAccentRGB(2);
-    addTitleItems(accent);
-    addMusicRow();
-    if (mode == "complete")
-        addCompleteItems(accent);
-    else
-        addPausedItems(accent);
+    auto* level = getLevel();
+    page_.create(std::static_pointer_cast<display::Group>(shared_from_this()), mode,
+                 {.pathid = props_.pathid,
+                  .levelid = props_.levelid,
+                  .pathname = pathname_,
+                  .daily = daily_,
+                  .rowCount = getRowCount(),
+                  .accent = getAccentRGB(2),
+                  .musicAccent = getAccentRGB(3),
+                  .onboarded = onboarded(),
+                  .lastLevel = lastLevel_,
+                  .currentProgress = level ? level->getMoveProgress() : 0,
+                  .alpha = pageAlpha_});
+    if (auto resume = page_.getResumePosition()) setResumeButtonPosition(resume->x, resume->y);
     activatePageControls();
-    fadeInItems();
     // The shield and the callouts stay above the page.
     if (overlay_) overlay_->toFront();
     for (auto* slot : {&undoCallout_, &warning_, &processing_})
@@ -1122,37 +941,27 @@ void Menu::createContent(const std::string& mode) {
 }
 
 void Menu::destroyContent() {
-    wallpaperItem_.reset();
-    if (!content_) return;
-    for (auto& [name, area] : pageControls_) area->clearTouchListener();
-    pageControls_.clear();
-    music::clearTrackLabel();
-    music::clearAlbumLabel();
-    content_->removeSelf();
-    content_.reset();
-    items_.clear();
+    page_.destroy();
 }
 
 void Menu::showContent() {
-    if (content_) addTween(content_, {.alpha = 1, .time = 1000, .easing = easing::outQuint});
+    if (const auto& content = page_.getContent())
+        addTween(content, {.alpha = 1, .time = 1000, .easing = easing::outQuint});
 }
 
 void Menu::hideContent() {
-    if (content_) addTween(content_, {.alpha = 0, .time = 500, .easing = easing::outQuint});
+    if (const auto& content = page_.getContent())
+        addTween(content, {.alpha = 0, .time = 500, .easing = easing::outQuint});
 }
 
 void Menu::hideAndDestroyContent() {
-    if (!content_) return;
+    const auto& content = page_.getContent();
+    if (!content) return;
     addTween(
-        content_,
+        content,
         {.alpha = 0, .time = 250, .easing = easing::outQuint, .onComplete = [weak = display::weakOf(this)] {
              if (auto self = weak.lock()) self->destroyContent();
          }});
-}
-
-std::shared_ptr<utils::HitArea> Menu::getPageControl(const std::string& name) const {
-    auto it = pageControls_.find(name);
-    return it != pageControls_.end() ? it->second : nullptr;
 }
 
 // --- Queries ---

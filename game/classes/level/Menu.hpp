@@ -27,6 +27,7 @@
 #include "game/classes/level/Callout.hpp"
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelMenu.hpp"
+#include "game/classes/level/Page.hpp"
 #include "game/classes/menu/Arrangement.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/fonts.hpp"
@@ -148,15 +149,11 @@ class Menu : public LevelMenu, public ArrangementManager {
     void showContent();
     void hideContent();
     void hideAndDestroyContent();
-    // The level number as the page shows it: chapters 3 to 5 count on from the chapters before.
+    // The level number as the page shows it (Page::displayedLevelNumber).
     int getDisplayedLevelNumber() const;
-    // Height of the page content, between the header band and the footer bands.
-    double getContentHeight() const;
-    const display::GroupPtr& getContent() const { return content_; }
-    // The page's items in the order they fade in, and its controls by name ("resume", "next",
-    // "share", "wallpaper", "store", "stream").
-    const std::vector<display::ObjectPtr>& getContentItems() const { return items_; }
-    std::shared_ptr<utils::HitArea> getPageControl(const std::string& name) const;
+    const display::GroupPtr& getContent() const { return page_.getContent(); }
+    // The page: its items, its controls by name, its height.
+    const Page& getPage() const { return page_; }
 
     // Queries.
     // The menu's own copy of the solved palette (null when the level file cannot be read again).
@@ -245,24 +242,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     void hideCallout(CalloutSlot& slot, bool removesShield);
     void clearCallout(CalloutSlot& slot);
 
-    // Page items.
-    const fonts::Theme& chapterTheme() const;
-    const fonts::Theme& captionTheme() const;
-    display::TextPtr addStyledText(const display::GroupPtr& group, const std::string& copy, double x,
-                                   double y, const fonts::Theme& theme, const std::string& style,
-                                   const colors::RGB& accent);
-    void addTitleItems(const colors::RGB& accent);
-    void addMusicRow();
-    void addProgressItem(const std::string& caption, int percent, double x, double y,
-                         const colors::RGB& accent);
-    display::GroupPtr addIconItem(const std::string& name, const std::string& caption,
-                                  const utils::Icon& icon, double x, double y, double iconDrop,
-                                  double captionDrop, const colors::RGB& accent);
-    void addPausedItems(const colors::RGB& accent);
-    void addCompleteItems(const colors::RGB& accent);
-    void addStreakItem(const colors::RGB& accent);
-    std::optional<calendar::Date> dailyDate() const;
-    void fadeInItems();
     void buildClose();
     void activatePageControls();
     bool pageTouch(const std::string& name, const display::TouchEvent& event);
@@ -293,16 +272,12 @@ class Menu : public LevelMenu, public ArrangementManager {
     ArrangementPtr arrangement_;
     display::GroupPtr arrangementLayer_, headerLayer_, footerLayer_, closeLayer_;
     std::array<Control, 6> controls_;  // by Kind
-    display::GroupPtr wallpaperItem_;
-    display::TextPtr wallpaperCaption_;
     display::RectPtr overlay_;
-    display::GroupPtr content_;
-    std::vector<display::ObjectPtr> items_;
-    std::map<std::string, std::shared_ptr<utils::HitArea>> pageControls_;
     CalloutSlot undoCallout_, warning_, processing_;
     transition::TweenHandle undoBounce_, restartBounce_;
     timer::TimerList timers_;
     transition::TweenList transitions_;
+    Page page_{transitions_};  // its fades are the menu's, cancelled with them
 };
 
 using MenuPtr = std::shared_ptr<Menu>;

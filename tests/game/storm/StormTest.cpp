@@ -97,7 +97,7 @@ Result levelPage(Screens& s, const std::string& mode) {
     return s.until(
         [&] {
             auto* m = s.levelMenu();
-            return m && m->getMode() == mode && m->getContent() && !m->getContentItems().empty();
+            return m && m->getMode() == mode && m->getContent() && !m->getPage().getItems().empty();
         },
         "the " + mode + " page");
 }

@@ -502,10 +502,10 @@ TEST(MenuPage, CompletionContentNumbersTheLevelAndOffersTheNextOne) {
         EXPECT_TRUE(contains(texts, c.next)) << ::testing::PrintToString(texts);
         EXPECT_TRUE(contains(texts, "    " + globals::pathName(c.pathid) + "    "));
         for (const char* name : {"next", "share", "wallpaper", "store", "stream"})
-            EXPECT_NE(menu->getPageControl(name), nullptr) << name;
-        EXPECT_EQ(menu->getPageControl("resume"), nullptr);
+            EXPECT_NE(menu->getPage().getControl(name), nullptr) << name;
+        EXPECT_EQ(menu->getPage().getControl("resume"), nullptr);
         // Items fade in one after another to the page alpha.
-        const auto& items = menu->getContentItems();
+        const auto& items = menu->getPage().getItems();
         ASSERT_EQ(items.size(), 6u);
         w.world.advance(600);
         EXPECT_GT(items.front()->alpha, items.back()->alpha);
@@ -514,7 +514,7 @@ TEST(MenuPage, CompletionContentNumbersTheLevelAndOffersTheNextOne) {
         for (const auto& item : items) EXPECT_NEAR(item->alpha, pageAlpha, 1e-9);
         menu->destroyContent();
         EXPECT_EQ(menu->getContent(), nullptr);
-        EXPECT_EQ(menu->getPageControl("next"), nullptr);
+        EXPECT_EQ(menu->getPage().getControl("next"), nullptr);
     }
 }
 
@@ -530,11 +530,11 @@ TEST(MenuPage, PausedContentShowsProgressAndKeepsTheResumePosition) {
     EXPECT_TRUE(contains(texts, " " + std::to_string(current) + "% "));
     EXPECT_TRUE(contains(texts, " 42% "));
     EXPECT_TRUE(contains(texts, " resume "));
-    ASSERT_NE(menu->getPageControl("resume"), nullptr);
+    ASSERT_NE(menu->getPage().getControl("resume"), nullptr);
     // 3 colours on a 320 x 480 screen: 480 - 50 - 7 * 1 - (320 / 7 - 7).
     ASSERT_EQ(w.world.level()->getHueCount(), 3);
     const double height = 480 - 50 - 7 - (320.0 / 7 - 7);
-    EXPECT_NEAR(menu->getContentHeight(), height, 1e-9);
+    EXPECT_NEAR(game::level::Page::contentHeight(menu->getRowCount()), height, 1e-9);
     EXPECT_NEAR(menu->getResumeButtonPosition().x, 160, 1e-9);
     EXPECT_NEAR(menu->getResumeButtonPosition().y, (device::get().isTall ? 0.5 : 0.58) * height, 1e-9);
     menu->hideAndDestroyContent();
@@ -559,7 +559,7 @@ TEST(MenuPage, PauseOpensThePageAndResumeBringsTheControlsBackASecondLater) {
     ASSERT_TRUE(menu->isEnabled());
     ASSERT_NE(menu->getContent(), nullptr);
     EXPECT_EQ(menu->getOverlay(), nullptr);
-    auto resume = menu->getPageControl("resume");
+    auto resume = menu->getPage().getControl("resume");
     ASSERT_NE(resume, nullptr);
     w.world.advance(1200);
     double x = 0, y = 0;
@@ -601,7 +601,7 @@ TEST(MenuPage, TranslatedCaptionsUseTheInternationalFont) {
     globals::setLanguageCache();
     auto* menu = w.menu();
     menu->createContent("paused");
-    const auto& items = menu->getContentItems();
+    const auto& items = menu->getPage().getItems();
     ASSERT_EQ(items.size(), 6u);
     // Items 4 to 6 hold a caption first; none may be set in a face without the language's script.
     for (size_t k = 3; k < items.size(); ++k) {
@@ -626,7 +626,7 @@ TEST(MenuPage, CompletionSharesAndSavesTheWallpaperOnce) {
     EXPECT_EQ(w.eventCount("Level:Complete"), 1);
     w.world.advance(1400 + 1100);
     auto tapControl = [&](const std::string& name) {
-        auto area = menu->getPageControl(name);
+        auto area = menu->getPage().getControl(name);
         ASSERT_NE(area, nullptr) << name;
         double x = 0, y = 0;
         area->localToContent(0, 0, x, y);
@@ -648,7 +648,7 @@ TEST(MenuPage, CompletionSharesAndSavesTheWallpaperOnce) {
     EXPECT_EQ(w.eventCount("Wallpaper"), 1);
     EXPECT_TRUE(menu->getWallpaperStatus());
     ASSERT_TRUE(w.world.advanceUntil([&] { return !menu->getOverlay(); }, 20000));
-    auto area = menu->getPageControl("wallpaper");
+    auto area = menu->getPage().getControl("wallpaper");
     EXPECT_FALSE(area->hasTouchListener());
     auto item = std::dynamic_pointer_cast<display::Group>(area->parent()->shared_from_this());
     EXPECT_DOUBLE_EQ(item->alpha, 0.25);
@@ -671,18 +671,18 @@ TEST(MenuPage, ControlsAnswerByOnboardingAndOnlyWhileThePageIsEnabled) {
         auto* menu = w.menu();
         menu->setMode("paused");
         menu->createContent("paused");
-        EXPECT_EQ(menu->getPageControl("resume")->hasTouchListener(), onboarded);
-        EXPECT_EQ(menu->getPageControl("store")->hasTouchListener(), onboarded);
+        EXPECT_EQ(menu->getPage().getControl("resume")->hasTouchListener(), onboarded);
+        EXPECT_EQ(menu->getPage().getControl("store")->hasTouchListener(), onboarded);
         menu->createContent("complete");
-        EXPECT_TRUE(menu->getPageControl("next")->hasTouchListener());
-        EXPECT_TRUE(menu->getPageControl("share")->hasTouchListener());
-        EXPECT_EQ(menu->getPageControl("stream")->hasTouchListener(), onboarded);
+        EXPECT_TRUE(menu->getPage().getControl("next")->hasTouchListener());
+        EXPECT_TRUE(menu->getPage().getControl("share")->hasTouchListener());
+        EXPECT_EQ(menu->getPage().getControl("stream")->hasTouchListener(), onboarded);
         if (!onboarded) continue;
         auto* recording = dynamic_cast<native::Recording*>(&native::backend());
         ASSERT_NE(recording, nullptr);
         auto tapControl = [&](const std::string& name) {
             double x = 0, y = 0;
-            menu->getPageControl(name)->localToContent(0, 0, x, y);
+            menu->getPage().getControl(name)->localToContent(0, 0, x, y);
             w.world.tap(x, y);
         };
         w.world.advance(1200);
@@ -772,7 +772,7 @@ TEST(MenuPage, EveryChaptersPagesKeepTheirItemsApartAndOnScreen) {
             auto* menu = w.menu();
             menu->setLastLevel(c.lastLevel);
             menu->createContent(mode);
-            const auto& items = menu->getContentItems();
+            const auto& items = menu->getPage().getItems();
             ASSERT_EQ(items.size(), 6u);
             std::vector<display::Bounds> inks;
             for (const auto& item : items) {
@@ -807,7 +807,7 @@ namespace {
 
 // Taps a page control at its centre, through the touch queue.
 void tapPageControl(MenuWorld& w, const std::string& name) {
-    auto area = w.menu()->getPageControl(name);
+    auto area = w.menu()->getPage().getControl(name);
     ASSERT_NE(area, nullptr) << name;
     double x = 0, y = 0;
     area->localToContent(0, 0, x, y);
@@ -851,7 +851,7 @@ TEST(MenuNavigation, ASolvedLevelOffersTheNextOneAndNextFollowsTheChapterRules) 
         EXPECT_EQ(w.eventCount("Level:Complete"), 1);
         const auto texts = textsIn(*menu->getContent());
         EXPECT_TRUE(contains(texts, c.caption)) << ::testing::PrintToString(texts);
-        EXPECT_EQ(menu->getPageControl("resume"), nullptr);
+        EXPECT_EQ(menu->getPage().getControl("resume"), nullptr);
         tapPageControl(w, "next");
         EXPECT_EQ(w.world.level(), nullptr);
         ASSERT_TRUE(w.world.advanceUntil([&] { return composer::getSceneName() != "level"; }, 3000));
@@ -965,7 +965,7 @@ TEST(MenuPage, ShareIsSentDismissedOrRefusedWithTheAlert) {
         EXPECT_EQ(menu->getOverlay(), nullptr);
         EXPECT_NEAR(menu->getContent()->alpha, 1, 1e-9);
         EXPECT_TRUE(reacts(menu->getControl(Menu::Kind::Close)));
-        EXPECT_TRUE(menu->getPageControl("share")->hasTouchListener());
+        EXPECT_TRUE(menu->getPage().getControl("share")->hasTouchListener());
         EXPECT_EQ(composer::getSceneName(), "level");
     }
 }
