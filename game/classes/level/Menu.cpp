@@ -10,6 +10,7 @@
 #include "engine/tween/Easing.hpp"
 #include "game/classes/Level.hpp"
 #include "game/classes/level/LevelHost.hpp"
+#include "game/classes/level/Share.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/data/dailydata.hpp"
@@ -840,12 +841,8 @@ void Menu::runPageAction(const std::string& name) {
 }
 
 void Menu::share() {
-    if (!native::canShare()) {
-        // Nothing else changes: the page stays as it is.
-        native::showAlert("Twitter Installed?", "Twitter must be installed on your device to continue.",
-                          {"Ok, thanks!"}, nullptr);
-        return;
-    }
+    // When the sheet cannot show, the alert says why and the page stays as it is.
+    if (!share::canShow()) return;
     showTweet();
     designEvent("Share:Twitter");
 }
@@ -861,21 +858,11 @@ void Menu::showTweet() {
 }
 
 std::string Menu::getTweetText() const {
-    if (isDaily())
-        return "I solved the daily level of " + daily_ + " in " + build_settings::get("SOCIAL_HANDLE") +
-               "! " + globals::APP_URL();
-    return "I solved " + pathname_ + " level " + std::to_string(getDisplayedLevelNumber()) + " in " +
-           build_settings::get("SOCIAL_HANDLE") + "! " + globals::APP_URL();
+    return share::text(pathname_, getDisplayedLevelNumber(), daily_);
 }
 
 void Menu::tweet(const std::string& fileName, files::Directory directory) {
-    // A bare file name only: nothing handed back may lead out of the folder.
-    const std::filesystem::path name(fileName);
-    const bool bare = !fileName.empty() && name == name.filename() && fileName != "." && fileName != "..";
-    if (!bare) logging::print("share: refused the picture name " + fileName);
-    if (bare &&
-        native::share(files::directory(directory) / name, getTweetText()) == native::ShareResult::Sent)
-        settings::set("tweeted", true);
+    share::send(fileName, directory, getTweetText());
     // Sent or not, the page comes back as it was.
     hideTweet();
 }
