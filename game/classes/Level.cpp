@@ -60,24 +60,16 @@ std::function<void()> Level::guarded(std::function<void(Level&)> fn) {
     };
 }
 
-void Level::addTimer(double ms, std::function<void()> fn, int iterations) {
-    timers_.add(ms, std::move(fn), iterations);
-}
-
 void Level::addSequenceTimer(double ms, std::function<void()> fn) {
     sequence_.add(ms, std::move(fn));
 }
 
-void Level::addTween(const display::ObjectPtr& object, transition::Params params) {
-    transitions_.add(object, std::move(params));
-}
-
 void Level::cancelTimers() {
-    timers_.cancelAll();
+    work_.cancelTimers();
 }
 
 void Level::cancelTransitions() {
-    transitions_.cancelAll();
+    work_.cancelTweens();
 }
 
 void Level::cancelSequence() {
@@ -288,20 +280,20 @@ void Level::prep() {
     }
     const int hints = getHintCountApplied();
     showProcessingHints(hints);
-    addTimer(1000, guarded([hints](Level& level) {
-                 level.boardGroup_->toFront();
-                 level.build();
-                 if (level.playsOnboarded()) {
-                     level.play(hints);
-                     return;
-                 }
-                 if (auto* menu = level.getMenu()) {
-                     menu->show();
-                     menu->disableHeaderNav();
-                     menu->disableReveal();
-                 }
-                 if (auto* scene = level.getHost()) scene->showLevelInstructions();
-             }));
+    work_.after(1000, guarded([hints](Level& level) {
+                    level.boardGroup_->toFront();
+                    level.build();
+                    if (level.playsOnboarded()) {
+                        level.play(hints);
+                        return;
+                    }
+                    if (auto* menu = level.getMenu()) {
+                        menu->show();
+                        menu->disableHeaderNav();
+                        menu->disableReveal();
+                    }
+                    if (auto* scene = level.getHost()) scene->showLevelInstructions();
+                }));
 }
 
 void Level::play(int hints) {
@@ -326,7 +318,7 @@ double Level::reveal() {
     const size_t n = blocks_.size();
     for (size_t i = 0; i < n; ++i) {
         const bool last = i + 1 == n;
-        addTimer(static_cast<double>(i) * step, [weak = std::weak_ptr<Block>(blocks_[i]), last] {
+        work_.after(static_cast<double>(i) * step, [weak = std::weak_ptr<Block>(blocks_[i]), last] {
             if (auto block = weak.lock()) block->reveal(last);
         });
     }
@@ -359,18 +351,18 @@ void Level::restart() {
     // A veil still closing would report the old attempt as failed in the middle of the restart.
     for (auto& block : blocks_) block->cancelVeil();
     hideAndDisableBlocks();
-    addTimer(1000, guarded([hints](Level& level) {
-                 level.resetAllBlocks();
-                 level.repositionThroughFromStart();
-                 level.processHints(hints);
-                 const double revealed = level.reveal();
-                 level.addSequenceTimer(revealed, level.guarded([](Level& self) {
-                     self.startAnimations();
-                     self.enableBlocks();
-                     if (auto* menu = self.getMenu()) menu->show();
-                     self.hideMenuOverlay();
-                 }));
-             }));
+    work_.after(1000, guarded([hints](Level& level) {
+                    level.resetAllBlocks();
+                    level.repositionThroughFromStart();
+                    level.processHints(hints);
+                    const double revealed = level.reveal();
+                    level.addSequenceTimer(revealed, level.guarded([](Level& self) {
+                        self.startAnimations();
+                        self.enableBlocks();
+                        if (auto* menu = self.getMenu()) menu->show();
+                        self.hideMenuOverlay();
+                    }));
+                }));
 }
 
 double Level::prepareSlices(bool immediate) {
@@ -393,9 +385,9 @@ double Level::prepareSlices(bool immediate) {
     headerSlice_->y = 0;
     footerSlice_->y = backdropSlice_->y = height;
     const easing::Function curve = huecount_ % 2 == 0 ? easing::outBack : easing::outExpo;
-    addTween(headerSlice_, {.y = headerRest, .time = 1000, .easing = curve});
-    addTween(footerSlice_, {.y = footerRest, .time = 1000, .easing = curve});
-    addTween(backdropSlice_, {.y = footerRest, .time = 1000, .easing = curve});
+    work_.tween(headerSlice_, {.y = headerRest, .time = 1000, .easing = curve});
+    work_.tween(footerSlice_, {.y = footerRest, .time = 1000, .easing = curve});
+    work_.tween(backdropSlice_, {.y = footerRest, .time = 1000, .easing = curve});
     return 1000;
 }
 
@@ -578,15 +570,15 @@ void Level::processMove(Block& first, Block& second) {
     second.press();
     std::weak_ptr<Block> weakA = std::static_pointer_cast<Block>(first.shared_from_this());
     std::weak_ptr<Block> weakB = std::static_pointer_cast<Block>(second.shared_from_this());
-    addTimer(100, guarded([weakA, weakB](Level& level) {
-                 auto a = weakA.lock();
-                 auto b = weakB.lock();
-                 if (!a || !b) return;
-                 // What the player's two taps would do: the first lifts, the second swaps with it.
-                 a->toFront();
-                 a->release();
-                 level.swapPair({&a->state(), &b->state()}, Board::SwapMode::User, *b, true);
-             }));
+    work_.after(100, guarded([weakA, weakB](Level& level) {
+                    auto a = weakA.lock();
+                    auto b = weakB.lock();
+                    if (!a || !b) return;
+                    // What the player's two taps would do: the first lifts, the second swaps with it.
+                    a->toFront();
+                    a->release();
+                    level.swapPair({&a->state(), &b->state()}, Board::SwapMode::User, *b, true);
+                }));
 }
 
 // ---- completion ----
@@ -745,21 +737,21 @@ void Level::demo() {
     demoStep_ = 0;
     const auto moves = board_->getDemoMoves();
     if (moves.empty()) return;
-    addTimer(1250, guarded([](Level& level) {
-                 const auto steps = level.board_->getDemoMoves();
-                 if (level.demoStep_ < steps.size()) level.processDemoMove(steps[level.demoStep_++]);
-             }),
-             static_cast<int>(moves.size()));
+    work_.after(1250, guarded([](Level& level) {
+                    const auto steps = level.board_->getDemoMoves();
+                    if (level.demoStep_ < steps.size()) level.processDemoMove(steps[level.demoStep_++]);
+                }),
+                static_cast<int>(moves.size()));
 }
 
 void Level::processDemoMove(const Board::Pair& pair) {
     const BlockState* first = pair.first;
     const BlockState* second = pair.second;
-    addTimer(sys::random(1, 250), guarded([first, second](Level& level) {
-                 Block* a = level.blockFor(first);
-                 Block* b = level.blockFor(second);
-                 if (a && b) level.processMove(*a, *b);
-             }));
+    work_.after(sys::random(1, 250), guarded([first, second](Level& level) {
+                    Block* a = level.blockFor(first);
+                    Block* b = level.blockFor(second);
+                    if (a && b) level.processMove(*a, *b);
+                }));
 }
 
 // ---- accessors ----

@@ -23,6 +23,7 @@
 #include "engine/display/Display.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "engine/timer/TimerList.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/level/Block.hpp"
@@ -190,9 +191,7 @@ class Level : public display::Group, public BlockManager {
     Block* blockFor(const BlockState* state) const;
 
     void designEvent(const std::string& id) const;
-    void addTimer(double ms, std::function<void()> fn, int iterations = 1);
     void addSequenceTimer(double ms, std::function<void()> fn);
-    void addTween(const display::ObjectPtr& object, transition::Params params);
     void cancelSequence();
     // Wraps a callback so that it runs only while the level lives.
     std::function<void()> guarded(std::function<void(Level&)> fn);
@@ -220,8 +219,8 @@ class Level : public display::Group, public BlockManager {
     std::vector<BlockPtr> blocks_;
     std::vector<Block*> rowLeaders_;  // the first block of each row of the solved board
     display::RectPtr headerSlice_, footerSlice_, backdropSlice_, shield_;
-    timer::TimerList timers_, sequence_;
-    transition::TweenList transitions_;
+    timer::TimerList sequence_;
+    owned::Work<Level> work_{*this};
     std::optional<runtime::ListenerHandle> frame_;
     bool drift_ = false, adjust_ = false;
     std::vector<colors::RGB> rowColors_;

@@ -79,8 +79,8 @@ std::shared_ptr<Menu> Menu::create(Properties properties) {
 }
 
 Menu::~Menu() {
-    cancelTimers();
-    cancelTransitions();
+    work_.cancelTimers();
+    work_.cancelTweens();
     transition::cancel(pulse_);
     outgoingFades_.cancelAll();
     rowGlides_.cancelAll();
@@ -317,7 +317,7 @@ void Menu::reveal() {
         introEntrance();
     } else {
         if (arrangement_) arrangement_->forceFade(false);
-        addTimer(750, [](Menu& self) {
+        work_.after(750, [](Menu& self) {
             self.fadeInLogo();
             self.fadeInHomeControls(1500);
             self.enableHomeControls();
@@ -342,22 +342,22 @@ void Menu::introEntrance() {
     }
     const double arrival = bringMarksHome();
     if (arrival > 0)
-        addTimer(arrival, [](Menu& self) { self.fadeInLogo(); });
+        work_.after(arrival, [](Menu& self) { self.fadeInLogo(); });
     else
         fadeInLogo();
     for (auto* c : homeControls()) c->group->alpha = 1;
-    addTween(whiteout_, {.alpha = 0,
-                         .time = 4000,
-                         .delay = 100,
-                         .easing = easing::linear,
-                         .onComplete = [weak = display::weakOf(this)] {
-                             auto self = weak.lock();
-                             if (!self) return;
-                             if (self->whiteout_) self->whiteout_->removeSelf();
-                             self->whiteout_.reset();
-                             self->enableHomeControls();
-                             self->state_ = State::Home;
-                         }});
+    work_.tween(whiteout_, {.alpha = 0,
+                            .time = 4000,
+                            .delay = 100,
+                            .easing = easing::linear,
+                            .onComplete = [weak = display::weakOf(this)] {
+                                auto self = weak.lock();
+                                if (!self) return;
+                                if (self->whiteout_) self->whiteout_->removeSelf();
+                                self->whiteout_.reset();
+                                self->enableHomeControls();
+                                self->state_ = State::Home;
+                            }});
 }
 
 // The intro's last slide may still be under way when the home screen appears: the marks finish
@@ -451,11 +451,12 @@ void Menu::hideHomeControlsAtOnce() {
 }
 
 void Menu::fadeInHomeControls(double time) {
-    for (auto* c : homeControls()) addTween(c->group, {.alpha = 1, .time = time, .easing = easing::outQuart});
+    for (auto* c : homeControls())
+        work_.tween(c->group, {.alpha = 1, .time = time, .easing = easing::outQuart});
 }
 
 void Menu::fadeInLogo() {
-    addTween(logo_.group, {.alpha = 1, .time = 750, .easing = easing::outQuint});
+    work_.tween(logo_.group, {.alpha = 1, .time = 750, .easing = easing::outQuint});
 }
 
 void Menu::hideLogo(bool immediate) {
@@ -463,7 +464,7 @@ void Menu::hideLogo(bool immediate) {
         transition::cancel(logo_.group.get());
         logo_.group->alpha = 0;
     } else {
-        addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+        work_.tween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     }
 }
 
@@ -525,18 +526,18 @@ void Menu::play() {
     play_.group->isVisible = false;
     lock();
     hideHomeControlsAtOnce();
-    addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    work_.tween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     // Whatever its hue count, the showcase lays its band where the selector's comes.
     if (arrangement_) arrangement_->expand("path", true, Arrangement::getSelectorBand());
     state_ = State::Paths;
-    addTimer(500, [](Menu& self) {
+    work_.after(500, [](Menu& self) {
         if (auto* host = self.getHost()) host->showPaths();
     });
 }
 
 void Menu::open(MenuSection::Kind kind) {
-    cancelTransitions();
-    addTween(
+    work_.cancelTweens();
+    work_.tween(
         closeLayer_,
         {.alpha = 1, .time = 750, .easing = easing::outQuint, .onComplete = [weak = display::weakOf(this)] {
              auto self = weak.lock();
@@ -545,9 +546,9 @@ void Menu::open(MenuSection::Kind kind) {
     for (auto* c : homeControls()) {
         disable(*c);
         forceIconOverlay(*c);
-        addTween(c->group, {.alpha = 0, .time = 500, .easing = easing::outExpo});
+        work_.tween(c->group, {.alpha = 0, .time = 500, .easing = easing::outExpo});
     }
-    addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    work_.tween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     section_ = MenuSection::create({.parent = sectionLayer_,
                                     .kind = kind,
                                     .accent = getSectionAccent(),
@@ -563,16 +564,16 @@ void Menu::listenToSection() {
 }
 
 void Menu::close() {
-    cancelTransitions();
+    work_.cancelTweens();
     disable(close_);
-    addTween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    work_.tween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     if (section_) {
         section_->destroy();
         section_->fadeOut(250, true);
         section_.reset();
     }
     if (arrangement_) arrangement_->contract();
-    addTimer(400, [](Menu& self) { self.showHome(); });
+    work_.after(400, [](Menu& self) { self.showHome(); });
 }
 
 double Menu::prepForExit() {
@@ -587,13 +588,13 @@ double Menu::prepForExit() {
     shield_->isHitTestable = true;
     shield_->setTouchListener([](const display::TouchEvent&) { return true; });
     disable(close_);
-    addTween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    work_.tween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     if (section_) section_->fadeOut(500, false);
     const int rows = arrangement_ ? arrangement_->getRowCount() : 0;
     const double wait = rows * rows * 10 + 500;
     if (arrangement_) {
         arrangement_->fadeOut();
-        addTimer(wait, [](Menu& self) {
+        work_.after(wait, [](Menu& self) {
             if (self.arrangement_) self.arrangement_->fadeOutBase();
         });
     }
@@ -603,7 +604,7 @@ double Menu::prepForExit() {
 void Menu::viewTutorial() {
     designEvent("Replay:Tutorial", "Settings");
     const double wait = prepForExit();
-    addTimer(wait + 1000, [](Menu& self) {
+    work_.after(wait + 1000, [](Menu& self) {
         if (auto* host = self.getHost()) host->replayTutorial();
     });
 }
@@ -615,7 +616,7 @@ void Menu::playDaily(const calendar::Date& date) {
     const std::string text = calendar::formatDate(date);
     designEvent("Daily:Play", "Daily", text);
     const double wait = prepForExit();
-    addTimer(wait + 250, [text](Menu& self) {
+    work_.after(wait + 250, [text](Menu& self) {
         if (auto* host = self.getHost()) host->playDaily(text);
     });
 }
@@ -704,7 +705,7 @@ void Menu::act(const std::string& name) {
             close();
             break;
         case HomeControl::Play:
-            cancelTransitions();
+            work_.cancelTweens();
             play();
             break;
         case HomeControl::Leaderboards:
@@ -797,8 +798,8 @@ void Menu::designEvent(const std::string& id, const std::string& area,
 
 void Menu::stop() {
     state_ = State::Destroyed;
-    cancelTimers();
-    cancelTransitions();
+    work_.cancelTimers();
+    work_.cancelTweens();
     rowGlides_.cancelAll();
     transition::cancel(pulse_);
     disableHomeControls();
@@ -836,24 +837,6 @@ void Menu::dropOutgoing() {
         old->removeSelf();
     }
     outgoing_.clear();
-}
-
-void Menu::addTimer(double ms, std::function<void(Menu&)> step) {
-    timers_.add(ms, [weak = display::weakOf(this), step = std::move(step)] {
-        if (auto self = weak.lock()) step(*self);
-    });
-}
-
-void Menu::addTween(const display::ObjectPtr& object, transition::Params params) {
-    transitions_.add(object, std::move(params));
-}
-
-void Menu::cancelTimers() {
-    timers_.cancelAll();
-}
-
-void Menu::cancelTransitions() {
-    transitions_.cancelAll();
 }
 
 }  // namespace game

@@ -28,6 +28,7 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/timer/TimerList.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/menu/Arrangement.hpp"
@@ -195,10 +196,6 @@ class Menu : public display::Group, public ArrangementManager {
                      const std::optional<std::string>& value = std::nullopt) const;
 
     HomeHost* getHost() const { return host_; }
-    void addTimer(double ms, std::function<void(Menu&)> step);
-    void addTween(const display::ObjectPtr& object, transition::Params params);
-    void cancelTimers();
-    void cancelTransitions();
     void dropOutgoing();
 
     HomeHost* host_ = nullptr;
@@ -217,8 +214,7 @@ class Menu : public display::Group, public ArrangementManager {
     music::CueListener paletteCue_, accentCue_;
     bool subscribed_ = false;
     transition::TweenHandle pulse_;
-    timer::TimerList timers_;
-    transition::TweenList transitions_;
+    owned::Work<Menu> work_{*this};
     transition::TweenList rowGlides_;
 };
 

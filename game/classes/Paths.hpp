@@ -25,6 +25,7 @@
 #include "engine/display/Display.hpp"
 #include "engine/timer/TimerList.hpp"
 #include "engine/tween/Easing.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "engine/widget/ScrollView.hpp"
@@ -164,8 +165,6 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     // The colour as it reads over the chapter's rows first to last.
     colors::RGB accentOver(const colors::RGB& colour, int firstRow, int lastRow) const;
 
-    void addTimer(double ms, std::function<void(Paths&)> step);
-    transition::TweenHandle addTween(const display::ObjectPtr& object, transition::Params params);
     // Fades an object that is done with and removes it, unless update drops it first.
     void fadeAndRemove(const display::ObjectPtr& object, double time, easing::Function curve);
 
@@ -204,8 +203,7 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     std::array<CalloutPtr, 2> onboarding_{};
     display::RectPtr shield_;
 
-    timer::TimerList timers_;
-    transition::TweenList transitions_;
+    owned::Work<Paths> work_{*this};
 };
 
 using PathsPtr = std::shared_ptr<Paths>;

@@ -65,8 +65,8 @@ std::shared_ptr<Menu> Menu::create(Properties properties) {
 }
 
 Menu::~Menu() {
-    cancelTimers();
-    cancelTransitions();
+    work_.cancelTimers();
+    work_.cancelTweens();
 }
 
 void Menu::build(Properties properties) {
@@ -161,8 +161,8 @@ void Menu::destroy() {
         arrangement_->removeSelf();
         arrangement_.reset();
     }
-    cancelTimers();
-    cancelTransitions();
+    work_.cancelTimers();
+    work_.cancelTweens();
     transition::cancel(undoBounce_);
     transition::cancel(restartBounce_);
     for (auto* slot : {&undoCallout_, &warning_, &processing_}) clearCallout(*slot);
@@ -176,14 +176,14 @@ void Menu::destroy() {
 // --- Showing and hiding ---
 
 void Menu::show() {
-    cancelTransitions();
+    work_.cancelTweens();
     showHeaderNav();
     showControl(control(Kind::Reveal));
     revealHints();
 }
 
 void Menu::hide() {
-    cancelTransitions();
+    work_.cancelTweens();
     hideHeaderNav();
     hideControl(control(Kind::Reveal));
     hideHints();
@@ -211,12 +211,12 @@ void Menu::hideControl(Control& c) {
 
 void Menu::fadeControl(Control& c, double alpha, double time) {
     c.fadingTo = alpha;
-    addTween(c.group, {.alpha = alpha, .time = time, .easing = easing::outQuint});
+    work_.tween(c.group, {.alpha = alpha, .time = time, .easing = easing::outQuint});
 }
 
 void Menu::cancelTransitionsSettlingControls() {
     // A press may cut the controls' fades short; each lands where it was going, never half faded.
-    cancelTransitions();
+    work_.cancelTweens();
     for (Kind kind : kPlayControls)
         if (auto& c = control(kind); c.fadingTo >= 0) c.group->alpha = c.fadingTo;
 }
@@ -419,7 +419,7 @@ bool Menu::handleTouch(Kind kind, const display::TouchEvent& event) {
 
 void Menu::pressed(Kind kind) {
     if (kind == Kind::Reveal) {
-        cancelTransitions();
+        work_.cancelTweens();
         if (arrangement_) arrangement_->forceFade(false);
         hideHeaderNav();
         makeHintsInvisible();
@@ -435,7 +435,7 @@ void Menu::abandoned(Kind kind) {
     if (kind == Kind::Hints)
         cancelTransitionsSettlingControls();
     else
-        cancelTransitions();
+        work_.cancelTweens();
     if (kind == Kind::Reveal) hidePalette();
 }
 
@@ -449,7 +449,7 @@ void Menu::released(Kind kind) {
     Control& c = control(kind);
     if (kind == Kind::Hints) cancelTransitionsSettlingControls();
     if (kind == Kind::Reveal) {
-        cancelTransitions();
+        work_.cancelTweens();
         hidePalette();
     }
     if (auto hook = std::exchange(c.hook, nullptr)) {
@@ -525,7 +525,7 @@ double Menu::prepForExit() {
     const double wait = rows * rows * 10 + 500;
     if (arrangement_) {
         arrangement_->fadeOut();
-        addTimer(wait, [weak = display::weakOf(this)] {
+        work_.after(wait, [weak = display::weakOf(this)] {
             auto self = weak.lock();
             if (self && self->arrangement_) self->arrangement_->fadeOutBase();
         });
@@ -535,7 +535,7 @@ double Menu::prepForExit() {
 
 void Menu::goAfterExit(std::function<void(LevelHost&)> destination) {
     const double wait = prepForExit();
-    addTimer(wait + 1000, [weak = display::weakOf(this), destination = std::move(destination)] {
+    work_.after(wait + 1000, [weak = display::weakOf(this), destination = std::move(destination)] {
         auto self = weak.lock();
         if (!self) return;
         if (auto* scene = self->getHost()) destination(*scene);
@@ -702,15 +702,15 @@ void Menu::open() {
         if (mode_ != "paused") scene->destroyLevelInstructions();
     }
     showOverlay();
-    cancelTransitions();
+    work_.cancelTweens();
     if (auto* level = getLevel()) level->cancelTimers();
     hide();
     if (arrangement_) arrangement_->forceFade(false);
-    addTimer(600, [weak = display::weakOf(this)] {
+    work_.after(600, [weak = display::weakOf(this)] {
         auto self = weak.lock();
         if (!self) return;
         if (self->arrangement_) self->arrangement_->expand("menu");
-        self->addTimer(750, [weak] {
+        self->work_.after(750, [weak] {
             auto self = weak.lock();
             if (!self) return;
             self->enable();
@@ -723,12 +723,12 @@ void Menu::open() {
 
 void Menu::close() {
     showOverlay();
-    cancelTransitions();
+    work_.cancelTweens();
     disable();
     hideClose();
     hideAndDestroyContent();
     if (arrangement_) arrangement_->contract();
-    addTimer(1000, [weak = display::weakOf(this)] {
+    work_.after(1000, [weak = display::weakOf(this)] {
         auto self = weak.lock();
         if (!self) return;
         if (self->arrangement_) {
@@ -756,18 +756,19 @@ void Menu::buildClose() {
 
 void Menu::showClose() {
     closeLayer_->alpha = 0;
-    addTween(closeLayer_, {.alpha = pageAlpha_,
-                           .time = 1000,
-                           .easing = easing::outQuint,
-                           .onComplete = [weak = display::weakOf(this)] {
-                               auto self = weak.lock();
-                               if (self && self->onboarded()) self->enableControl(self->control(Kind::Close));
-                           }});
+    work_.tween(closeLayer_, {.alpha = pageAlpha_,
+                              .time = 1000,
+                              .easing = easing::outQuint,
+                              .onComplete = [weak = display::weakOf(this)] {
+                                  auto self = weak.lock();
+                                  if (self && self->onboarded())
+                                      self->enableControl(self->control(Kind::Close));
+                              }});
 }
 
 void Menu::hideClose() {
     disableControl(control(Kind::Close));
-    addTween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    work_.tween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
 }
 
 void Menu::activatePageControls() {
@@ -933,18 +934,18 @@ void Menu::destroyContent() {
 
 void Menu::showContent() {
     if (const auto& content = page_.getContent())
-        addTween(content, {.alpha = 1, .time = 1000, .easing = easing::outQuint});
+        work_.tween(content, {.alpha = 1, .time = 1000, .easing = easing::outQuint});
 }
 
 void Menu::hideContent() {
     if (const auto& content = page_.getContent())
-        addTween(content, {.alpha = 0, .time = 500, .easing = easing::outQuint});
+        work_.tween(content, {.alpha = 0, .time = 500, .easing = easing::outQuint});
 }
 
 void Menu::hideAndDestroyContent() {
     const auto& content = page_.getContent();
     if (!content) return;
-    addTween(
+    work_.tween(
         content,
         {.alpha = 0, .time = 250, .easing = easing::outQuint, .onComplete = [weak = display::weakOf(this)] {
              if (auto self = weak.lock()) self->destroyContent();
@@ -990,26 +991,8 @@ const nlohmann::json* Menu::findHue(int row) const {
     return hue;
 }
 
-// --- Owned timers and tweens ---
-
 void Menu::designEvent(const std::string& id) const {
     analytics::addDesignEvent(id, pathname_, std::to_string(props_.levelid));
-}
-
-void Menu::addTimer(double ms, std::function<void()> fn) {
-    timers_.add(ms, std::move(fn));
-}
-
-void Menu::addTween(const display::ObjectPtr& object, transition::Params params) {
-    transitions_.add(object, std::move(params));
-}
-
-void Menu::cancelTimers() {
-    timers_.cancelAll();
-}
-
-void Menu::cancelTransitions() {
-    transitions_.cancelAll();
 }
 
 }  // namespace game::level

@@ -22,6 +22,7 @@
 #include "engine/display/Display.hpp"
 #include "engine/timer/Timer.hpp"
 #include "engine/timer/TimerList.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/level/Callout.hpp"
@@ -251,10 +252,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     void goAfterExit(std::function<void(LevelHost&)> destination);
     void storeMoveProgress();
     void designEvent(const std::string& id) const;
-    void addTimer(double ms, std::function<void()> fn);
-    void addTween(const display::ObjectPtr& object, transition::Params params);
-    void cancelTimers();
-    void cancelTransitions();
 
     Properties props_;
     std::string pathname_;
@@ -275,9 +272,8 @@ class Menu : public LevelMenu, public ArrangementManager {
     display::RectPtr overlay_;
     CalloutSlot undoCallout_, warning_, processing_;
     transition::TweenHandle undoBounce_, restartBounce_;
-    timer::TimerList timers_;
-    transition::TweenList transitions_;
-    Page page_{transitions_};  // its fades are the menu's, cancelled with them
+    owned::Work<Menu> work_{*this};
+    Page page_{work_.tweens()};  // its fades are the menu's, cancelled with them
 };
 
 using MenuPtr = std::shared_ptr<Menu>;

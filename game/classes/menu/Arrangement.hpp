@@ -27,6 +27,7 @@
 #include "engine/display/Display.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/timer/TimerList.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/level/Block.hpp"
@@ -200,10 +201,6 @@ class Arrangement : public display::Group, public BlockManager {
     void captureShareImage(int chapter, int level);
     void removeSaveGroup(display::GroupPtr& group);
 
-    void addTimer(double ms, void (Arrangement::*step)());
-    void addTimer(double ms, std::function<void(Arrangement&)> step);
-    void addTween(const display::ObjectPtr& object, transition::Params params);
-
     std::optional<int> id_;
     std::shared_ptr<Data> data_;
     int pathid_ = 0;
@@ -226,8 +223,7 @@ class Arrangement : public display::Group, public BlockManager {
     bool wallpaperSaved_ = false;
 
     transition::TweenHandle showTween_;
-    transition::TweenList transitions_;
-    timer::TimerList timers_;
+    owned::Work<Arrangement> work_{*this};
 };
 
 using ArrangementPtr = std::shared_ptr<Arrangement>;
