@@ -8,11 +8,9 @@
 #include "engine/tween/Easing.hpp"
 #include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
-#include "game/classes/level/LevelServices.hpp"
+#include "game/classes/level/LevelRecord.hpp"
 #include "game/libs/clearmarks.hpp"
-#include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/gamedata.hpp"
-#include "game/libs/data/userdata.hpp"
 #include "game/libs/globals.hpp"
 #include "services/analytics.hpp"
 
@@ -86,6 +84,13 @@ void Level::createLevel() {
     pathname_ = gamedata::getPathName(data_->getPathID(), globals::DATA_DIRECTORY());
     daily_ = data_->getDailyDate();
     huecount_ = board_->getHueCount();
+    // One record for the whole sitting: a restart keeps what it has written.
+    if (!played_)
+        played_.emplace(LevelRecord::Facts{.pathid = data_->getPathID(),
+                                           .levelid = data_->getID(),
+                                           .pathname = pathname_,
+                                           .daily = daily_,
+                                           .huecount = huecount_});
     const double width = display::contentWidth(), height = display::contentHeight();
     size_ = std::ceil(width / huecount_);
 
@@ -551,10 +556,10 @@ void Level::updateBlock(Block& block) {
 }
 
 void Level::endMove(const Board::Outcome& outcome) {
+    // A complete board's solve is written now, before the check marks play; the page and the
+    // animations keep their timing.
+    if (played_) played_->noteOutcome(outcome, getMovesLeft());
     if (outcome.complete) {
-        // The solve is written as the board decides it, not when the check marks have played:
-        // a game closed meanwhile keeps it. The page and the animations keep their timing.
-        recordCompletionOnce();
         validateAllBlocks();
         return;
     }
@@ -590,54 +595,13 @@ void Level::validateAllBlocks() {
 
 void Level::complete() {
     if (!board_->complete()) return;
-    const bool last = recordCompletionOnce();
+    const bool last = played_ ? played_->complete(getMovesLeft()) : false;
     if (auto* scene = getHost()) scene->complete(last);
-}
-
-bool Level::recordCompletionOnce() {
-    if (recordedLast_) return *recordedLast_;
-    if (isDaily()) {
-        recordDailyCompletion();
-        // After a daily level there is no next one: the completion page leads home.
-        recordedLast_ = true;
-        return true;
-    }
-    const bool last = gamedata::isLastLevel(getPathID(), getID(), globals::DATA_DIRECTORY());
-    recordedLast_ = last;
-    recordCompletion(last);
-    return last;
-}
-
-void Level::recordCompletion(bool isLastLevel) {
-    const std::string& name = pathname_;
-    const int levelid = getID(), pathid = getPathID();
-    const bool wasTarget = userdata::getTargetLevel(name) == levelid;
-    userdata::completeLevel(name, levelid, isLastLevel);
-    auto& services = levelServices();
-    if (wasTarget && services.postScore) {
-        // Scores run on through the regular chapters: chapter 3 starts after chapter 2's levels.
-        int score = levelid;
-        for (int p = globals::FIRST_DEFAULT_PATH_ID; p < pathid; ++p) score += globals::levelCount(p);
-        services.postScore(pathid, score);
-    }
-    if (isLastLevel && services.postPathAchievement) services.postPathAchievement(name);
-    const bool firstLevelOfIntro = levelid == 1 && (name == "holiday" || name == "enlighten");
-    if (userdata::getLevelHintCount(name, levelid) == 0 && !firstLevelOfIntro && services.postGridAchievement)
-        services.postGridAchievement(huecount_);
 }
 
 int Level::getMovesLeft() const {
     const int swaps = data_ ? data_->getMoveCount() - 1 : 0;
     return std::max(0, 2 * swaps - spentSwaps_);
-}
-
-void Level::recordDailyCompletion() {
-    auto date = calendar::parseDate(daily_);
-    if (!date) return;
-    // A sitting begun on the level's own date still counts when it ends after midnight.
-    dailydata::complete(*date, calendar::today(), openedOn_ == *date);
-    auto& services = levelServices();
-    if (services.postDailyScore) services.postDailyScore(getMovesLeft());
 }
 
 void Level::incomplete() {
@@ -647,10 +611,12 @@ void Level::incomplete() {
 
 // ---- hints, undo, demo ----
 
+void Level::storeMoveProgress() const {
+    if (played_) played_->storeProgress(getMoveProgress());
+}
+
 int Level::getHintCountUsed() const {
-    // A daily level keeps no hints between sittings: its chapter's record is not its own.
-    if (isDaily()) return 0;
-    return userdata::getLevelHintCount(pathname_, getID());
+    return played_ ? played_->hintsUsed() : 0;
 }
 
 void Level::revealHintsButton() {
@@ -694,7 +660,7 @@ void Level::hint() {
             Block* b = blockFor(answer.pair.second);
             if (!a || !b) break;
             processMove(*a, *b);
-            if (!isDaily()) userdata::incrementLevelHintCount(pathname_, getID());
+            if (played_) played_->useHint();
             designEvent("Level:UseHint");
             break;
         }

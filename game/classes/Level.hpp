@@ -29,6 +29,7 @@
 #include "game/classes/level/Block.hpp"
 #include "game/classes/level/Board.hpp"
 #include "game/classes/level/Data.hpp"
+#include "game/classes/level/LevelRecord.hpp"
 #include "game/libs/calendar.hpp"
 
 namespace game {
@@ -88,6 +89,8 @@ class Level : public display::Group, public BlockManager {
     std::optional<std::pair<Block*, Block*>> findBlocksToMove(int from, int to) const;
     int getCurrentMoveID() const { return board_->getCurrentMoveID(); }
     int getMoveProgress() const { return board_->getMoveProgress(); }
+    // Writes the progress as the player leaves the board (its record skips a daily level).
+    void storeMoveProgress() const;
     bool hasUserMoved() const { return board_->hasUserMoved(); }
     // The level is solved on screen: the completing move has ended and the check marks appear.
     bool isCompleted() const { return board_->isCompleted() && !(move_ && move_->complete); }
@@ -179,9 +182,6 @@ class Level : public display::Group, public BlockManager {
     void validateAllBlocks();
     // Writes the solve once, when the board is found complete; returns whether it was the
     // chapter's last level (always true for a daily level, which has no next one).
-    bool recordCompletionOnce();
-    void recordCompletion(bool isLastLevel);
-    void recordDailyCompletion();
     void revealHintsButton();
     void fadeHintsButton();
     void showMenuOverlay();
@@ -209,9 +209,8 @@ class Level : public display::Group, public BlockManager {
     std::unique_ptr<Board> board_;
     std::string pathname_;
     std::string daily_;
-    calendar::Date openedOn_ = calendar::today();  // the local date the sitting began
+    std::optional<LevelRecord> played_;  // what the sitting writes: solve, progress, hints
     int spentSwaps_ = 0;  // the player's and the hints' swaps, over every attempt of this sitting
-    std::optional<bool> recordedLast_;  // set once the solve is written: whether it was the last level
     int huecount_ = 0;
     double size_ = 0;
     bool editor_ = false;

@@ -13,7 +13,6 @@
 #include "game/classes/level/Share.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/calendar.hpp"
-#include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/settings_keys.hpp"
@@ -481,10 +480,8 @@ void Menu::released(Kind kind) {
 // --- Actions ---
 
 void Menu::storeMoveProgress() {
-    // A daily level's chapter character is no chapter progress of the player's.
-    if (isDaily()) return;
-    if (auto* level = getLevel())
-        userdata::setLevelProgress(pathname_, props_.levelid, level->getMoveProgress());
+    // The level's record keeps no chapter progress for a daily level.
+    if (auto* level = getLevel()) level->storeMoveProgress();
 }
 
 void Menu::restartShortcut() {
