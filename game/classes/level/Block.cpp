@@ -43,10 +43,6 @@ double number(const nlohmann::json& record, const char* key) {
     return record.contains(key) && record[key].is_number() ? record[key].get<double>() : 0;
 }
 
-void dropFinished(std::vector<transition::TweenHandle>& handles) {
-    std::erase_if(handles, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
-}
-
 }  // namespace
 
 std::shared_ptr<Block> Block::create(const display::GroupPtr& parent, Properties properties) {
@@ -56,9 +52,8 @@ std::shared_ptr<Block> Block::create(const display::GroupPtr& parent, Properties
 }
 
 Block::~Block() {
-    // Tweens hold their objects weakly, but the handles would outlive us: drop them now.
-    for (auto& handle : transitions_) transition::cancel(handle);
-    for (auto& handle : timers_) timer::cancel(handle);
+    // Tweens hold their objects weakly, but the handles would outlive us: drop them now (the owner
+    // helper drops its own).
     for (auto handle : {fadeTween_, veilTween_, dimTween_, dotFadeTween_}) transition::cancel(handle);
     for (auto& dot : dots_) transition::cancel(dot.tween);
     for (auto& dot : vanishing_) transition::cancel(dot.tween);
@@ -116,10 +111,7 @@ std::function<void()> Block::guarded(void (Block::*method)()) {
 }
 
 transition::TweenHandle Block::tween(const display::ObjectPtr& object, transition::Params params) {
-    dropFinished(transitions_);
-    auto handle = transition::to(object, std::move(params));
-    transitions_.push_back(handle);
-    return handle;
+    return work_.tween(object, std::move(params));
 }
 
 bool Block::isHoliday() const {
@@ -135,13 +127,11 @@ int Block::chapter() const {
 // ---- lifecycle ----
 
 void Block::cancelTransitions() {
-    for (auto& handle : transitions_) transition::cancel(handle);
-    transitions_.clear();
+    work_.cancelTweens();
 }
 
 void Block::cancelTimers() {
-    for (auto& handle : timers_) timer::cancel(handle);
-    timers_.clear();
+    work_.cancelTimers();
 }
 
 void Block::reset() {

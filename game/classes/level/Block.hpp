@@ -15,6 +15,7 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/timer/Timer.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "game/classes/level/BlockState.hpp"
 #include "game/classes/level/Data.hpp"
@@ -270,8 +271,7 @@ class Block : public display::Group {
     std::vector<Dot> dots_;
     std::vector<Dot> vanishing_;
 
-    std::vector<transition::TweenHandle> transitions_;
-    std::vector<timer::TimerHandle> timers_;
+    owned::Work<Block> work_{*this};
     transition::TweenHandle fadeTween_, veilTween_, dimTween_, dotFadeTween_;
 };
 
