@@ -65,8 +65,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     // (faded in, answering once onboarded) or hidden, enabled or not, through its entry.
     void enableHeaderNav() override;
     void disableHeaderNav() override;
-    void showHeaderNav();
-    void hideHeaderNav();
     void enableReveal() override;
     void disableReveal() override;
     // Draws the eye to the two icons after a failed placement.
@@ -76,12 +74,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     // The hint control.
     void revealHints() override;
     bool canHintsBeShown() override;
-    void showHints();
     void fadeHints() override;
-    void hideHints();
-    void makeHintsInvisible();
-    void makeHintsVisible();
-    void updateHintsLabel();
 
     // One-shot hooks a tutorial sets: run, then cleared, on the control's next completed press.
     void setRestartShortcutCallback(Action action);
@@ -89,7 +82,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     void setUndoCallback(Action action) override;
     void setFooterNavCallback(Action action) override;  // shared by reveal and hints
     // The controls' touch handlers, for a tutorial's own target areas.
-    display::TouchListener getRestartShortcutListener();
     display::TouchListener getPauseListener() override;
     display::TouchListener getUndoListener() override;
     // "hints" for the hint control; anything else for the reveal control.
@@ -114,32 +106,22 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     // Callouts over the board.
     void showUndoCallout() override;
-    void hideUndoCallout();
     void showHintsWarning() override;
-    void hideHintsWarning();
     void showHintsProcessing(const std::string& text) override;
-    void hideHintsProcessing();
 
     void changeHue(const std::vector<colors::RGB>& rows) override;
 
     // The page over the level: open for the current mode, close back to play (paused page).
     void open();
     void close() override;
-    // The close control in the header band of the page: leaves for the chapter selector.
-    void showClose();
-    void hideClose();
-    // Saves the palette as a wallpaper through the arrangement, once per completion page.
-    void showWallpaper();
+    // The wallpaper is saved (once per completion page): the page comes back.
     void hideWallpaper() override;
     // The share control: the share sheet when the platform can show it, else an alert saying why.
     void share();
     // Shares a picture of the solved palette: the arrangement draws it, then hands it to tweet.
-    void showTweet();
     void tweet(const std::string& fileName, files::Directory directory) override;
     void hideTweet() override;
-    // The share text for this level.
-    std::string getTweetText() const;
-    void setWallpaperStatus(bool saved) { wallpaperSaved_ = saved; }
+    // Whether this page has saved the wallpaper.
     bool getWallpaperStatus() const { return wallpaperSaved_; }
 
     // The page's content for a mode ("paused" or "complete"): chapter title, level number, music
@@ -147,11 +129,8 @@ class Menu : public LevelMenu, public ArrangementManager {
     // and remove it.
     void createContent(const std::string& mode);
     void destroyContent();
-    void showContent();
-    void hideContent();
     void hideAndDestroyContent();
-    // The level number as the page shows it (Page::displayedLevelNumber).
-    int getDisplayedLevelNumber() const;
+    // The page's content group while a page is up.
     const display::GroupPtr& getContent() const { return page_.getContent(); }
     // The page: its items, its controls by name, its height.
     const Page& getPage() const { return page_; }
@@ -172,12 +151,9 @@ class Menu : public LevelMenu, public ArrangementManager {
     const Data::RecordPtr& getLevelData() const { return props_.leveldata; }
     // The colour of icons and texts over that row of the palette (rows from 1).
     colors::RGB getAccentRGB(int row) const;
-    // The level's hue record of that row, or null.
-    const nlohmann::json* findHue(int row) const;
     // Number of colours of the level.
     int getRowCount() const;
     Point getResumeButtonPosition() const override { return resumePosition_; }
-    void setResumeButtonPosition(double x, double y) { resumePosition_ = {x, y}; }
     bool isEnabled() const { return enabled_; }
     void enable() { enabled_ = true; }
     void disable() { enabled_ = false; }
@@ -202,10 +178,37 @@ class Menu : public LevelMenu, public ArrangementManager {
     const display::RectPtr& getOverlay() const { return overlay_; }
     const CalloutPtr& getUndoCallout() const { return undoCallout_.callout; }
     const CalloutPtr& getHintsWarning() const { return warning_.callout; }
+
+  private:
+    // Steps of the controls, the callouts and the page that only the menu takes.
+    void showHeaderNav();
+    void hideHeaderNav();
+    void showHints();
+    void hideHints();
+    void makeHintsInvisible();
+    void makeHintsVisible();
+    void updateHintsLabel();
+    display::TouchListener getRestartShortcutListener();
+    void hideUndoCallout();
+    void hideHintsWarning();
+    void hideHintsProcessing();
+    // The close control in the header band of the page: leaves for the chapter selector.
+    void showClose();
+    void hideClose();
+    void showWallpaper();
+    void showTweet();
+    std::string getTweetText() const;
+    void setWallpaperStatus(bool saved) { wallpaperSaved_ = saved; }
+    void showContent();
+    void hideContent();
+    // The level number as the page shows it (Page::displayedLevelNumber).
+    int getDisplayedLevelNumber() const;
+    // The level's hue record of that row, or null.
+    const nlohmann::json* findHue(int row) const;
+    void setResumeButtonPosition(double x, double y) { resumePosition_ = {x, y}; }
     const CalloutPtr& getHintsProcessing() const { return processing_.callout; }
     double getRestAlpha() const { return restAlpha_; }
 
-  private:
     Menu() = default;
     void build(Properties properties);
     void buildArrangement();
