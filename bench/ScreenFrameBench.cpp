@@ -101,7 +101,7 @@ std::string pausedPage(PlayedGame& game) {
     game.advance(5000);
     auto* menu = game.levelMenu();
     if (!menu || !game.level()) return "the level scene made no menu";
-    game.tap(*menu->getPauseControl().group);
+    game.tap(*menu->getControl(game::level::Menu::Kind::Pause).group);
     game.advance(3000);
     if (menu->getMode() != "paused" || !menu->getContent()) return "the paused page is not open";
     return "";

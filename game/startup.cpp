@@ -231,9 +231,10 @@ std::string firstSceneName() {
 
 void wire() {
     game::wiring().menu = [](const display::GroupPtr& parent, int pathid, int levelid,
-                             const game::Data::RecordPtr& record) -> std::shared_ptr<game::LevelMenu> {
+                             const game::Data::RecordPtr& record,
+                             game::LevelHost* host) -> std::shared_ptr<game::LevelMenu> {
         return game::level::Menu::create(
-            {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record});
+            {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record, .host = host});
     };
     game::wiring().levelInstructions = [](const display::GroupPtr& parent, game::Level& level,
                                           game::LevelMenu* menu) -> std::shared_ptr<game::Instructions> {

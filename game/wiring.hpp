@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/classes/level/LevelParts.hpp"
 #include "game/classes/level/LevelServices.hpp"
 #include "game/libs/collaborators.hpp"
-#include "game/scenes/level.hpp"
 
 namespace game {
 
@@ -19,8 +19,8 @@ struct Wiring {
     // Scores and achievements from a level (levelServices()).
     LevelServices services;
     // The level scene's menu and its two tutorials (LevelScene::set...Factory).
-    LevelScene::MenuFactory menu;
-    LevelScene::InstructionsFactory levelInstructions, hintInstructions;
+    LevelMenuFactory menu;
+    InstructionsFactory levelInstructions, hintInstructions;
 };
 
 // The wiring in use.

@@ -1,7 +1,7 @@
 #pragma once
-// What the home menu and the chapter selector ask of the scene that holds them. They find it
-// through their view's scene link; outside the home scene (in tests) they have no host and the
-// screen changes simply do not happen.
+// What the home menu and the chapter selector ask of the scene that holds them. The scene hands
+// itself to both as it makes them; made without one (in tests) they have no host and the screen
+// changes simply do not happen.
 #include <string>
 
 namespace game {

@@ -3,24 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
-#include "game/classes/level/LevelServices.hpp"
+#include "game/classes/level/LevelRecord.hpp"
 #include "game/libs/clearmarks.hpp"
-#include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/gamedata.hpp"
-#include "game/libs/data/userdata.hpp"
 #include "game/libs/globals.hpp"
 #include "services/analytics.hpp"
 
 namespace game {
 
-std::shared_ptr<Level> Level::create(const display::GroupPtr& parent, Data::RecordPtr record) {
+std::shared_ptr<Level> Level::create(const display::GroupPtr& parent, Data::RecordPtr record,
+                                     LevelHost* host) {
     std::shared_ptr<Level> level(new Level());
+    level->host_ = host;
     level->setup(parent, std::move(record));
     return level;
 }
@@ -59,24 +58,16 @@ std::function<void()> Level::guarded(std::function<void(Level&)> fn) {
     };
 }
 
-void Level::addTimer(double ms, std::function<void()> fn, int iterations) {
-    timers_.add(ms, std::move(fn), iterations);
-}
-
 void Level::addSequenceTimer(double ms, std::function<void()> fn) {
     sequence_.add(ms, std::move(fn));
 }
 
-void Level::addTween(const display::ObjectPtr& object, transition::Params params) {
-    transitions_.add(object, std::move(params));
-}
-
 void Level::cancelTimers() {
-    timers_.cancelAll();
+    work_.cancelTimers();
 }
 
 void Level::cancelTransitions() {
-    transitions_.cancelAll();
+    work_.cancelTweens();
 }
 
 void Level::cancelSequence() {
@@ -93,6 +84,13 @@ void Level::createLevel() {
     pathname_ = gamedata::getPathName(data_->getPathID(), globals::DATA_DIRECTORY());
     daily_ = data_->getDailyDate();
     huecount_ = board_->getHueCount();
+    // One record for the whole sitting: a restart keeps what it has written.
+    if (!played_)
+        played_.emplace(LevelRecord::Facts{.pathid = data_->getPathID(),
+                                           .levelid = data_->getID(),
+                                           .pathname = pathname_,
+                                           .daily = daily_,
+                                           .huecount = huecount_});
     const double width = display::contentWidth(), height = display::contentHeight();
     size_ = std::ceil(width / huecount_);
 
@@ -267,7 +265,7 @@ bool Level::playsOnboarded() const {
     if (globals::ONBOARDED) return true;
     // Only when no tutorial is registered at all (tests, a scene without one) does the level play
     // as after onboarding; the menu's controls still wait for onboarding then.
-    auto* scene = host();
+    auto* scene = getHost();
     return !scene || !scene->canShowLevelInstructions();
 }
 
@@ -287,20 +285,20 @@ void Level::prep() {
     }
     const int hints = getHintCountApplied();
     showProcessingHints(hints);
-    addTimer(1000, guarded([hints](Level& level) {
-                 level.boardGroup_->toFront();
-                 level.build();
-                 if (level.playsOnboarded()) {
-                     level.play(hints);
-                     return;
-                 }
-                 if (auto* menu = level.getMenu()) {
-                     menu->show();
-                     menu->disableHeaderNav();
-                     menu->disableReveal();
-                 }
-                 if (auto* scene = level.host()) scene->showLevelInstructions();
-             }));
+    work_.after(1000, guarded([hints](Level& level) {
+                    level.boardGroup_->toFront();
+                    level.build();
+                    if (level.playsOnboarded()) {
+                        level.play(hints);
+                        return;
+                    }
+                    if (auto* menu = level.getMenu()) {
+                        menu->show();
+                        menu->disableHeaderNav();
+                        menu->disableReveal();
+                    }
+                    if (auto* scene = level.getHost()) scene->showLevelInstructions();
+                }));
 }
 
 void Level::play(int hints) {
@@ -325,7 +323,7 @@ double Level::reveal() {
     const size_t n = blocks_.size();
     for (size_t i = 0; i < n; ++i) {
         const bool last = i + 1 == n;
-        addTimer(static_cast<double>(i) * step, [weak = std::weak_ptr<Block>(blocks_[i]), last] {
+        work_.after(static_cast<double>(i) * step, [weak = std::weak_ptr<Block>(blocks_[i]), last] {
             if (auto block = weak.lock()) block->reveal(last);
         });
     }
@@ -358,18 +356,18 @@ void Level::restart() {
     // A veil still closing would report the old attempt as failed in the middle of the restart.
     for (auto& block : blocks_) block->cancelVeil();
     hideAndDisableBlocks();
-    addTimer(1000, guarded([hints](Level& level) {
-                 level.resetAllBlocks();
-                 level.repositionThroughFromStart();
-                 level.processHints(hints);
-                 const double revealed = level.reveal();
-                 level.addSequenceTimer(revealed, level.guarded([](Level& self) {
-                     self.startAnimations();
-                     self.enableBlocks();
-                     if (auto* menu = self.getMenu()) menu->show();
-                     self.hideMenuOverlay();
-                 }));
-             }));
+    work_.after(1000, guarded([hints](Level& level) {
+                    level.resetAllBlocks();
+                    level.repositionThroughFromStart();
+                    level.processHints(hints);
+                    const double revealed = level.reveal();
+                    level.addSequenceTimer(revealed, level.guarded([](Level& self) {
+                        self.startAnimations();
+                        self.enableBlocks();
+                        if (auto* menu = self.getMenu()) menu->show();
+                        self.hideMenuOverlay();
+                    }));
+                }));
 }
 
 double Level::prepareSlices(bool immediate) {
@@ -392,9 +390,9 @@ double Level::prepareSlices(bool immediate) {
     headerSlice_->y = 0;
     footerSlice_->y = backdropSlice_->y = height;
     const easing::Function curve = huecount_ % 2 == 0 ? easing::outBack : easing::outExpo;
-    addTween(headerSlice_, {.y = headerRest, .time = 1000, .easing = curve});
-    addTween(footerSlice_, {.y = footerRest, .time = 1000, .easing = curve});
-    addTween(backdropSlice_, {.y = footerRest, .time = 1000, .easing = curve});
+    work_.tween(headerSlice_, {.y = headerRest, .time = 1000, .easing = curve});
+    work_.tween(footerSlice_, {.y = footerRest, .time = 1000, .easing = curve});
+    work_.tween(backdropSlice_, {.y = footerRest, .time = 1000, .easing = curve});
     return 1000;
 }
 
@@ -558,10 +556,10 @@ void Level::updateBlock(Block& block) {
 }
 
 void Level::endMove(const Board::Outcome& outcome) {
+    // A complete board's solve is written now, before the check marks play; the page and the
+    // animations keep their timing.
+    if (played_) played_->noteOutcome(outcome, getMovesLeft());
     if (outcome.complete) {
-        // The solve is written as the board decides it, not when the check marks have played:
-        // a game closed meanwhile keeps it. The page and the animations keep their timing.
-        recordCompletionOnce();
         validateAllBlocks();
         return;
     }
@@ -577,15 +575,15 @@ void Level::processMove(Block& first, Block& second) {
     second.press();
     std::weak_ptr<Block> weakA = std::static_pointer_cast<Block>(first.shared_from_this());
     std::weak_ptr<Block> weakB = std::static_pointer_cast<Block>(second.shared_from_this());
-    addTimer(100, guarded([weakA, weakB](Level& level) {
-                 auto a = weakA.lock();
-                 auto b = weakB.lock();
-                 if (!a || !b) return;
-                 // What the player's two taps would do: the first lifts, the second swaps with it.
-                 a->toFront();
-                 a->release();
-                 level.swapPair({&a->state(), &b->state()}, Board::SwapMode::User, *b, true);
-             }));
+    work_.after(100, guarded([weakA, weakB](Level& level) {
+                    auto a = weakA.lock();
+                    auto b = weakB.lock();
+                    if (!a || !b) return;
+                    // What the player's two taps would do: the first lifts, the second swaps with it.
+                    a->toFront();
+                    a->release();
+                    level.swapPair({&a->state(), &b->state()}, Board::SwapMode::User, *b, true);
+                }));
 }
 
 // ---- completion ----
@@ -597,40 +595,8 @@ void Level::validateAllBlocks() {
 
 void Level::complete() {
     if (!board_->complete()) return;
-    const bool last = recordCompletionOnce();
-    if (auto* scene = host()) scene->complete(last);
-}
-
-bool Level::recordCompletionOnce() {
-    if (recordedLast_) return *recordedLast_;
-    if (isDaily()) {
-        recordDailyCompletion();
-        // After a daily level there is no next one: the completion page leads home.
-        recordedLast_ = true;
-        return true;
-    }
-    const bool last = gamedata::isLastLevel(getPathID(), getID(), globals::DATA_DIRECTORY());
-    recordedLast_ = last;
-    recordCompletion(last);
-    return last;
-}
-
-void Level::recordCompletion(bool isLastLevel) {
-    const std::string& name = pathname_;
-    const int levelid = getID(), pathid = getPathID();
-    const bool wasTarget = userdata::getTargetLevel(name) == levelid;
-    userdata::completeLevel(name, levelid, isLastLevel);
-    auto& services = levelServices();
-    if (wasTarget && services.postScore) {
-        // Scores run on through the regular chapters: chapter 3 starts after chapter 2's levels.
-        int score = levelid;
-        for (int p = globals::FIRST_DEFAULT_PATH_ID; p < pathid; ++p) score += globals::levelCount(p);
-        services.postScore(pathid, score);
-    }
-    if (isLastLevel && services.postPathAchievement) services.postPathAchievement(name);
-    const bool firstLevelOfIntro = levelid == 1 && (name == "holiday" || name == "enlighten");
-    if (userdata::getLevelHintCount(name, levelid) == 0 && !firstLevelOfIntro && services.postGridAchievement)
-        services.postGridAchievement(huecount_);
+    const bool last = played_ ? played_->complete(getMovesLeft()) : false;
+    if (auto* scene = getHost()) scene->complete(last);
 }
 
 int Level::getMovesLeft() const {
@@ -638,26 +604,19 @@ int Level::getMovesLeft() const {
     return std::max(0, 2 * swaps - spentSwaps_);
 }
 
-void Level::recordDailyCompletion() {
-    auto date = calendar::parseDate(daily_);
-    if (!date) return;
-    // A sitting begun on the level's own date still counts when it ends after midnight.
-    dailydata::complete(*date, calendar::today(), openedOn_ == *date);
-    auto& services = levelServices();
-    if (services.postDailyScore) services.postDailyScore(getMovesLeft());
-}
-
 void Level::incomplete() {
     if (!board_->incomplete()) return;
-    if (auto* scene = host()) scene->incomplete();
+    if (auto* scene = getHost()) scene->incomplete();
 }
 
 // ---- hints, undo, demo ----
 
+void Level::storeMoveProgress() const {
+    if (played_) played_->storeProgress(getMoveProgress());
+}
+
 int Level::getHintCountUsed() const {
-    // A daily level keeps no hints between sittings: its chapter's record is not its own.
-    if (isDaily()) return 0;
-    return userdata::getLevelHintCount(pathname_, getID());
+    return played_ ? played_->hintsUsed() : 0;
 }
 
 void Level::revealHintsButton() {
@@ -701,7 +660,7 @@ void Level::hint() {
             Block* b = blockFor(answer.pair.second);
             if (!a || !b) break;
             processMove(*a, *b);
-            if (!isDaily()) userdata::incrementLevelHintCount(pathname_, getID());
+            if (played_) played_->useHint();
             designEvent("Level:UseHint");
             break;
         }
@@ -744,21 +703,21 @@ void Level::demo() {
     demoStep_ = 0;
     const auto moves = board_->getDemoMoves();
     if (moves.empty()) return;
-    addTimer(1250, guarded([](Level& level) {
-                 const auto steps = level.board_->getDemoMoves();
-                 if (level.demoStep_ < steps.size()) level.processDemoMove(steps[level.demoStep_++]);
-             }),
-             static_cast<int>(moves.size()));
+    work_.after(1250, guarded([](Level& level) {
+                    const auto steps = level.board_->getDemoMoves();
+                    if (level.demoStep_ < steps.size()) level.processDemoMove(steps[level.demoStep_++]);
+                }),
+                static_cast<int>(moves.size()));
 }
 
 void Level::processDemoMove(const Board::Pair& pair) {
     const BlockState* first = pair.first;
     const BlockState* second = pair.second;
-    addTimer(sys::random(1, 250), guarded([first, second](Level& level) {
-                 Block* a = level.blockFor(first);
-                 Block* b = level.blockFor(second);
-                 if (a && b) level.processMove(*a, *b);
-             }));
+    work_.after(sys::random(1, 250), guarded([first, second](Level& level) {
+                    Block* a = level.blockFor(first);
+                    Block* b = level.blockFor(second);
+                    if (a && b) level.processMove(*a, *b);
+                }));
 }
 
 // ---- accessors ----
@@ -775,17 +734,8 @@ std::string Level::getMoveIndicatorType() const {
     return data_ ? data_->getMoveIndicatorType() : "circle";
 }
 
-composer::Scene* Level::getScene() const {
-    return composer::sceneOf(this);
-}
-
-LevelHost* Level::host() const {
-    return dynamic_cast<LevelHost*>(getScene());
-}
-
 LevelMenu* Level::getMenu() const {
-    auto* scene = host();
-    return scene ? scene->getMenu() : nullptr;
+    return host_ ? host_->getMenu() : nullptr;
 }
 
 void Level::designEvent(const std::string& id) const {

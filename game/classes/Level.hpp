@@ -23,16 +23,14 @@
 #include "engine/display/Display.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "engine/timer/TimerList.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/level/Block.hpp"
 #include "game/classes/level/Board.hpp"
 #include "game/classes/level/Data.hpp"
+#include "game/classes/level/LevelRecord.hpp"
 #include "game/libs/calendar.hpp"
-
-namespace composer {
-class Scene;
-}
 
 namespace game {
 
@@ -41,8 +39,10 @@ class LevelMenu;
 
 class Level : public display::Group, public BlockManager {
   public:
-    // Makes a level of the record in the parent group and starts its opening sequence.
-    static std::shared_ptr<Level> create(const display::GroupPtr& parent, Data::RecordPtr record);
+    // Makes a level of the record in the parent group and starts its opening sequence. The host is
+    // the scene that holds it (it outlives the level), or null.
+    static std::shared_ptr<Level> create(const display::GroupPtr& parent, Data::RecordPtr record,
+                                         LevelHost* host = nullptr);
     ~Level() override;
 
     // Teardown; the menu cancels the level's timers when it opens.
@@ -89,6 +89,8 @@ class Level : public display::Group, public BlockManager {
     std::optional<std::pair<Block*, Block*>> findBlocksToMove(int from, int to) const;
     int getCurrentMoveID() const { return board_->getCurrentMoveID(); }
     int getMoveProgress() const { return board_->getMoveProgress(); }
+    // Writes the progress as the player leaves the board (its record skips a daily level).
+    void storeMoveProgress() const;
     bool hasUserMoved() const { return board_->hasUserMoved(); }
     // The level is solved on screen: the completing move has ended and the check marks appear.
     bool isCompleted() const { return board_->isCompleted() && !(move_ && move_->complete); }
@@ -132,7 +134,8 @@ class Level : public display::Group, public BlockManager {
     std::string getMoveIndicatorType() const override;
     // Clear marks, when the player turned them on (never in the editor).
     bool wantsClearMarks() const override;
-    composer::Scene* getScene() const;
+    Pace getPace() const override { return Pace::Play; }
+    LevelHost* getHost() const { return host_; }
     LevelMenu* getMenu() const;
     const display::GroupPtr& getBoardGroup() const { return boardGroup_; }
     const display::RectPtr& getHeaderSlice() const { return headerSlice_; }
@@ -179,9 +182,6 @@ class Level : public display::Group, public BlockManager {
     void validateAllBlocks();
     // Writes the solve once, when the board is found complete; returns whether it was the
     // chapter's last level (always true for a daily level, which has no next one).
-    bool recordCompletionOnce();
-    void recordCompletion(bool isLastLevel);
-    void recordDailyCompletion();
     void revealHintsButton();
     void fadeHintsButton();
     void showMenuOverlay();
@@ -191,10 +191,7 @@ class Level : public display::Group, public BlockManager {
     Block* blockFor(const BlockState* state) const;
 
     void designEvent(const std::string& id) const;
-    LevelHost* host() const;
-    void addTimer(double ms, std::function<void()> fn, int iterations = 1);
     void addSequenceTimer(double ms, std::function<void()> fn);
-    void addTween(const display::ObjectPtr& object, transition::Params params);
     void cancelSequence();
     // Wraps a callback so that it runs only while the level lives.
     std::function<void()> guarded(std::function<void(Level&)> fn);
@@ -206,14 +203,14 @@ class Level : public display::Group, public BlockManager {
     // and the switches each time cost more than the whole animation.
     bool clearMarks_ = false;
 
+    LevelHost* host_ = nullptr;
     Data::RecordPtr record_;
     std::shared_ptr<Data> data_;
     std::unique_ptr<Board> board_;
     std::string pathname_;
     std::string daily_;
-    calendar::Date openedOn_ = calendar::today();  // the local date the sitting began
+    std::optional<LevelRecord> played_;  // what the sitting writes: solve, progress, hints
     int spentSwaps_ = 0;  // the player's and the hints' swaps, over every attempt of this sitting
-    std::optional<bool> recordedLast_;  // set once the solve is written: whether it was the last level
     int huecount_ = 0;
     double size_ = 0;
     bool editor_ = false;
@@ -221,8 +218,8 @@ class Level : public display::Group, public BlockManager {
     std::vector<BlockPtr> blocks_;
     std::vector<Block*> rowLeaders_;  // the first block of each row of the solved board
     display::RectPtr headerSlice_, footerSlice_, backdropSlice_, shield_;
-    timer::TimerList timers_, sequence_;
-    transition::TweenList transitions_;
+    timer::TimerList sequence_;
+    owned::Work<Level> work_{*this};
     std::optional<runtime::ListenerHandle> frame_;
     bool drift_ = false, adjust_ = false;
     std::vector<colors::RGB> rowColors_;

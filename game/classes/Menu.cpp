@@ -5,11 +5,11 @@
 
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/HomeHost.hpp"
+#include "game/classes/menu/HomeControl.hpp"
 #include "game/classes/menu/HomeLinks.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/calendar.hpp"
@@ -73,14 +73,15 @@ int Menu::chooseFirstShowcase() {
 
 std::shared_ptr<Menu> Menu::create(Properties properties) {
     std::shared_ptr<Menu> menu(new Menu());
+    menu->host_ = properties.host;
     if (properties.parent) properties.parent->insert(menu);
     menu->build();
     return menu;
 }
 
 Menu::~Menu() {
-    cancelTimers();
-    cancelTransitions();
+    work_.cancelTimers();
+    work_.cancelTweens();
     transition::cancel(pulse_);
     outgoingFades_.cancelAll();
     rowGlides_.cancelAll();
@@ -116,7 +117,8 @@ ArrangementPtr Menu::makeArrangement(int index) {
                        std::to_string(showcase.levelid));
         return nullptr;
     }
-    auto arrangement = Arrangement::create(arrangementLayer_, {.data = std::move(*record), .id = index});
+    auto arrangement = Arrangement::create(arrangementLayer_,
+                                           {.data = std::move(*record), .id = index, .pace = Pace::Showcase});
     arrangement->setMgr(std::static_pointer_cast<Menu>(shared_from_this()));
     arrangement->position();
     // Named for logs and for the contrast measure, which reports the showcase under the marks.
@@ -316,7 +318,7 @@ void Menu::reveal() {
         introEntrance();
     } else {
         if (arrangement_) arrangement_->forceFade(false);
-        addTimer(750, [](Menu& self) {
+        work_.after(750, [](Menu& self) {
             self.fadeInLogo();
             self.fadeInHomeControls(1500);
             self.enableHomeControls();
@@ -341,22 +343,22 @@ void Menu::introEntrance() {
     }
     const double arrival = bringMarksHome();
     if (arrival > 0)
-        addTimer(arrival, [](Menu& self) { self.fadeInLogo(); });
+        work_.after(arrival, [](Menu& self) { self.fadeInLogo(); });
     else
         fadeInLogo();
     for (auto* c : homeControls()) c->group->alpha = 1;
-    addTween(whiteout_, {.alpha = 0,
-                         .time = 4000,
-                         .delay = 100,
-                         .easing = easing::linear,
-                         .onComplete = [weak = display::weakOf(this)] {
-                             auto self = weak.lock();
-                             if (!self) return;
-                             if (self->whiteout_) self->whiteout_->removeSelf();
-                             self->whiteout_.reset();
-                             self->enableHomeControls();
-                             self->state_ = State::Home;
-                         }});
+    work_.tween(whiteout_, {.alpha = 0,
+                            .time = 4000,
+                            .delay = 100,
+                            .easing = easing::linear,
+                            .onComplete = [weak = display::weakOf(this)] {
+                                auto self = weak.lock();
+                                if (!self) return;
+                                if (self->whiteout_) self->whiteout_->removeSelf();
+                                self->whiteout_.reset();
+                                self->enableHomeControls();
+                                self->state_ = State::Home;
+                            }});
 }
 
 // The intro's last slide may still be under way when the home screen appears: the marks finish
@@ -450,11 +452,12 @@ void Menu::hideHomeControlsAtOnce() {
 }
 
 void Menu::fadeInHomeControls(double time) {
-    for (auto* c : homeControls()) addTween(c->group, {.alpha = 1, .time = time, .easing = easing::outQuart});
+    for (auto* c : homeControls())
+        work_.tween(c->group, {.alpha = 1, .time = time, .easing = easing::outQuart});
 }
 
 void Menu::fadeInLogo() {
-    addTween(logo_.group, {.alpha = 1, .time = 750, .easing = easing::outQuint});
+    work_.tween(logo_.group, {.alpha = 1, .time = 750, .easing = easing::outQuint});
 }
 
 void Menu::hideLogo(bool immediate) {
@@ -462,7 +465,7 @@ void Menu::hideLogo(bool immediate) {
         transition::cancel(logo_.group.get());
         logo_.group->alpha = 0;
     } else {
-        addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+        work_.tween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     }
 }
 
@@ -524,18 +527,18 @@ void Menu::play() {
     play_.group->isVisible = false;
     lock();
     hideHomeControlsAtOnce();
-    addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    work_.tween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     // Whatever its hue count, the showcase lays its band where the selector's comes.
     if (arrangement_) arrangement_->expand("path", true, Arrangement::getSelectorBand());
     state_ = State::Paths;
-    addTimer(500, [](Menu& self) {
+    work_.after(500, [](Menu& self) {
         if (auto* host = self.getHost()) host->showPaths();
     });
 }
 
 void Menu::open(MenuSection::Kind kind) {
-    cancelTransitions();
-    addTween(
+    work_.cancelTweens();
+    work_.tween(
         closeLayer_,
         {.alpha = 1, .time = 750, .easing = easing::outQuint, .onComplete = [weak = display::weakOf(this)] {
              auto self = weak.lock();
@@ -544,9 +547,9 @@ void Menu::open(MenuSection::Kind kind) {
     for (auto* c : homeControls()) {
         disable(*c);
         forceIconOverlay(*c);
-        addTween(c->group, {.alpha = 0, .time = 500, .easing = easing::outExpo});
+        work_.tween(c->group, {.alpha = 0, .time = 500, .easing = easing::outExpo});
     }
-    addTween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    work_.tween(logo_.group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     section_ = MenuSection::create({.parent = sectionLayer_,
                                     .kind = kind,
                                     .accent = getSectionAccent(),
@@ -562,16 +565,16 @@ void Menu::listenToSection() {
 }
 
 void Menu::close() {
-    cancelTransitions();
+    work_.cancelTweens();
     disable(close_);
-    addTween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    work_.tween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     if (section_) {
         section_->destroy();
         section_->fadeOut(250, true);
         section_.reset();
     }
     if (arrangement_) arrangement_->contract();
-    addTimer(400, [](Menu& self) { self.showHome(); });
+    work_.after(400, [](Menu& self) { self.showHome(); });
 }
 
 double Menu::prepForExit() {
@@ -586,13 +589,13 @@ double Menu::prepForExit() {
     shield_->isHitTestable = true;
     shield_->setTouchListener([](const display::TouchEvent&) { return true; });
     disable(close_);
-    addTween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
+    work_.tween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     if (section_) section_->fadeOut(500, false);
     const int rows = arrangement_ ? arrangement_->getRowCount() : 0;
     const double wait = rows * rows * 10 + 500;
     if (arrangement_) {
         arrangement_->fadeOut();
-        addTimer(wait, [](Menu& self) {
+        work_.after(wait, [](Menu& self) {
             if (self.arrangement_) self.arrangement_->fadeOutBase();
         });
     }
@@ -602,7 +605,7 @@ double Menu::prepForExit() {
 void Menu::viewTutorial() {
     designEvent("Replay:Tutorial", "Settings");
     const double wait = prepForExit();
-    addTimer(wait + 1000, [](Menu& self) {
+    work_.after(wait + 1000, [](Menu& self) {
         if (auto* host = self.getHost()) host->replayTutorial();
     });
 }
@@ -614,7 +617,7 @@ void Menu::playDaily(const calendar::Date& date) {
     const std::string text = calendar::formatDate(date);
     designEvent("Daily:Play", "Daily", text);
     const double wait = prepForExit();
-    addTimer(wait + 250, [text](Menu& self) {
+    work_.after(wait + 250, [text](Menu& self) {
         if (auto* host = self.getHost()) host->playDaily(text);
     });
 }
@@ -695,60 +698,91 @@ void Menu::clearHighlight(bool keepHeader) {
 }
 
 void Menu::act(const std::string& name) {
+    const auto control = home_control::named(name);
+    if (!control) return;
     auto& slots = collaborators::slots();
-    if (name == "close") {
-        close();
-    } else if (name == "play") {
-        cancelTransitions();
-        play();
-    } else if (name == "leaderboards") {
-        collaborators::call(slots.leaderboardsShow, std::nullopt, std::nullopt);
-    } else if (name == "achievements") {
-        collaborators::call(slots.leaderboardsShowAchievements);
-    } else if (name == "about" || name == "settings" || name == "daily") {
-        open(name == "about"      ? MenuSection::Kind::About
-             : name == "settings" ? MenuSection::Kind::Settings
-                                  : MenuSection::Kind::Daily);
-    } else if (name == "today") {
-        playDaily(calendar::today());
-    } else if (name.starts_with("day-")) {
-        if (auto date = calendar::parseDate(name.substr(4))) playDaily(*date);
-    } else if (name == "maker") {
-        openLink(home_links::makerURL(), "Link:Quillfen");
-    } else if (name == "tessiva2") {
-        openLink(home_links::storePageURL("TESSIVA2"), "Link:Tessiva2");
-    } else if (name == "marrowlight") {
-        openLink(home_links::storePageURL("MARROWLIGHT"), "Link:Marrowlight");
-    } else if (name == "cindervale") {
-        openLink(home_links::storePageURL("CINDERVALE"), "Link:Cindervale");
-    } else if (name == "download") {
-        openLink(music::ARTIST_LINK_DOWNLOAD(), "iTunes:Artist");
-    } else if (name == "stream") {
-        openLink(music::ARTIST_LINK_STREAM(), "Spotify:Artist");
-    } else if (name == "music" || name == "effects") {
-        const int level = toggleVolume(name);
-        if (name == "effects") music::playEffect();
-        designEvent("Volume", "Settings", std::to_string(level));
-    } else if (name == "feedback") {
-        const std::string url = home_links::feedbackURL();
-        // With no mail program to take the link, the player still learns where to write.
-        if (!url.empty())
-            native::openURL(url, [address = build_settings::get("SUPPORT_EMAIL")](bool opened) {
-                if (!opened)
-                    native::showAlert(globals::translate("send feedback"), address,
-                                      {globals::translate("OK")}, nullptr);
-            });
-        designEvent("Feedback", "Settings");
-    } else if (name == "tutorial") {
-        viewTutorial();
-    } else if (name == "reset") {
-        designEvent("Reset", "Settings");
-        userdata::reset();
-    } else if (name == "clearmarks") {
-        clearmarks::set(!clearmarks::isOn());
-        if (section_) section_->showClearMarks(clearmarks::isOn());
-        designEvent("ClearMarks", "Settings", clearmarks::isOn() ? "1" : "0");
+    switch (*control) {
+        case HomeControl::Close:
+            close();
+            break;
+        case HomeControl::Play:
+            work_.cancelTweens();
+            play();
+            break;
+        case HomeControl::Leaderboards:
+            collaborators::call(slots.leaderboardsShow, std::nullopt, std::nullopt);
+            break;
+        case HomeControl::Achievements:
+            collaborators::call(slots.leaderboardsShowAchievements);
+            break;
+        case HomeControl::About:
+            open(MenuSection::Kind::About);
+            break;
+        case HomeControl::Settings:
+            open(MenuSection::Kind::Settings);
+            break;
+        case HomeControl::Daily:
+            open(MenuSection::Kind::Daily);
+            break;
+        case HomeControl::Today:
+            playDaily(calendar::today());
+            break;
+        case HomeControl::Day:
+            if (auto date = calendar::parseDate(name.substr(4))) playDaily(*date);
+            break;
+        case HomeControl::Maker:
+            openLink(home_links::makerURL(), "Link:Quillfen");
+            break;
+        case HomeControl::Tessiva2:
+            openLink(home_links::storePageURL("TESSIVA2"), "Link:Tessiva2");
+            break;
+        case HomeControl::Marrowlight:
+            openLink(home_links::storePageURL("MARROWLIGHT"), "Link:Marrowlight");
+            break;
+        case HomeControl::Cindervale:
+            openLink(home_links::storePageURL("CINDERVALE"), "Link:Cindervale");
+            break;
+        case HomeControl::Download:
+            openLink(music::ARTIST_LINK_DOWNLOAD(), "iTunes:Artist");
+            break;
+        case HomeControl::Stream:
+            openLink(music::ARTIST_LINK_STREAM(), "Spotify:Artist");
+            break;
+        case HomeControl::Music:
+        case HomeControl::Effects: {
+            const int level = toggleVolume(name);
+            if (*control == HomeControl::Effects) music::playEffect();
+            designEvent("Volume", "Settings", std::to_string(level));
+            break;
+        }
+        case HomeControl::Feedback:
+            sendFeedback();
+            break;
+        case HomeControl::Tutorial:
+            viewTutorial();
+            break;
+        case HomeControl::Reset:
+            designEvent("Reset", "Settings");
+            userdata::reset();
+            break;
+        case HomeControl::ClearMarks:
+            clearmarks::set(!clearmarks::isOn());
+            if (section_) section_->showClearMarks(clearmarks::isOn());
+            designEvent("ClearMarks", "Settings", clearmarks::isOn() ? "1" : "0");
+            break;
     }
+}
+
+void Menu::sendFeedback() {
+    const std::string url = home_links::feedbackURL();
+    // With no mail program to take the link, the player still learns where to write.
+    if (!url.empty())
+        native::openURL(url, [address = build_settings::get("SUPPORT_EMAIL")](bool opened) {
+            if (!opened)
+                native::showAlert(globals::translate("send feedback"), address, {globals::translate("OK")},
+                                  nullptr);
+        });
+    designEvent("Feedback", "Settings");
 }
 
 void Menu::openLink(const std::string& url, const std::string& event) {
@@ -763,14 +797,10 @@ void Menu::designEvent(const std::string& id, const std::string& area,
 
 // --- Lifecycle ---
 
-HomeHost* Menu::getHost() const {
-    return dynamic_cast<HomeHost*>(composer::sceneOf(this));
-}
-
 void Menu::stop() {
     state_ = State::Destroyed;
-    cancelTimers();
-    cancelTransitions();
+    work_.cancelTimers();
+    work_.cancelTweens();
     rowGlides_.cancelAll();
     transition::cancel(pulse_);
     disableHomeControls();
@@ -808,24 +838,6 @@ void Menu::dropOutgoing() {
         old->removeSelf();
     }
     outgoing_.clear();
-}
-
-void Menu::addTimer(double ms, std::function<void(Menu&)> step) {
-    timers_.add(ms, [weak = display::weakOf(this), step = std::move(step)] {
-        if (auto self = weak.lock()) step(*self);
-    });
-}
-
-void Menu::addTween(const display::ObjectPtr& object, transition::Params params) {
-    transitions_.add(object, std::move(params));
-}
-
-void Menu::cancelTimers() {
-    timers_.cancelAll();
-}
-
-void Menu::cancelTransitions() {
-    transitions_.cancelAll();
 }
 
 }  // namespace game

@@ -14,8 +14,8 @@
 // drag more than a header's height up or down abandons it; a release or a cancel runs the control.
 // The menu stays locked (the showcase holds still) until it is shown again.
 //
-// The menu reaches the scene through HomeHost (showPaths, replayTutorial); without one (tests)
-// those steps are skipped. The leaderboards are reached through the collaborators' slots.
+// The menu reaches the scene through the HomeHost it is given (showPaths, replayTutorial); without
+// one (tests) those steps are skipped. The leaderboards are reached through the collaborators' slots.
 //
 // Ownership: the menu owns its arrangements (the current one and those fading out), its
 // controls, the open section, the touch shield and every timer and tween it starts; destroy
@@ -28,6 +28,7 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/timer/TimerList.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/menu/Arrangement.hpp"
@@ -45,6 +46,7 @@ class Menu : public display::Group, public ArrangementManager {
   public:
     struct Properties {
         display::GroupPtr parent{};  // the home scene's view
+        HomeHost* host{};            // the scene that holds the menu (it outlives it), or null
     };
 
     // A shipped level whose palette the menu shows, with the colour of the icons over it.
@@ -182,7 +184,9 @@ class Menu : public display::Group, public ArrangementManager {
     void highlight(const std::string& name);
     void clearHighlight(bool withHeader);
     bool isHomeControl(const std::string& name) const;
+    // Runs the control of that name (home_control::named); an unknown name does nothing.
     void act(const std::string& name);
+    void sendFeedback();
     void openLink(const std::string& url, const std::string& event);
     void viewTutorial();
     // Leaves for the daily level of that date (today or one of the section's days before it).
@@ -191,13 +195,10 @@ class Menu : public display::Group, public ArrangementManager {
     void designEvent(const std::string& id, const std::string& area,
                      const std::optional<std::string>& value = std::nullopt) const;
 
-    HomeHost* getHost() const;
-    void addTimer(double ms, std::function<void(Menu&)> step);
-    void addTween(const display::ObjectPtr& object, transition::Params params);
-    void cancelTimers();
-    void cancelTransitions();
+    HomeHost* getHost() const { return host_; }
     void dropOutgoing();
 
+    HomeHost* host_ = nullptr;
     std::vector<Showcase> showcases_;
     int index_ = 1;
     bool locked_ = false;
@@ -213,8 +214,7 @@ class Menu : public display::Group, public ArrangementManager {
     music::CueListener paletteCue_, accentCue_;
     bool subscribed_ = false;
     transition::TweenHandle pulse_;
-    timer::TimerList timers_;
-    transition::TweenList transitions_;
+    owned::Work<Menu> work_{*this};
     transition::TweenList rowGlides_;
 };
 

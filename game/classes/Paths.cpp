@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/input/Touch.hpp"
-#include "engine/scene/Composer.hpp"
 #include "game/classes/HomeHost.hpp"
 #include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
@@ -72,6 +71,7 @@ const std::array<Paths::Showcase, globals::PATH_COUNT>& Paths::showcases() {
 
 std::shared_ptr<Paths> Paths::create(Properties properties) {
     std::shared_ptr<Paths> paths(new Paths());
+    paths->host_ = properties.host;
     if (properties.parent) properties.parent->insert(paths);
     paths->build();
     return paths;
@@ -117,7 +117,7 @@ colors::RGB Paths::accentOver(const colors::RGB& colour, int firstRow, int lastR
 }
 
 HomeHost* Paths::host() const {
-    return dynamic_cast<HomeHost*>(composer::sceneOf(this));
+    return host_;
 }
 
 // --- Building ---
@@ -150,7 +150,8 @@ void Paths::buildArrangements() {
         const auto& showcase = showcases()[i];
         auto record = gamedata::loadLevel(showcase.pathid, showcase.levelid);
         if (!record) continue;
-        auto arrangement = Arrangement::create(arrangementsLayer_, {.data = std::move(*record), .id = i + 1});
+        auto arrangement = Arrangement::create(
+            arrangementsLayer_, {.data = std::move(*record), .id = i + 1, .pace = Pace::Showcase});
         arrangement->alpha = 0;
         arrangement->showBlocksImmediately();
         arrangement->setMgr(self);
@@ -271,7 +272,7 @@ void Paths::dropOutgoing() {
 
 void Paths::fadeAndRemove(const display::ObjectPtr& object, double time, easing::Function curve) {
     outgoing_.push_back(object);
-    addTween(
+    work_.tween(
         object,
         {.alpha = 0, .time = time, .easing = curve, .onComplete = [weak = display::weakOf(this), object] {
              object->removeSelf();
@@ -286,7 +287,7 @@ display::ImagePtr Paths::replaceIcon(Control& control, const utils::Icon& icon, 
     image->setFillColor(colour.r, colour.g, colour.b);
     image->alpha = 0;
     control.hitArea->toFront();
-    addTween(image, {.alpha = 1, .time = 250, .easing = easing::outQuad});
+    work_.tween(image, {.alpha = 1, .time = 250, .easing = easing::outQuad});
     return image;
 }
 
@@ -313,7 +314,7 @@ void Paths::updateTexts(const colors::RGB& colour) {
         const auto ink = accentOver(colour, 2, 2);
         text->setFillColor(ink.r, ink.g, ink.b);
         text->alpha = 0;
-        addTween(text, {.alpha = 1, .time = 1250, .easing = easing::outQuad});
+        work_.tween(text, {.alpha = 1, .time = 1250, .easing = easing::outQuad});
     };
     // The chapter's name keeps its own face in every language; the series line is translated.
     const auto& titleTheme = fonts::THEMES().at(name);
@@ -437,8 +438,9 @@ void Paths::unsubscribePulse() {
 void Paths::show(bool open) {
     auto fade = [this](const display::ObjectPtr& object, double alpha, double time,
                        std::function<void()> done = {}) {
-        addTween(object,
-                 {.alpha = alpha, .time = time, .easing = easing::outQuint, .onComplete = std::move(done)});
+        work_.tween(
+            object,
+            {.alpha = alpha, .time = time, .easing = easing::outQuint, .onComplete = std::move(done)});
     };
     for (const auto& group : {titleGroup_, seriesGroup_})
         if (group->alpha < 1) fade(group, 1, 1000);
@@ -467,7 +469,7 @@ void Paths::hide() {
     removeLockOverlay(500);
     leaderboards_.hitArea->clearTouchListener();
     auto fade = [this](const display::ObjectPtr& object, double time) {
-        addTween(object, {.alpha = 0, .time = time, .easing = easing::outQuint});
+        work_.tween(object, {.alpha = 0, .time = time, .easing = easing::outQuint});
     };
     fade(titleGroup_, 500);
     fade(seriesGroup_, 500);
@@ -517,7 +519,7 @@ void Paths::playLevel(int levelid) {
     if (destroyed_) return;
     hide();
     if (current_) current_->fadeOut();
-    addTimer(kPlayDelayMs, [levelid](Paths& self) {
+    work_.after(kPlayDelayMs, [levelid](Paths& self) {
         if (auto* h = self.host()) h->playLevel(self.currentID_, levelid);
     });
 }
@@ -777,22 +779,12 @@ void Paths::destroy() {
     hideShield();
 }
 
-void Paths::addTimer(double ms, std::function<void(Paths&)> step) {
-    timers_.add(ms, [weak = display::weakOf(this), step = std::move(step)] {
-        if (auto self = weak.lock()) step(*self);
-    });
-}
-
-transition::TweenHandle Paths::addTween(const display::ObjectPtr& object, transition::Params params) {
-    return transitions_.add(object, std::move(params));
-}
-
 void Paths::cancelTimers() {
-    timers_.cancelAll();
+    work_.cancelTimers();
 }
 
 void Paths::cancelTransitions() {
-    transitions_.cancelAll();
+    work_.cancelTweens();
 }
 
 }  // namespace game

@@ -9,8 +9,9 @@
 //   ...
 //   paths->destroy();
 //
-// The selector reaches its scene through HomeHost (hidePaths, destroyMenu, playLevel); without
-// one, as in tests, those calls are skipped. The leaderboards and the snow are collaborator slots.
+// The selector reaches its scene through the HomeHost it is given (hidePaths, destroyMenu,
+// playLevel); without one, as in tests, those calls are skipped. The leaderboards and the snow are
+// collaborator slots.
 //
 // Ownership: the selector owns the five arrangements, the strip and its items, its controls, the
 // lock overlay and message, the callouts, the touch shield and every timer and tween it starts;
@@ -24,6 +25,7 @@
 #include "engine/display/Display.hpp"
 #include "engine/timer/TimerList.hpp"
 #include "engine/tween/Easing.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "engine/widget/ScrollView.hpp"
@@ -43,6 +45,7 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
   public:
     struct Properties {
         display::GroupPtr parent{};
+        HomeHost* host{};  // the scene that holds the selector (it outlives it), or null
     };
 
     // The level whose palette shows a chapter, and the colour of what is drawn over it (0 to 255).
@@ -162,8 +165,6 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     // The colour as it reads over the chapter's rows first to last.
     colors::RGB accentOver(const colors::RGB& colour, int firstRow, int lastRow) const;
 
-    void addTimer(double ms, std::function<void(Paths&)> step);
-    transition::TweenHandle addTween(const display::ObjectPtr& object, transition::Params params);
     // Fades an object that is done with and removes it, unless update drops it first.
     void fadeAndRemove(const display::ObjectPtr& object, double time, easing::Function curve);
 
@@ -171,6 +172,7 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     ArrangementPtr current_, transitioning_;
     std::optional<int> nextPathID_, navPolarity_;
     int currentID_ = 1;
+    HomeHost* host_ = nullptr;
     bool open_ = false;
     bool destroyed_ = false;
     double bandCentre_ = 0, bandHeight_ = 0;
@@ -201,8 +203,7 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     std::array<CalloutPtr, 2> onboarding_{};
     display::RectPtr shield_;
 
-    timer::TimerList timers_;
-    transition::TweenList transitions_;
+    owned::Work<Paths> work_{*this};
 };
 
 using PathsPtr = std::shared_ptr<Paths>;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/audio/Audio.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/Resets.hpp"
 #include "engine/system/System.hpp"
@@ -30,6 +29,7 @@ struct Engine {
     bool nextReady = false;
     // Each load starts a new play; an end notice from an older play is stale and starts nothing.
     uint64_t play = 0;
+    Place place = Place::Elsewhere;
 };
 
 Engine& engine() {
@@ -107,7 +107,7 @@ void updateLabels() {
 int nextIndex(const PathSet& set, int index) {
     int next = index + 1;
     if (next > set.count()) next = 1;
-    if (composer::getSceneName() == "home" && globals::getCurrentPathName() != "holiday") next = 1;
+    if (engine().place == Place::Home && globals::getCurrentPathName() != "holiday") next = 1;
     return next;
 }
 
@@ -149,6 +149,14 @@ void init() {
 
 void reset() {
     engine().initialized = false;
+}
+
+void enter(Place place) {
+    engine().place = place;
+}
+
+void leave(Place place) {
+    if (engine().place == place) engine().place = Place::Elsewhere;
 }
 
 void start(const std::optional<std::string>& pathName) {
@@ -198,7 +206,7 @@ void load() {
     audio::play(e.stream, {.channel = CHANNEL,
                            .loops = 0,
                            .onComplete = [play](const audio::EndEvent& event) { onTrackEnd(play, event); }});
-    if (composer::getSceneName() != "level") initTimer();
+    if (engine().place != Place::Level) initTimer();
     if (isQuiet()) fadeIn();
     // The track after it, ready by the time this one ends (a browser fetches it meanwhile).
     audio::prefetch(std::string(MUSIC_PATH) +

@@ -39,6 +39,15 @@ struct PathSet {
     int count() const { return static_cast<int>(titles.size()); }
 };
 
+// Where the player is, as the scenes say on arriving and leaving: on the home screens every
+// chapter but the holiday one goes back to its first track after each one, and in a level the
+// menus' cue timer is not started with a track.
+enum class Place { Elsewhere, Home, Level };
+// A scene about to show; and one about to hide, which leaves the place unless the scene coming
+// in (told first) has already taken it.
+void enter(Place place);
+void leave(Place place);
+
 // Sets up the engine and plays the last chapter's music; nothing when already set up.
 void init();
 // Clears the set-up flag so the next init runs in full (game reset).

@@ -17,9 +17,8 @@ HomeScene::~HomeScene() {
 }
 
 void HomeScene::create(const nlohmann::json& params) {
-    // The view already records the scene, so the menu and the selector find their host.
-    menu_ = Menu::create({.parent = view});
-    paths_ = Paths::create({.parent = view});
+    menu_ = Menu::create({.parent = view, .host = this});
+    paths_ = Paths::create({.parent = view, .host = this});
     if (params.is_object() && params.contains("mode") && params["mode"] == "paths") mode_ = "paths";
     if (mode_ != "paths") return;
     createLoadingScreen();
@@ -45,6 +44,7 @@ void HomeScene::createLoadingScreen() {
 }
 
 void HomeScene::show(composer::Phase phase, const nlohmann::json&) {
+    if (phase == composer::Phase::Will) music::enter(music::Place::Home);
     if (phase != composer::Phase::Did) return;
     timers.cancelAll();
     if (mode_ == "paths") {
@@ -78,6 +78,7 @@ void HomeScene::clearLoadingScreen() {
 
 void HomeScene::hide(composer::Phase phase) {
     if (phase == composer::Phase::Will) {
+        music::leave(music::Place::Home);
         music::stopTimer();
         // None of the menu's or the selector's timers or tweens may run during the change. The
         // menu stays drawn for the fade out; the selector, which leaves under its white sheet,

@@ -6,6 +6,7 @@
 #include "game/libs/calendar.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/globals.hpp"
+#include "game/libs/music.hpp"
 #include "game/scenes/restart.hpp"
 #include "game/wiring.hpp"
 
@@ -93,10 +94,11 @@ void LevelScene::create(const nlohmann::json& params) {
         leveldata_ = std::make_shared<nlohmann::json>(std::move(*record));
     }
     if (leveldata_ && !globals::switches().USE_LEVEL_EDITOR && menuFactory())
-        menu_ = menuFactory()(view, pathid_, levelid_, leveldata_);
+        menu_ = menuFactory()(view, pathid_, levelid_, leveldata_, this);
 }
 
 void LevelScene::show(composer::Phase phase, const nlohmann::json&) {
+    if (phase == composer::Phase::Will) music::enter(music::Place::Level);
     if (phase != composer::Phase::Did) return;
     if (!leveldata_) {
         // Nothing to play: back to where it was chosen rather than an empty screen.
@@ -106,12 +108,13 @@ void LevelScene::show(composer::Phase phase, const nlohmann::json&) {
             gotoPaths();
         return;
     }
-    level_ = Level::create(view, leveldata_);
+    level_ = Level::create(view, leveldata_, this);
     if (menu_) menu_->toFront();
 }
 
 void LevelScene::hide(composer::Phase phase) {
     if (phase == composer::Phase::Will) {
+        music::leave(music::Place::Level);
         tearDown();
         return;
     }

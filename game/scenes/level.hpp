@@ -14,15 +14,14 @@
 #include "game/classes/instructions/Instructions.hpp"
 #include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
+#include "game/classes/level/LevelParts.hpp"
 
 namespace game {
 
 class LevelScene : public composer::Scene, public LevelHost {
   public:
-    using MenuFactory = std::function<std::shared_ptr<LevelMenu>(const display::GroupPtr& parent, int pathid,
-                                                                 int levelid, const Data::RecordPtr& record)>;
-    using InstructionsFactory = std::function<std::shared_ptr<Instructions>(const display::GroupPtr& parent,
-                                                                            Level& level, LevelMenu* menu)>;
+    using MenuFactory = LevelMenuFactory;
+    using InstructionsFactory = game::InstructionsFactory;
     // Set in the game's wiring by start-up (and by tests); the engine's reset empties them.
     static void setMenuFactory(MenuFactory factory);
     static void setLevelInstructionsFactory(InstructionsFactory factory);
@@ -34,24 +33,22 @@ class LevelScene : public composer::Scene, public LevelHost {
     void hide(composer::Phase phase) override;
     void destroy() override;
 
-    // What the level asks (LevelHost).
+    // What the level, the menu and the tutorials ask (LevelHost).
     LevelMenu* getMenu() override { return menu_.get(); }
+    Level* getPlayedLevel() override { return level_.get(); }
     void complete(bool isLastLevel) override;
     void incomplete() override;
     bool canShowLevelInstructions() override;
     void showLevelInstructions() override;
+    void destroyLevelInstructions() override;
+    void showHintInstructions() override;
+    void destroyHintInstructions() override;
+    void destroyLevel() override;
+    void gotoHome() override;
+    void gotoPaths() override;
+    void nextLevel() override;
 
-    // Called by the tutorials and the menu.
-    void destroyLevelInstructions();
-    void showHintInstructions();
-    void destroyHintInstructions();
-    void destroyLevel();
     void destroyMenu();
-
-    // Ways out, called by the menu.
-    void gotoHome();
-    void gotoPaths();
-    void nextLevel();
 
     // The board on show and the chapter, level and record it was made from.
     const LevelPtr& getLevel() const { return level_; }

@@ -137,14 +137,6 @@ std::set<std::string> headersOfRules(const std::vector<Include>& all, const std:
     return headers;
 }
 
-// Scene includes under classes/ that the level's objects still need until they are handed their
-// host instead of looking their scene up; no new one may come.
-const std::set<std::string> kSceneIncludesStillMet = {
-    "game/classes/level/Menu.cpp -> game/scenes/level.hpp",
-    "game/classes/instructions/Hint.cpp -> game/scenes/level.hpp",
-    "game/classes/instructions/Level.cpp -> game/scenes/level.hpp",
-};
-
 TEST(IncludeRules, EachForbiddenIncludeIsCaught) {
     const std::set<std::string> rules = {"game/libs/colors", "game/classes/level/Board"};
     const std::set<std::string> headers = {"game/classes/level/BlockState.hpp"};
@@ -208,7 +200,7 @@ TEST(IncludeRules, TheTreeKeepsEveryRule) {
     std::vector<std::string> broken;
     for (const auto& inc : all) {
         const auto rule = brokenRule(inc, rules, headers);
-        if (!rule || kSceneIncludesStillMet.count(inc.file + " -> " + inc.target)) continue;
+        if (!rule) continue;
         broken.push_back(inc.file + " -> " + inc.target + ": " + *rule);
     }
     std::string list;

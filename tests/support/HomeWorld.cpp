@@ -46,7 +46,7 @@ HomeWorld::~HomeWorld() {
 }
 
 game::Menu& HomeWorld::build() {
-    if (!menu_) menu_ = game::Menu::create({.parent = scene_->view});
+    if (!menu_) menu_ = game::Menu::create({.parent = scene_->view, .host = scene_});
     return *menu_;
 }
 

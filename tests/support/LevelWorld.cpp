@@ -97,13 +97,13 @@ LevelWorld::LevelWorld(bool withMenu) : log_(std::make_shared<ServiceLog>()) {
     game::registerLevelScenes();
     composer::setRecycleOnSceneChange(true);
     if (withMenu) {
-        game::LevelScene::setMenuFactory(
-            [this](const display::GroupPtr& parent, int, int, const game::Data::RecordPtr&) {
-                auto menu = std::make_shared<RecordingMenu>();
-                parent->insert(menu);
-                menu_ = menu;
-                return menu;
-            });
+        game::LevelScene::setMenuFactory([this](const display::GroupPtr& parent, int, int,
+                                                const game::Data::RecordPtr&, game::LevelHost*) {
+            auto menu = std::make_shared<RecordingMenu>();
+            parent->insert(menu);
+            menu_ = menu;
+            return menu;
+        });
     }
 }
 

@@ -40,7 +40,20 @@ inline void writeFile(const std::filesystem::path& path, const std::string& text
     std::ofstream(path, std::ios::binary) << text;
 }
 
-class BlankScene : public composer::Scene {};
+// An empty scene that tells the music where it is, as the home and level scenes do.
+class BlankScene : public composer::Scene {
+  public:
+    explicit BlankScene(music::Place place) : place_(place) {}
+    void show(composer::Phase phase, const nlohmann::json&) override {
+        if (phase == composer::Phase::Will) music::enter(place_);
+    }
+    void hide(composer::Phase phase) override {
+        if (phase == composer::Phase::Will) music::leave(place_);
+    }
+
+  private:
+    music::Place place_;
+};
 
 class MusicWorld : public ::testing::Test {
   protected:
@@ -94,9 +107,12 @@ class MusicWorld : public ::testing::Test {
         writeFile(root_ / "data" / "paths.json", nlohmann::json{{"paths", paths}}.dump());
     }
 
-    // Shows an empty scene of that name at once (the engine's current scene name).
+    // Shows an empty scene of that name at once; "home" and "level" stand for those scenes.
     static void showScene(const std::string& name) {
-        composer::registerScene(name, [] { return std::make_unique<BlankScene>(); });
+        const music::Place place = name == "home"    ? music::Place::Home
+                                   : name == "level" ? music::Place::Level
+                                                     : music::Place::Elsewhere;
+        composer::registerScene(name, [place] { return std::make_unique<BlankScene>(place); });
         composer::gotoScene(name, {.effect = "", .time = 0});
     }
 

@@ -44,7 +44,7 @@ class PathsWorld {
         } else {
             parent = display::newGroup(display::sceneLayer());
         }
-        paths = game::Paths::create({.parent = parent});
+        paths = game::Paths::create({.parent = parent, .host = host});
     }
     ~PathsWorld() {
         if (paths) paths->destroy();

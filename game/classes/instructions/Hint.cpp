@@ -1,9 +1,9 @@
 #include "game/classes/instructions/Hint.hpp"
 
-#include "engine/scene/Composer.hpp"
+#include "game/classes/Level.hpp"
+#include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/libs/globals.hpp"
-#include "game/scenes/level.hpp"
 
 namespace game::instructions {
 
@@ -121,8 +121,8 @@ void Hint::finish() {
         menu->revealHints();
     }
     // The scene destroys and removes the tutorial: nothing of it may run after this.
-    if (auto* scene = dynamic_cast<LevelScene*>(composer::sceneOf(this)))
-        scene->destroyHintInstructions();
+    if (auto* host = props_.level ? props_.level->getHost() : nullptr)
+        host->destroyHintInstructions();
     else
         destroy();
 }

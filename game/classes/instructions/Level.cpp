@@ -3,13 +3,12 @@
 #include <cmath>
 
 #include "engine/input/Touch.hpp"
-#include "engine/scene/Composer.hpp"
 #include "game/classes/Level.hpp"
+#include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/settings_keys.hpp"
 #include "game/libs/globals.hpp"
-#include "game/scenes/level.hpp"
 
 namespace game::instructions {
 
@@ -449,8 +448,8 @@ void Level::finish() {
     // After the full tutorial the undo has already made every block active.
     if (skipped_ && props_.level) props_.level->enableBlocks();
     // The scene destroys and removes the tutorial: nothing of it may run after this.
-    if (auto* scene = dynamic_cast<LevelScene*>(composer::sceneOf(this)))
-        scene->destroyLevelInstructions();
+    if (auto* host = props_.level ? props_.level->getHost() : nullptr)
+        host->destroyLevelInstructions();
     else
         destroy();
 }

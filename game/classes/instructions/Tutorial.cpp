@@ -36,8 +36,7 @@ void Tutorial::destroy() {
 }
 
 void Tutorial::cancelTimersAndTweens() {
-    timers_.cancelAll();
-    tweens_.cancelAll();
+    work_.cancelAll();
 }
 
 void Tutorial::showOverlay() {
@@ -86,7 +85,7 @@ void Tutorial::changeStep(const display::GroupPtr& finished, std::function<void(
     // A fading step takes no second tap: one step never starts two others.
     for (auto& [group, callout] : owned_)
         if (group == finished) callout->disable();
-    tweens_.add(finished, {.y = finished->y + kStepDrop,
+    work_.tween(finished, {.y = finished->y + kStepDrop,
                            .alpha = 0,
                            .time = kStepFadeMs,
                            .easing = easing::inCubic,
@@ -131,9 +130,8 @@ void Tutorial::setTargetArea(const display::GroupPtr& group, double x, double y,
 }
 
 void Tutorial::addTimer(double ms, std::function<void()> fn) {
-    timers_.add(ms, [weak = display::weakOf(this), fn = std::move(fn)] {
-        if (weak.lock()) fn();
-    });
+    // The steps capture the tutorial itself: they run only while it lives.
+    work_.after(ms, [fn = std::move(fn)](Tutorial&) { fn(); });
 }
 
 const std::string& Tutorial::boldFace() {

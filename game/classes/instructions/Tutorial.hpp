@@ -14,6 +14,7 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/timer/TimerList.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/instructions/Instructions.hpp"
@@ -95,8 +96,7 @@ class Tutorial : public Instructions {
     std::vector<CalloutPtr> callouts_;
     // Every callout made, with the step group that holds it, so that each goes with its group.
     std::vector<std::pair<display::GroupPtr, CalloutPtr>> owned_;
-    timer::TimerList timers_;
-    transition::TweenList tweens_;
+    owned::Work<Tutorial> work_{*this};
 };
 
 }  // namespace game::instructions

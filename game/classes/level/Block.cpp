@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/input/Touch.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/level/MoveCountPositions.hpp"
 #include "game/libs/clearmarks.hpp"
@@ -47,10 +46,6 @@ double number(const nlohmann::json& record, const char* key) {
     return record.contains(key) && record[key].is_number() ? record[key].get<double>() : 0;
 }
 
-void dropFinished(std::vector<transition::TweenHandle>& handles) {
-    std::erase_if(handles, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
-}
-
 }  // namespace
 
 std::shared_ptr<Block> Block::create(const display::GroupPtr& parent, Properties properties) {
@@ -60,9 +55,8 @@ std::shared_ptr<Block> Block::create(const display::GroupPtr& parent, Properties
 }
 
 Block::~Block() {
-    // Tweens hold their objects weakly, but the handles would outlive us: drop them now.
-    for (auto& handle : transitions_) transition::cancel(handle);
-    for (auto& handle : timers_) timer::cancel(handle);
+    // Tweens hold their objects weakly, but the handles would outlive us: drop them now (the owner
+    // helper drops its own).
     for (auto handle : {fadeTween_, veilTween_, dimTween_, dotFadeTween_}) transition::cancel(handle);
     for (auto& dot : dots_) transition::cancel(dot.tween);
     for (auto& dot : vanishing_) transition::cancel(dot.tween);
@@ -103,6 +97,11 @@ void Block::build(const display::GroupPtr& parent, Properties p) {
     reset();
 }
 
+Pace Block::pace() const {
+    auto* manager = getMgr();
+    return manager ? manager->getPace() : Pace::Plain;
+}
+
 BlockManager* Block::getMgr() const {
     auto mgr = mgr_.lock();
     return mgr.get();
@@ -115,10 +114,7 @@ std::function<void()> Block::guarded(void (Block::*method)()) {
 }
 
 transition::TweenHandle Block::tween(const display::ObjectPtr& object, transition::Params params) {
-    dropFinished(transitions_);
-    auto handle = transition::to(object, std::move(params));
-    transitions_.push_back(handle);
-    return handle;
+    return work_.tween(object, std::move(params));
 }
 
 bool Block::isHoliday() const {
@@ -134,13 +130,11 @@ int Block::chapter() const {
 // ---- lifecycle ----
 
 void Block::cancelTransitions() {
-    for (auto& handle : transitions_) transition::cancel(handle);
-    transitions_.clear();
+    work_.cancelTweens();
 }
 
 void Block::cancelTimers() {
-    for (auto& handle : timers_) timer::cancel(handle);
-    timers_.clear();
+    work_.cancelTimers();
 }
 
 void Block::reset() {
@@ -284,7 +278,7 @@ void Block::revert() {
 }
 
 void Block::unscale() {
-    const double time = composer::getSceneName() == "home" ? 300 : 100;
+    const double time = pace() == Pace::Showcase ? 300 : 100;
     tween(base_, {.xScale = 1,
                   .yScale = 1,
                   .time = time,
@@ -347,7 +341,7 @@ void Block::fadeIn(double delay, double duration) {
 
 void Block::forceFadeIn(double delay) {
     stopFade();
-    const double time = composer::getSceneName() == "level" ? 250 : 1500;
+    const double time = pace() == Pace::Play ? 250 : 1500;
     fadeTween_ =
         transition::to(base_, {.alpha = 1, .time = time, .delay = delay, .easing = easing::outQuint});
 }

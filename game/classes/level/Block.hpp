@@ -16,6 +16,7 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/timer/Timer.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "game/classes/level/BlockState.hpp"
 #include "game/classes/level/Data.hpp"
@@ -24,6 +25,11 @@
 namespace game {
 
 class Block;
+
+// How quickly a block settles, as its manager sets it: the home screens' showcases take their time
+// (a slow scale-back after a press), the level and the level menu's copy keep up with play (a
+// quick fade-in); anything else, such as the editor, takes the quick scale-back and the slow fade.
+enum class Pace { Plain, Showcase, Play };
 
 // What a block asks of its owner. Only the chapter is needed for drawing; the rest is play.
 class BlockManager {
@@ -36,6 +42,8 @@ class BlockManager {
     virtual std::string getMoveIndicatorType() const { return "circle"; }
     // Whether the blocks carry clear marks (row glyphs, larger upright dots in black or white).
     virtual bool wantsClearMarks() const { return false; }
+    // How quickly its blocks settle.
+    virtual Pace getPace() const { return Pace::Plain; }
     // The block was tapped: it becomes the first of a pair or completes one.
     virtual void activateBlock(Block&, bool replay, bool user) { (void)replay, (void)user; }
     // Whether this block is the lifted first block of a pair.
@@ -232,6 +240,7 @@ class Block : public display::Group {
     transition::TweenHandle tween(const display::ObjectPtr& object, transition::Params params);
     void stopFade();
     // Wraps a callback so that it runs only while the block lives.
+    Pace pace() const;
     std::function<void()> guarded(void (Block::*method)());
 
     nlohmann::json data_;
@@ -265,8 +274,7 @@ class Block : public display::Group {
     std::vector<Dot> dots_;
     std::vector<Dot> vanishing_;
 
-    std::vector<transition::TweenHandle> transitions_;
-    std::vector<timer::TimerHandle> timers_;
+    owned::Work<Block> work_{*this};
     transition::TweenHandle fadeTween_, veilTween_, dimTween_, dotFadeTween_;
 };
 

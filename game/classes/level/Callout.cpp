@@ -33,10 +33,6 @@ constexpr const char* kButtonLine = ">";
 constexpr const char* kButtonGlyph = "\u00bb";
 constexpr double kButtonGlyphSize = 18;
 
-void dropFinished(std::vector<transition::TweenHandle>& handles) {
-    std::erase_if(handles, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
-}
-
 }  // namespace
 
 std::shared_ptr<Callout> Callout::create(Options options) {
@@ -46,10 +42,7 @@ std::shared_ptr<Callout> Callout::create(Options options) {
     return callout;
 }
 
-Callout::~Callout() {
-    // Tweens hold their objects weakly, but the handles would outlive us: drop them now.
-    for (auto& handle : transitions_) transition::cancel(handle);
-}
+Callout::~Callout() = default;  // the owner helper drops what is still running
 
 // Everything is measured while the callout is still detached, so that its sizes are its own
 // whatever the parent's scale; only then does it go into the parent.
@@ -180,33 +173,26 @@ double Callout::getDelay() const {
     return options_.delay ? *options_.delay : (hasArrow() ? 500 : 0);
 }
 
-transition::TweenHandle Callout::tween(const display::ObjectPtr& object, transition::Params params) {
-    dropFinished(transitions_);
-    auto handle = transition::to(object, std::move(params));
-    transitions_.push_back(handle);
-    return handle;
-}
-
 void Callout::show() {
     const bool pointing = hasArrow();
-    tween(shared_from_this(), {.y = finalY_,
-                               .alpha = 1,
-                               .time = pointing ? 500.0 : 750.0,
-                               .delay = getDelay(),
-                               .easing = pointing ? easing::outExpo : easing::outQuint,
-                               .onComplete = [weak = display::weakOf(this)] {
-                                   if (auto self = weak.lock()) {
-                                       self->showArrow();
-                                       self->enable();
-                                   }
-                               }});
+    work_.tween(shared_from_this(), {.y = finalY_,
+                                     .alpha = 1,
+                                     .time = pointing ? 500.0 : 750.0,
+                                     .delay = getDelay(),
+                                     .easing = pointing ? easing::outExpo : easing::outQuint,
+                                     .onComplete = [weak = display::weakOf(this)] {
+                                         if (auto self = weak.lock()) {
+                                             self->showArrow();
+                                             self->enable();
+                                         }
+                                     }});
 }
 
 void Callout::showArrow() {
     if (!hasArrow()) return;
     arrow_->isVisible = arrowShadow_->isVisible = true;
-    tween(arrow_, {.y = arrowY_, .time = 250, .easing = easing::outExpo});
-    tween(arrowShadow_, {.y = arrowShadowY_, .time = 250, .easing = easing::outExpo});
+    work_.tween(arrow_, {.y = arrowY_, .time = 250, .easing = easing::outExpo});
+    work_.tween(arrowShadow_, {.y = arrowShadowY_, .time = 250, .easing = easing::outExpo});
 }
 
 void Callout::hide() {
@@ -258,8 +244,7 @@ bool Callout::touch(const display::TouchEvent& event) {
 }
 
 void Callout::cancelTransitions() {
-    for (auto& handle : transitions_) transition::cancel(handle);
-    transitions_.clear();
+    work_.cancelTweens();
 }
 
 void Callout::destroy() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/display/Display.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 
 namespace game {
@@ -105,7 +106,6 @@ class Callout : public display::Group {
     // How far the bubble moves in from the spot to keep off the screen's sides.
     double inwardShift() const;
     bool hasArrow() const { return options_.type == "up" || options_.type == "down"; }
-    transition::TweenHandle tween(const display::ObjectPtr& object, transition::Params params);
     // Gives up the focus of a touch and stands up again.
     void letGo(int touchId);
 
@@ -120,7 +120,7 @@ class Callout : public display::Group {
     display::RectPtr shadow_, bubble_;
     display::ImagePtr arrow_, arrowShadow_;
     std::vector<display::TextPtr> lines_;
-    std::vector<transition::TweenHandle> transitions_;
+    owned::Work<Callout> work_{*this};
 };
 
 using CalloutPtr = std::shared_ptr<Callout>;

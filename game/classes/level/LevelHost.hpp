@@ -1,8 +1,10 @@
 #pragma once
-// What a level asks of the scene that holds it. The level finds it through its view's scene link;
-// a level in any other scene (the editor's) simply has no host and reports to nobody.
+// What the level, its menu and its tutorials ask of the scene that holds them. The scene hands
+// itself to the level and the menu as they are made; a tutorial reaches it through its level. A
+// level made without one (the editor's, tests) simply reports to nobody.
 namespace game {
 
+class Level;
 class LevelMenu;
 
 class LevelHost {
@@ -10,6 +12,8 @@ class LevelHost {
     virtual ~LevelHost() = default;
     // The scene's level menu, or null.
     virtual LevelMenu* getMenu() = 0;
+    // The board on show, or null.
+    virtual Level* getPlayedLevel() = 0;
     // The level is solved (after the check marks), once.
     virtual void complete(bool isLastLevel) = 0;
     // A block turned black on a wrong row, once until undo or restart.
@@ -18,6 +22,15 @@ class LevelHost {
     virtual bool canShowLevelInstructions() = 0;
     // Starts the first-play tutorial.
     virtual void showLevelInstructions() = 0;
+    // The scene destroys and removes what it holds: the tutorials, the board.
+    virtual void destroyLevelInstructions() = 0;
+    virtual void showHintInstructions() = 0;
+    virtual void destroyHintInstructions() = 0;
+    virtual void destroyLevel() = 0;
+    // Ways out, taken by the menu.
+    virtual void gotoHome() = 0;
+    virtual void gotoPaths() = 0;
+    virtual void nextLevel() = 0;
 };
 
 }  // namespace game

@@ -6,13 +6,13 @@
 
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/Level.hpp"
+#include "game/classes/level/LevelHost.hpp"
+#include "game/classes/level/Share.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/calendar.hpp"
-#include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/settings_keys.hpp"
@@ -22,12 +22,15 @@
 #include "game/libs/globals.hpp"
 #include "game/libs/music.hpp"
 #include "game/libs/music_catalogue.hpp"
-#include "game/scenes/level.hpp"
 #include "services/analytics.hpp"
 
 namespace game::level {
 
 namespace {
+
+// The header's and the footer's controls; the page's close control goes its own way.
+constexpr Menu::Kind kPlayControls[] = {Menu::Kind::Undo, Menu::Kind::Pause, Menu::Kind::Restart,
+                                        Menu::Kind::Reveal, Menu::Kind::Hints};
 
 constexpr double kPressedAlpha = 0.75;
 constexpr double kFadedHintAlpha = 0.2;
@@ -61,8 +64,8 @@ std::shared_ptr<Menu> Menu::create(Properties properties) {
 }
 
 Menu::~Menu() {
-    cancelTimers();
-    cancelTransitions();
+    work_.cancelTimers();
+    work_.cancelTweens();
 }
 
 void Menu::build(Properties properties) {
@@ -114,7 +117,7 @@ void Menu::buildArrangement() {
     else
         record = gamedata::getLevelData(props_.pathid, props_.levelid);
     if (!record) return;
-    arrangement_ = Arrangement::create(arrangementLayer_, {.data = std::move(*record)});
+    arrangement_ = Arrangement::create(arrangementLayer_, {.data = std::move(*record), .pace = Pace::Play});
     arrangement_->setMgr(std::static_pointer_cast<Menu>(shared_from_this()));
     arrangement_->position();
 }
@@ -122,12 +125,13 @@ void Menu::buildArrangement() {
 void Menu::buildHeader() {
     const double width = display::contentWidth();
     const auto accent = getAccentRGB(1);
-    undo_ = makeControl(headerLayer_, kUndoIcon, 29, kHeaderY, kHeaderPadding, accent);
-    pause_ = makeControl(headerLayer_, kPauseIcon, width / 2, kHeaderY, kHeaderPadding, accent);
-    restart_ = makeControl(headerLayer_, kRestartIcon, width - 29, kHeaderY, kHeaderPadding, accent);
-    undo_.listener = listenerFor(Kind::Undo);
-    pause_.listener = listenerFor(Kind::Pause);
-    restart_.listener = listenerFor(Kind::Restart);
+    control(Kind::Undo) = makeControl(headerLayer_, kUndoIcon, 29, kHeaderY, kHeaderPadding, accent);
+    control(Kind::Pause) = makeControl(headerLayer_, kPauseIcon, width / 2, kHeaderY, kHeaderPadding, accent);
+    control(Kind::Restart) =
+        makeControl(headerLayer_, kRestartIcon, width - 29, kHeaderY, kHeaderPadding, accent);
+    control(Kind::Undo).listener = listenerFor(Kind::Undo);
+    control(Kind::Pause).listener = listenerFor(Kind::Pause);
+    control(Kind::Restart).listener = listenerFor(Kind::Restart);
 }
 
 void Menu::buildFooter() {
@@ -135,15 +139,17 @@ void Menu::buildFooter() {
     const double centre = display::contentHeight() - kFooterCentreFromBottom;
     const auto accent = getAccentRGB(getRowCount());
     const double eyeLift = device::get().isiPad ? 4 : 6;
-    reveal_ = makeControl(footerLayer_, kRevealIcon, width / 2, centre - eyeLift, kFooterPadding, accent);
-    hints_ = makeControl(footerLayer_, kHintsIcon, width - 27, centre - 9, kFooterPadding, accent);
-    hints_.label = display::newText(hints_.group, "", 0, kHintsIcon.h / 2,
-                                    fonts::families().sanfrancisco.at("semibold"), 11);
-    hints_.label->anchorY = 0;
-    hints_.label->setFillColor(accent.r, accent.g, accent.b);
-    hints_.label->alpha = restAlpha_;
-    reveal_.listener = listenerFor(Kind::Reveal);
-    hints_.listener = listenerFor(Kind::Hints);
+    control(Kind::Reveal) =
+        makeControl(footerLayer_, kRevealIcon, width / 2, centre - eyeLift, kFooterPadding, accent);
+    control(Kind::Hints) =
+        makeControl(footerLayer_, kHintsIcon, width - 27, centre - 9, kFooterPadding, accent);
+    control(Kind::Hints).label = display::newText(control(Kind::Hints).group, "", 0, kHintsIcon.h / 2,
+                                                  fonts::families().sanfrancisco.at("semibold"), 11);
+    control(Kind::Hints).label->anchorY = 0;
+    control(Kind::Hints).label->setFillColor(accent.r, accent.g, accent.b);
+    control(Kind::Hints).label->alpha = restAlpha_;
+    control(Kind::Reveal).listener = listenerFor(Kind::Reveal);
+    control(Kind::Hints).listener = listenerFor(Kind::Hints);
     updateHintsLabel();
 }
 
@@ -154,31 +160,31 @@ void Menu::destroy() {
         arrangement_->removeSelf();
         arrangement_.reset();
     }
-    cancelTimers();
-    cancelTransitions();
+    work_.cancelTimers();
+    work_.cancelTweens();
     transition::cancel(undoBounce_);
     transition::cancel(restartBounce_);
     for (auto* slot : {&undoCallout_, &warning_, &processing_}) clearCallout(*slot);
     destroyContent();
-    for (auto* c : {&undo_, &pause_, &restart_, &reveal_, &hints_}) {
-        disableControl(*c);
-        c->hook = nullptr;
+    for (Kind kind : kPlayControls) {
+        disableControl(control(kind));
+        control(kind).hook = nullptr;
     }
 }
 
 // --- Showing and hiding ---
 
 void Menu::show() {
-    cancelTransitions();
+    work_.cancelTweens();
     showHeaderNav();
-    showReveal();
+    showControl(control(Kind::Reveal));
     revealHints();
 }
 
 void Menu::hide() {
-    cancelTransitions();
+    work_.cancelTweens();
     hideHeaderNav();
-    hideReveal();
+    hideControl(control(Kind::Reveal));
     hideHints();
 }
 
@@ -204,87 +210,45 @@ void Menu::hideControl(Control& c) {
 
 void Menu::fadeControl(Control& c, double alpha, double time) {
     c.fadingTo = alpha;
-    addTween(c.group, {.alpha = alpha, .time = time, .easing = easing::outQuint});
+    work_.tween(c.group, {.alpha = alpha, .time = time, .easing = easing::outQuint});
 }
 
 void Menu::cancelTransitionsSettlingControls() {
     // A press may cut the controls' fades short; each lands where it was going, never half faded.
-    cancelTransitions();
-    for (auto* c : {&undo_, &pause_, &restart_, &reveal_, &hints_})
-        if (c->fadingTo >= 0) c->group->alpha = c->fadingTo;
+    work_.cancelTweens();
+    for (Kind kind : kPlayControls)
+        if (auto& c = control(kind); c.fadingTo >= 0) c.group->alpha = c.fadingTo;
 }
 
 void Menu::enableHeaderNav() {
-    enableUndo();
-    enablePause();
-    enableRestartShortcut();
+    enableControl(control(Kind::Undo));
+    enableControl(control(Kind::Pause));
+    enableControl(control(Kind::Restart));
 }
 
 void Menu::disableHeaderNav() {
-    disableUndo();
-    disablePause();
-    disableRestartShortcut();
+    disableControl(control(Kind::Undo));
+    disableControl(control(Kind::Pause));
+    disableControl(control(Kind::Restart));
 }
 
 void Menu::showHeaderNav() {
-    showUndo();
-    showPause();
-    showRestartShortcut();
+    showControl(control(Kind::Undo));
+    showControl(control(Kind::Pause));
+    showControl(control(Kind::Restart));
 }
 
 void Menu::hideHeaderNav() {
-    hideUndo();
-    hidePause();
-    hideRestartShortcut();
+    hideControl(control(Kind::Undo));
+    hideControl(control(Kind::Pause));
+    hideControl(control(Kind::Restart));
 }
 
-void Menu::enableUndo() {
-    enableControl(undo_);
-}
-void Menu::disableUndo() {
-    disableControl(undo_);
-}
-void Menu::showUndo() {
-    showControl(undo_);
-}
-void Menu::hideUndo() {
-    hideControl(undo_);
-}
-void Menu::enablePause() {
-    enableControl(pause_);
-}
-void Menu::disablePause() {
-    disableControl(pause_);
-}
-void Menu::showPause() {
-    showControl(pause_);
-}
-void Menu::hidePause() {
-    hideControl(pause_);
-}
-void Menu::enableRestartShortcut() {
-    enableControl(restart_);
-}
-void Menu::disableRestartShortcut() {
-    disableControl(restart_);
-}
-void Menu::showRestartShortcut() {
-    showControl(restart_);
-}
-void Menu::hideRestartShortcut() {
-    hideControl(restart_);
-}
 void Menu::enableReveal() {
-    enableControl(reveal_);
+    enableControl(control(Kind::Reveal));
 }
 void Menu::disableReveal() {
-    disableControl(reveal_);
-}
-void Menu::showReveal() {
-    showControl(reveal_);
-}
-void Menu::hideReveal() {
-    hideControl(reveal_);
+    disableControl(control(Kind::Reveal));
 }
 
 void Menu::bounce(Control& c, transition::TweenHandle& handle, double delay) {
@@ -304,10 +268,10 @@ void Menu::bounce(Control& c, transition::TweenHandle& handle, double delay) {
 }
 
 void Menu::bounceUndo() {
-    bounce(undo_, undoBounce_, 0);
+    bounce(control(Kind::Undo), undoBounce_, 0);
 }
 void Menu::bounceRestartShortcut() {
-    bounce(restart_, restartBounce_, 100);
+    bounce(control(Kind::Restart), restartBounce_, 100);
 }
 
 // --- The hint control ---
@@ -327,7 +291,7 @@ void Menu::revealHints() {
         settings::set(kHintsShownKey, true);
         disableHeaderNav();
         disableReveal();
-        if (auto* scene = getScene()) scene->showHintInstructions();
+        if (auto* scene = getHost()) scene->showHintInstructions();
     }
     auto* level = getLevel();
     if (level && level->isHintsAllowed() && !level->hasUserMoved())
@@ -337,73 +301,66 @@ void Menu::revealHints() {
 }
 
 void Menu::showHints() {
-    enableHints();
-    fadeControl(hints_, 1, 500);
+    enableControl(control(Kind::Hints));
+    fadeControl(control(Kind::Hints), 1, 500);
 }
 
 void Menu::fadeHints() {
     // Still answers a press: the level then says why no hint comes.
-    enableHints();
-    fadeControl(hints_, kFadedHintAlpha, 250);
+    enableControl(control(Kind::Hints));
+    fadeControl(control(Kind::Hints), kFadedHintAlpha, 250);
 }
 
 void Menu::hideHints() {
-    disableHints();
-    fadeControl(hints_, 0, 250);
+    disableControl(control(Kind::Hints));
+    fadeControl(control(Kind::Hints), 0, 250);
 }
 
 void Menu::makeHintsInvisible() {
-    disableHints();
-    hints_.group->isVisible = false;
+    disableControl(control(Kind::Hints));
+    control(Kind::Hints).group->isVisible = false;
 }
 
 void Menu::makeHintsVisible() {
-    hints_.group->isVisible = true;
-    if (onboarded() && canHintsBeShown()) enableHints();
-}
-
-void Menu::enableHints() {
-    enableControl(hints_);
-}
-void Menu::disableHints() {
-    disableControl(hints_);
+    control(Kind::Hints).group->isVisible = true;
+    if (onboarded() && canHintsBeShown()) enableControl(control(Kind::Hints));
 }
 
 void Menu::updateHintsLabel() {
     // Hints never run out.
-    hints_.label->setText("\u221e");
+    control(Kind::Hints).label->setText("\u221e");
 }
 
 // --- Hooks and listeners ---
 
 void Menu::setRestartShortcutCallback(Action action) {
-    restart_.hook = std::move(action);
+    control(Kind::Restart).hook = std::move(action);
 }
 void Menu::setPauseCallback(Action action) {
-    pause_.hook = std::move(action);
+    control(Kind::Pause).hook = std::move(action);
 }
 void Menu::setUndoCallback(Action action) {
-    undo_.hook = std::move(action);
+    control(Kind::Undo).hook = std::move(action);
 }
 
 void Menu::setFooterNavCallback(Action action) {
     // One hook for both footer controls: whichever is pressed first uses it.
-    reveal_.hook = action;
-    hints_.hook = std::move(action);
+    control(Kind::Reveal).hook = action;
+    control(Kind::Hints).hook = std::move(action);
 }
 
 display::TouchListener Menu::getRestartShortcutListener() {
-    return restart_.listener;
+    return control(Kind::Restart).listener;
 }
 display::TouchListener Menu::getPauseListener() {
-    return pause_.listener;
+    return control(Kind::Pause).listener;
 }
 display::TouchListener Menu::getUndoListener() {
-    return undo_.listener;
+    return control(Kind::Undo).listener;
 }
 
 display::TouchListener Menu::getFooterNavListener(const std::string& which) {
-    return which == "hints" ? hints_.listener : reveal_.listener;
+    return which == "hints" ? control(Kind::Hints).listener : control(Kind::Reveal).listener;
 }
 
 // --- The press pattern ---
@@ -416,19 +373,11 @@ display::TouchListener Menu::listenerFor(Kind kind) {
 }
 
 Menu::Control& Menu::control(Kind kind) {
-    switch (kind) {
-        case Kind::Undo:
-            return undo_;
-        case Kind::Pause:
-            return pause_;
-        case Kind::Restart:
-            return restart_;
-        case Kind::Reveal:
-            return reveal_;
-        case Kind::Hints:
-            break;
-    }
-    return hints_;
+    return controls_[static_cast<size_t>(kind)];
+}
+
+const Menu::Control& Menu::getControl(Kind kind) const {
+    return controls_[static_cast<size_t>(kind)];
 }
 
 void Menu::setIconAlpha(Control& c, double alpha) {
@@ -469,7 +418,7 @@ bool Menu::handleTouch(Kind kind, const display::TouchEvent& event) {
 
 void Menu::pressed(Kind kind) {
     if (kind == Kind::Reveal) {
-        cancelTransitions();
+        work_.cancelTweens();
         if (arrangement_) arrangement_->forceFade(false);
         hideHeaderNav();
         makeHintsInvisible();
@@ -485,7 +434,7 @@ void Menu::abandoned(Kind kind) {
     if (kind == Kind::Hints)
         cancelTransitionsSettlingControls();
     else
-        cancelTransitions();
+        work_.cancelTweens();
     if (kind == Kind::Reveal) hidePalette();
 }
 
@@ -499,13 +448,13 @@ void Menu::released(Kind kind) {
     Control& c = control(kind);
     if (kind == Kind::Hints) cancelTransitionsSettlingControls();
     if (kind == Kind::Reveal) {
-        cancelTransitions();
+        work_.cancelTweens();
         hidePalette();
     }
     if (auto hook = std::exchange(c.hook, nullptr)) {
         // The footer shares its hook between its two controls.
-        if (kind == Kind::Reveal) hints_.hook = nullptr;
-        if (kind == Kind::Hints) reveal_.hook = nullptr;
+        if (kind == Kind::Reveal) control(Kind::Hints).hook = nullptr;
+        if (kind == Kind::Hints) control(Kind::Reveal).hook = nullptr;
         hook();
     }
     if (destroyed_) return;
@@ -523,6 +472,7 @@ void Menu::released(Kind kind) {
             if (auto* level = getLevel()) level->hint();
             break;
         case Kind::Reveal:
+        case Kind::Close:  // the page's close control has its own handler
             break;
     }
 }
@@ -530,10 +480,8 @@ void Menu::released(Kind kind) {
 // --- Actions ---
 
 void Menu::storeMoveProgress() {
-    // A daily level's chapter character is no chapter progress of the player's.
-    if (isDaily()) return;
-    if (auto* level = getLevel())
-        userdata::setLevelProgress(pathname_, props_.levelid, level->getMoveProgress());
+    // The level's record keeps no chapter progress for a daily level.
+    if (auto* level = getLevel()) level->storeMoveProgress();
 }
 
 void Menu::restartShortcut() {
@@ -569,12 +517,12 @@ double Menu::prepForExit() {
     showOverlay();
     hideClose();
     hideContent();
-    if (auto* scene = getScene()) scene->destroyLevel();
+    if (auto* scene = getHost()) scene->destroyLevel();
     const int rows = arrangement_ ? arrangement_->getRowCount() : getRowCount();
     const double wait = rows * rows * 10 + 500;
     if (arrangement_) {
         arrangement_->fadeOut();
-        addTimer(wait, [weak = display::weakOf(this)] {
+        work_.after(wait, [weak = display::weakOf(this)] {
             auto self = weak.lock();
             if (self && self->arrangement_) self->arrangement_->fadeOutBase();
         });
@@ -582,12 +530,12 @@ double Menu::prepForExit() {
     return wait;
 }
 
-void Menu::goAfterExit(std::function<void(LevelScene&)> destination) {
+void Menu::goAfterExit(std::function<void(LevelHost&)> destination) {
     const double wait = prepForExit();
-    addTimer(wait + 1000, [weak = display::weakOf(this), destination = std::move(destination)] {
+    work_.after(wait + 1000, [weak = display::weakOf(this), destination = std::move(destination)] {
         auto self = weak.lock();
         if (!self) return;
-        if (auto* scene = self->getScene()) destination(*scene);
+        if (auto* scene = self->getHost()) destination(*scene);
     });
 }
 
@@ -596,17 +544,17 @@ void Menu::exit() {
     if (globals::BACKGROUND) globals::BACKGROUND->setFillColor(1, 1, 1);
     designEvent("Level:Exit");
     const bool daily = isDaily();
-    goAfterExit([daily](LevelScene& scene) { daily ? scene.gotoHome() : scene.gotoPaths(); });
+    goAfterExit([daily](LevelHost& scene) { daily ? scene.gotoHome() : scene.gotoPaths(); });
 }
 
 void Menu::nextLevel() {
     if (isDaily()) {
-        goAfterExit([](LevelScene& scene) { scene.gotoHome(); });
+        goAfterExit([](LevelHost& scene) { scene.gotoHome(); });
         return;
     }
     const bool completed = userdata::isPathCompleted(pathname_);
     if (!completed && !lastLevel_) {
-        goAfterExit([](LevelScene& scene) { scene.nextLevel(); });
+        goAfterExit([](LevelHost& scene) { scene.nextLevel(); });
         return;
     }
     const int current = settings::read(settings::keys::lastPathUsed, props_.pathid);
@@ -623,7 +571,7 @@ void Menu::nextLevel() {
         settings::set(settings::keys::lastPathUsed, target);
         music::fadeToNextPath(target);
     }
-    goAfterExit([home](LevelScene& scene) { home ? scene.gotoHome() : scene.gotoPaths(); });
+    goAfterExit([home](LevelHost& scene) { home ? scene.gotoHome() : scene.gotoPaths(); });
 }
 
 // --- The touch shield ---
@@ -746,20 +694,20 @@ void Menu::open() {
     pageUp_ = true;
     // No tutorial stands over a page: the hint tutorial ends here, and the first-play tutorial
     // too unless this is the paused page it opened itself.
-    if (auto* scene = getScene()) {
+    if (auto* scene = getHost()) {
         scene->destroyHintInstructions();
         if (mode_ != "paused") scene->destroyLevelInstructions();
     }
     showOverlay();
-    cancelTransitions();
+    work_.cancelTweens();
     if (auto* level = getLevel()) level->cancelTimers();
     hide();
     if (arrangement_) arrangement_->forceFade(false);
-    addTimer(600, [weak = display::weakOf(this)] {
+    work_.after(600, [weak = display::weakOf(this)] {
         auto self = weak.lock();
         if (!self) return;
         if (self->arrangement_) self->arrangement_->expand("menu");
-        self->addTimer(750, [weak] {
+        self->work_.after(750, [weak] {
             auto self = weak.lock();
             if (!self) return;
             self->enable();
@@ -772,12 +720,12 @@ void Menu::open() {
 
 void Menu::close() {
     showOverlay();
-    cancelTransitions();
+    work_.cancelTweens();
     disable();
     hideClose();
     hideAndDestroyContent();
     if (arrangement_) arrangement_->contract();
-    addTimer(1000, [weak = display::weakOf(this)] {
+    work_.after(1000, [weak = display::weakOf(this)] {
         auto self = weak.lock();
         if (!self) return;
         if (self->arrangement_) {
@@ -792,12 +740,12 @@ void Menu::close() {
 
 void Menu::buildClose() {
     const double lift = getRowCount() > 6 ? 3 : 0;
-    close_ = makeControl(closeLayer_, {"assets/img/close.png", 17, 17}, display::contentWidth() / 2,
-                         25 - lift, 40, getAccentRGB(1));
-    close_.hitArea->height = 17 + 40;
-    close_.icon->alpha = kPressedAlpha;
-    close_.group->alpha = 1;
-    close_.listener = [weak = display::weakOf(this)](const display::TouchEvent& event) {
+    control(Kind::Close) = makeControl(closeLayer_, {"assets/img/close.png", 17, 17},
+                                       display::contentWidth() / 2, 25 - lift, 40, getAccentRGB(1));
+    control(Kind::Close).hitArea->height = 17 + 40;
+    control(Kind::Close).icon->alpha = kPressedAlpha;
+    control(Kind::Close).group->alpha = 1;
+    control(Kind::Close).listener = [weak = display::weakOf(this)](const display::TouchEvent& event) {
         auto self = weak.lock();
         return self ? self->pageTouch("close", event) : false;
     };
@@ -805,29 +753,23 @@ void Menu::buildClose() {
 
 void Menu::showClose() {
     closeLayer_->alpha = 0;
-    addTween(closeLayer_, {.alpha = pageAlpha_,
-                           .time = 1000,
-                           .easing = easing::outQuint,
-                           .onComplete = [weak = display::weakOf(this)] {
-                               auto self = weak.lock();
-                               if (self && self->onboarded()) self->enableClose();
-                           }});
+    work_.tween(closeLayer_, {.alpha = pageAlpha_,
+                              .time = 1000,
+                              .easing = easing::outQuint,
+                              .onComplete = [weak = display::weakOf(this)] {
+                                  auto self = weak.lock();
+                                  if (self && self->onboarded())
+                                      self->enableControl(self->control(Kind::Close));
+                              }});
 }
 
 void Menu::hideClose() {
-    disableClose();
-    addTween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
-}
-
-void Menu::enableClose() {
-    enableControl(close_);
-}
-void Menu::disableClose() {
-    disableControl(close_);
+    disableControl(control(Kind::Close));
+    work_.tween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
 }
 
 void Menu::activatePageControls() {
-    for (auto& [name, area] : pageControls_) {
+    for (const auto& [name, area] : page_.getControls()) {
         // Before onboarding the tutorial leads the way: only the completion page's own controls react.
         const bool always = name == "next" || name == "share" || name == "wallpaper";
         if (!always && !onboarded()) continue;
@@ -897,12 +839,8 @@ void Menu::runPageAction(const std::string& name) {
 }
 
 void Menu::share() {
-    if (!native::canShare()) {
-        // Nothing else changes: the page stays as it is.
-        native::showAlert("Twitter Installed?", "Twitter must be installed on your device to continue.",
-                          {"Ok, thanks!"}, nullptr);
-        return;
-    }
+    // When the sheet cannot show, the alert says why and the page stays as it is.
+    if (!share::canShow()) return;
     showTweet();
     designEvent("Share:Twitter");
 }
@@ -918,21 +856,11 @@ void Menu::showTweet() {
 }
 
 std::string Menu::getTweetText() const {
-    if (isDaily())
-        return "I solved the daily level of " + daily_ + " in " + build_settings::get("SOCIAL_HANDLE") +
-               "! " + globals::APP_URL();
-    return "I solved " + pathname_ + " level " + std::to_string(getDisplayedLevelNumber()) + " in " +
-           build_settings::get("SOCIAL_HANDLE") + "! " + globals::APP_URL();
+    return share::text(pathname_, getDisplayedLevelNumber(), daily_);
 }
 
 void Menu::tweet(const std::string& fileName, files::Directory directory) {
-    // A bare file name only: nothing handed back may lead out of the folder.
-    const std::filesystem::path name(fileName);
-    const bool bare = !fileName.empty() && name == name.filename() && fileName != "." && fileName != "..";
-    if (!bare) logging::print("share: refused the picture name " + fileName);
-    if (bare &&
-        native::share(files::directory(directory) / name, getTweetText()) == native::ShareResult::Sent)
-        settings::set("tweeted", true);
+    share::send(fileName, directory, getTweetText());
     // Sent or not, the page comes back as it was.
     hideTweet();
 }
@@ -957,11 +885,11 @@ void Menu::showWallpaper() {
 
 void Menu::hideWallpaper() {
     // Saved once per page: the control stays dimmed and no longer answers.
-    if (auto area = getPageControl("wallpaper")) area->clearTouchListener();
-    if (wallpaperItem_) {
-        transition::cancel(wallpaperItem_);
-        wallpaperItem_->alpha = 0.25;
-        auto caption = std::dynamic_pointer_cast<display::Text>(wallpaperItem_->child(0));
+    if (auto area = page_.getControl("wallpaper")) area->clearTouchListener();
+    if (const auto& item = page_.getWallpaperItem()) {
+        transition::cancel(item);
+        item->alpha = 0.25;
+        auto caption = std::dynamic_pointer_cast<display::Text>(item->child(0));
         if (caption && !globals::isInternational()) caption->setText(" saved ");
     }
     showClose();
@@ -972,206 +900,25 @@ void Menu::hideWallpaper() {
 // --- The page content ---
 
 int Menu::getDisplayedLevelNumber() const {
-    // A daily level goes by its day of the month.
-    if (auto date = calendar::parseDate(daily_)) return date->day;
-    int n = props_.levelid;
-    for (int pathid = globals::FIRST_DEFAULT_PATH_ID; pathid < props_.pathid; ++pathid)
-        n += globals::levelCount(pathid);
-    return n;
-}
-
-double Menu::getContentHeight() const {
-    return display::contentHeight() - globals::HEADER_SLICE_HEIGHT -
-           globals::FOOTER_SLICE_HEIGHT * (getRowCount() - 2) - globals::FOOTER_SLICE_HEIGHT_MUSIC_OFFSET();
-}
-
-const fonts::Theme& Menu::chapterTheme() const {
-    const auto& themes = fonts::THEMES();
-    auto it = themes.find(pathname_);
-    return it != themes.end() ? it->second : themes.begin()->second;
-}
-
-const fonts::Theme& Menu::captionTheme() const {
-    // Captions are translated: other languages take the international set, which can draw them.
-    const auto& themes = fonts::getThemes();
-    auto it = themes.find(pathname_);
-    return it != themes.end() ? it->second : chapterTheme();
-}
-
-display::TextPtr Menu::addStyledText(const display::GroupPtr& group, const std::string& copy, double x,
-                                     double y, const fonts::Theme& theme, const std::string& style,
-                                     const colors::RGB& accent) {
-    auto found = theme.menu.find(style);
-    fonts::TextStyle fallback;
-    fallback.size = 14;
-    const fonts::TextStyle& s = found != theme.menu.end() ? found->second : fallback;
-    auto text = display::newText(group, copy, x + s.xOffset, y + s.yOffset, theme.fontOf(s), s.size);
-    text->setFillColor(accent.r, accent.g, accent.b);
-    return text;
-}
-
-void Menu::addTitleItems(const colors::RGB& accent) {
-    const double half = display::contentWidth() / 2;
-    const double lift = device::get().isiPad ? 6 : 0;
-    // The daily level is titled like a chapter: by a name of its own in the chapter's face.
-    const std::string heading = isDaily() ? "daily" : pathname_;
-    auto title =
-        addStyledText(content_, "    " + heading + "    ", half, -lift, chapterTheme(), "title", accent);
-    title->anchorY = 0;
-    items_.push_back(title);
-    auto number = addStyledText(content_, " " + std::to_string(getDisplayedLevelNumber()) + " ", half, -lift,
-                                chapterTheme(), "level", accent);
-    number->anchorY = 0;
-    items_.push_back(number);
-}
-
-void Menu::addMusicRow() {
-    const double width = display::contentWidth();
-    const double offset = globals::FOOTER_SLICE_HEIGHT_MUSIC_OFFSET();
-    const auto accent = getAccentRGB(3);
-    auto row = display::newGroup(content_);
-    row->x = width / 2;
-    row->y = getContentHeight() + offset / 2 + 3.5;
-    const auto& raleway = fonts::families().raleway;
-    auto track =
-        display::newText(row, "\"" + music::getCurrentTrackTitle() + "\"", 0, 0, raleway.at("regular"), 11);
-    auto album = display::newText(row, music::getCurrentAlbumTitle(), 0, 0, raleway.at("medium"), 8);
-    album->alpha = 0.65;
-    // The two lines together are centred on the row.
-    const double total = track->height + album->height;
-    track->anchorY = album->anchorY = 0;
-    track->y = -total / 2;
-    album->y = track->y + track->height;
-    for (const auto& label : {track, album}) label->setFillColor(accent.r, accent.g, accent.b);
-    music::setTrackLabel(track);
-    music::setAlbumLabel(album);
-
-    const auto& d = device::get();
-    const utils::Icon store = d.isAmazon   ? utils::Icon{"assets/img/level/amazon.png", 31, 25}
-                              : d.isGoogle ? utils::Icon{"assets/img/level/google.png", 25, 25}
-                                           : utils::Icon{"assets/img/level/itunes.png", 25, 25};
-    const utils::Icon stream{"assets/img/level/spotify.png", 24, 24};
-    const double margin = d.isiPad ? 20 : 10;
-    const double linkAlpha = onboarded() ? 0.65 : 0.2;
-    for (auto [name, icon, x] : {std::tuple{"store", store, -width / 2 + margin + store.w / 2},
-                                 std::tuple{"stream", stream, width / 2 - margin - stream.w / 2}}) {
-        auto link = display::newGroup(row);
-        auto button = utils::createButton({.parent = link, .icon = icon, .buffer = 40, .x = x, .y = 0});
-        button.icon->setFillColor(accent.r, accent.g, accent.b);
-        link->alpha = linkAlpha;
-        pageControls_[name] = button.hitArea;
-    }
-    items_.push_back(row);
-}
-
-void Menu::addProgressItem(const std::string& caption, int percent, double x, double y,
-                           const colors::RGB& accent) {
-    auto group = display::newGroup(content_);
-    group->x = x;
-    group->y = y;
-    auto label = addStyledText(group, " " + globals::translate(caption) + ": ", 0, 0, captionTheme(),
-                               "captions_progress", accent);
-    label->anchorY = 1;
-    const bool lower = globals::isInternational() || props_.pathid >= globals::FIRST_DEFAULT_PATH_ID;
-    auto value = addStyledText(group, " " + std::to_string(percent) + "% ", 0, lower ? 4 : 0, chapterTheme(),
-                               "progress", accent);
-    value->anchorY = 0;
-    items_.push_back(group);
-}
-
-display::GroupPtr Menu::addIconItem(const std::string& name, const std::string& caption,
-                                    const utils::Icon& icon, double x, double y, double iconDrop,
-                                    double captionDrop, const colors::RGB& accent) {
-    auto group = display::newGroup(content_);
-    group->x = x;
-    group->y = y;
-    auto label = addStyledText(group, caption, 0, captionDrop, captionTheme(), "captions_lower", accent);
-    label->anchorY = 0;
-    auto image = display::newImage(group, icon.path, icon.w, icon.h);
-    image->y = -icon.h / 2 + iconDrop;
-    image->setFillColor(accent.r, accent.g, accent.b);
-    pageControls_[name] = utils::createHitArea(group, image, 40);
-    items_.push_back(group);
-    return group;
-}
-
-void Menu::addPausedItems(const colors::RGB& accent) {
-    const double half = display::contentWidth() / 2, height = getContentHeight();
-    const double dx = device::get().isiPad ? 100 : 76;
-    auto* level = getLevel();
-    const int current = level ? level->getMoveProgress() : 0;
-    addProgressItem("current", current, half - dx, 0.78 * height, accent);
-    // A daily level's best is whether its date is solved: its sittings are not kept.
-    const int best = !isDaily() ? userdata::getLevelProgress(pathname_, props_.levelid)
-                     : dailyDate() && dailydata::isCompleted(*dailyDate()) ? 100
-                                                                           : current;
-    addProgressItem("best", best, half + dx, 0.78 * height, accent);
-    const auto found = captionTheme().menu.find("captions_lower");
-    const double iconOffset =
-        found != captionTheme().menu.end() && found->second.iconOffset ? *found->second.iconOffset : 0;
-    const std::string caption = globals::isInternational() ? globals::translate("continue") : " resume ";
-    const double y = (device::get().isTall ? 0.5 : 0.58) * height;
-    addIconItem("resume", caption, {"assets/img/home/play.png", 27, 35}, half, y, iconOffset, 0, accent);
-    setResumeButtonPosition(half, y);
-}
-
-void Menu::addCompleteItems(const colors::RGB& accent) {
-    const double half = display::contentWidth() / 2, height = getContentHeight();
-    const double dx = device::get().isiPad ? 110 : 90;
-    const bool english = !globals::isInternational();
-    const double y = (device::get().isTall ? 0.5 : 0.58) * height;
-    // English captions stand one space off each side.
-    auto caption = [english](const std::string& copy) {
-        return english ? " " + globals::translate(copy) + " " : globals::translate(copy);
-    };
-    addIconItem("next", caption(lastLevel_ ? "continue" : "next level"), {"assets/img/home/play.png", 27, 35},
-                half + 2, y, 4, english ? 0 : 5, accent);
-    addIconItem("share", caption("share"), {"assets/img/level/twitter.png", 31, 25}, half - dx, 0.76 * height,
-                0, 0, accent);
-    wallpaperItem_ =
-        addIconItem("wallpaper", caption("wallpaper"), {"assets/img/level/wallpaper.png", 20, 28}, half + dx,
-                    0.76 * height, 0, 0, accent);
-    if (isDaily()) addStreakItem(accent);
-}
-
-// The daily streak under the page's controls, above the music row, once the completion is recorded.
-void Menu::addStreakItem(const colors::RGB& accent) {
-    const int days = dailydata::currentStreak(calendar::today());
-    if (days < 1) return;
-    const double half = display::contentWidth() / 2, height = getContentHeight();
-    const double y = 0.91 * height;
-    auto line = addStyledText(content_, " " + dailydata::streakText(days) + " ", half, y, captionTheme(),
-                              "captions_progress", accent);
-    line->name = "streak";
-    items_.push_back(line);
-}
-
-std::optional<calendar::Date> Menu::dailyDate() const {
-    return calendar::parseDate(daily_);
-}
-
-void Menu::fadeInItems() {
-    double delay = 0;
-    for (const auto& item : items_) {
-        delay += 50;
-        item->alpha = 0;
-        addTween(item, {.alpha = pageAlpha_, .time = 1000, .delay = delay, .easing = easing::outCubic});
-    }
+    return Page::displayedLevelNumber(props_.pathid, props_.levelid, daily_);
 }
 
 void Menu::createContent(const std::string& mode) {
-    destroyContent();
-    content_ = display::newGroup(std::static_pointer_cast<display::Group>(shared_from_this()));
-    content_->y = globals::HEADER_SLICE_HEIGHT;
-    const auto accent = getAccentRGB(2);
-    addTitleItems(accent);
-    addMusicRow();
-    if (mode == "complete")
-        addCompleteItems(accent);
-    else
-        addPausedItems(accent);
+    auto* level = getLevel();
+    page_.create(std::static_pointer_cast<display::Group>(shared_from_this()), mode,
+                 {.pathid = props_.pathid,
+                  .levelid = props_.levelid,
+                  .pathname = pathname_,
+                  .daily = daily_,
+                  .rowCount = getRowCount(),
+                  .accent = getAccentRGB(2),
+                  .musicAccent = getAccentRGB(3),
+                  .onboarded = onboarded(),
+                  .lastLevel = lastLevel_,
+                  .currentProgress = level ? level->getMoveProgress() : 0,
+                  .alpha = pageAlpha_});
+    if (auto resume = page_.getResumePosition()) setResumeButtonPosition(resume->x, resume->y);
     activatePageControls();
-    fadeInItems();
     // The shield and the callouts stay above the page.
     if (overlay_) overlay_->toFront();
     for (auto* slot : {&undoCallout_, &warning_, &processing_})
@@ -1179,48 +926,34 @@ void Menu::createContent(const std::string& mode) {
 }
 
 void Menu::destroyContent() {
-    wallpaperItem_.reset();
-    if (!content_) return;
-    for (auto& [name, area] : pageControls_) area->clearTouchListener();
-    pageControls_.clear();
-    music::clearTrackLabel();
-    music::clearAlbumLabel();
-    content_->removeSelf();
-    content_.reset();
-    items_.clear();
+    page_.destroy();
 }
 
 void Menu::showContent() {
-    if (content_) addTween(content_, {.alpha = 1, .time = 1000, .easing = easing::outQuint});
+    if (const auto& content = page_.getContent())
+        work_.tween(content, {.alpha = 1, .time = 1000, .easing = easing::outQuint});
 }
 
 void Menu::hideContent() {
-    if (content_) addTween(content_, {.alpha = 0, .time = 500, .easing = easing::outQuint});
+    if (const auto& content = page_.getContent())
+        work_.tween(content, {.alpha = 0, .time = 500, .easing = easing::outQuint});
 }
 
 void Menu::hideAndDestroyContent() {
-    if (!content_) return;
-    addTween(
-        content_,
+    const auto& content = page_.getContent();
+    if (!content) return;
+    work_.tween(
+        content,
         {.alpha = 0, .time = 250, .easing = easing::outQuint, .onComplete = [weak = display::weakOf(this)] {
              if (auto self = weak.lock()) self->destroyContent();
          }});
 }
 
-std::shared_ptr<utils::HitArea> Menu::getPageControl(const std::string& name) const {
-    auto it = pageControls_.find(name);
-    return it != pageControls_.end() ? it->second : nullptr;
-}
-
 // --- Queries ---
 
-LevelScene* Menu::getScene() const {
-    return dynamic_cast<LevelScene*>(composer::sceneOf(this));
-}
-
 Level* Menu::getLevel() const {
-    auto* scene = getScene();
-    return scene ? scene->getLevel().get() : nullptr;
+    auto* host = getHost();
+    return host ? host->getPlayedLevel() : nullptr;
 }
 
 int Menu::getRowCount() const {
@@ -1255,26 +988,8 @@ const nlohmann::json* Menu::findHue(int row) const {
     return hue;
 }
 
-// --- Owned timers and tweens ---
-
 void Menu::designEvent(const std::string& id) const {
     analytics::addDesignEvent(id, pathname_, std::to_string(props_.levelid));
-}
-
-void Menu::addTimer(double ms, std::function<void()> fn) {
-    timers_.add(ms, std::move(fn));
-}
-
-void Menu::addTween(const display::ObjectPtr& object, transition::Params params) {
-    transitions_.add(object, std::move(params));
-}
-
-void Menu::cancelTimers() {
-    timers_.cancelAll();
-}
-
-void Menu::cancelTransitions() {
-    transitions_.cancelAll();
 }
 
 }  // namespace game::level

@@ -11,6 +11,7 @@
 //
 // Ownership: the menu owns its controls, the shield, the callouts and every timer and tween it
 // starts; destroy cancels them all and their callbacks hold the menu weakly.
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,11 +22,13 @@
 #include "engine/display/Display.hpp"
 #include "engine/timer/Timer.hpp"
 #include "engine/timer/TimerList.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/level/Callout.hpp"
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelMenu.hpp"
+#include "game/classes/level/Page.hpp"
 #include "game/classes/menu/Arrangement.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/fonts.hpp"
@@ -34,7 +37,7 @@
 
 namespace game {
 class Level;
-class LevelScene;
+class LevelHost;
 }  // namespace game
 
 namespace game::level {
@@ -46,6 +49,7 @@ class Menu : public LevelMenu, public ArrangementManager {
         int pathid = 1;
         int levelid = 1;
         Data::RecordPtr leveldata{};
+        LevelHost* host{};  // the scene that holds the menu (it outlives it), or null
     };
     using Action = std::function<void()>;
 
@@ -57,26 +61,12 @@ class Menu : public LevelMenu, public ArrangementManager {
     // Header and footer together.
     void show() override;
     void hide() override;
+    // The header's three controls together, and the reveal control; each control is shown
+    // (faded in, answering once onboarded) or hidden, enabled or not, through its entry.
     void enableHeaderNav() override;
     void disableHeaderNav() override;
-    void showHeaderNav();
-    void hideHeaderNav();
-    void enableUndo();
-    void disableUndo();
-    void showUndo();
-    void hideUndo();
-    void enablePause();
-    void disablePause();
-    void showPause();
-    void hidePause();
-    void enableRestartShortcut();
-    void disableRestartShortcut();
-    void showRestartShortcut();
-    void hideRestartShortcut();
     void enableReveal() override;
     void disableReveal() override;
-    void showReveal();
-    void hideReveal();
     // Draws the eye to the two icons after a failed placement.
     void bounceUndo() override;
     void bounceRestartShortcut() override;
@@ -84,14 +74,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     // The hint control.
     void revealHints() override;
     bool canHintsBeShown() override;
-    void showHints();
     void fadeHints() override;
-    void hideHints();
-    void makeHintsInvisible();
-    void makeHintsVisible();
-    void enableHints();
-    void disableHints();
-    void updateHintsLabel();
 
     // One-shot hooks a tutorial sets: run, then cleared, on the control's next completed press.
     void setRestartShortcutCallback(Action action);
@@ -99,7 +82,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     void setUndoCallback(Action action) override;
     void setFooterNavCallback(Action action) override;  // shared by reveal and hints
     // The controls' touch handlers, for a tutorial's own target areas.
-    display::TouchListener getRestartShortcutListener();
     display::TouchListener getPauseListener() override;
     display::TouchListener getUndoListener() override;
     // "hints" for the hint control; anything else for the reveal control.
@@ -124,34 +106,22 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     // Callouts over the board.
     void showUndoCallout() override;
-    void hideUndoCallout();
     void showHintsWarning() override;
-    void hideHintsWarning();
     void showHintsProcessing(const std::string& text) override;
-    void hideHintsProcessing();
 
     void changeHue(const std::vector<colors::RGB>& rows) override;
 
     // The page over the level: open for the current mode, close back to play (paused page).
     void open();
     void close() override;
-    // The close control in the header band of the page: leaves for the chapter selector.
-    void showClose();
-    void hideClose();
-    void enableClose();
-    void disableClose();
-    // Saves the palette as a wallpaper through the arrangement, once per completion page.
-    void showWallpaper();
+    // The wallpaper is saved (once per completion page): the page comes back.
     void hideWallpaper() override;
     // The share control: the share sheet when the platform can show it, else an alert saying why.
     void share();
     // Shares a picture of the solved palette: the arrangement draws it, then hands it to tweet.
-    void showTweet();
     void tweet(const std::string& fileName, files::Directory directory) override;
     void hideTweet() override;
-    // The share text for this level.
-    std::string getTweetText() const;
-    void setWallpaperStatus(bool saved) { wallpaperSaved_ = saved; }
+    // Whether this page has saved the wallpaper.
     bool getWallpaperStatus() const { return wallpaperSaved_; }
 
     // The page's content for a mode ("paused" or "complete"): chapter title, level number, music
@@ -159,24 +129,17 @@ class Menu : public LevelMenu, public ArrangementManager {
     // and remove it.
     void createContent(const std::string& mode);
     void destroyContent();
-    void showContent();
-    void hideContent();
     void hideAndDestroyContent();
-    // The level number as the page shows it: chapters 3 to 5 count on from the chapters before.
-    int getDisplayedLevelNumber() const;
-    // Height of the page content, between the header band and the footer bands.
-    double getContentHeight() const;
-    const display::GroupPtr& getContent() const { return content_; }
-    // The page's items in the order they fade in, and its controls by name ("resume", "next",
-    // "share", "wallpaper", "store", "stream").
-    const std::vector<display::ObjectPtr>& getContentItems() const { return items_; }
-    std::shared_ptr<utils::HitArea> getPageControl(const std::string& name) const;
+    // The page's content group while a page is up.
+    const display::GroupPtr& getContent() const { return page_.getContent(); }
+    // The page: its items, its controls by name, its height.
+    const Page& getPage() const { return page_; }
 
     // Queries.
     // The menu's own copy of the solved palette (null when the level file cannot be read again).
     const ArrangementPtr& getArrangement() const { return arrangement_; }
     Level* getLevel() const;
-    LevelScene* getScene() const;
+    LevelHost* getHost() const { return props_.host; }
     const std::string& getPathName() const { return pathname_; }
     int getPathID() const { return props_.pathid; }
     int getLevelID() const { return props_.levelid; }
@@ -188,12 +151,9 @@ class Menu : public LevelMenu, public ArrangementManager {
     const Data::RecordPtr& getLevelData() const { return props_.leveldata; }
     // The colour of icons and texts over that row of the palette (rows from 1).
     colors::RGB getAccentRGB(int row) const;
-    // The level's hue record of that row, or null.
-    const nlohmann::json* findHue(int row) const;
     // Number of colours of the level.
     int getRowCount() const;
     Point getResumeButtonPosition() const override { return resumePosition_; }
-    void setResumeButtonPosition(double x, double y) { resumePosition_ = {x, y}; }
     bool isEnabled() const { return enabled_; }
     void enable() { enabled_ = true; }
     void disable() { enabled_ = false; }
@@ -202,7 +162,8 @@ class Menu : public LevelMenu, public ArrangementManager {
     void setLastLevel(bool last) { lastLevel_ = last; }
     bool isLastLevel() const { return lastLevel_; }
 
-    // Its pieces, for the tutorials and tests.
+    // The controls, each one entry of a table: its icon, touch area, label, handler and hook.
+    enum class Kind { Undo, Pause, Restart, Reveal, Hints, Close };
     struct Control {
         display::GroupPtr group;
         display::ImagePtr icon;
@@ -212,19 +173,42 @@ class Menu : public LevelMenu, public ArrangementManager {
         Action hook;
         double fadingTo = -1;  // the alpha the control's last fade was taking it to
     };
-    const Control& getUndoControl() const { return undo_; }
-    const Control& getPauseControl() const { return pause_; }
-    const Control& getRestartShortcutControl() const { return restart_; }
-    const Control& getRevealControl() const { return reveal_; }
-    const Control& getHintsControl() const { return hints_; }
-    const Control& getCloseControl() const { return close_; }
+    // Its pieces, for the tutorials and tests.
+    const Control& getControl(Kind kind) const;
     const display::RectPtr& getOverlay() const { return overlay_; }
     const CalloutPtr& getUndoCallout() const { return undoCallout_.callout; }
     const CalloutPtr& getHintsWarning() const { return warning_.callout; }
+
+  private:
+    // Steps of the controls, the callouts and the page that only the menu takes.
+    void showHeaderNav();
+    void hideHeaderNav();
+    void showHints();
+    void hideHints();
+    void makeHintsInvisible();
+    void makeHintsVisible();
+    void updateHintsLabel();
+    display::TouchListener getRestartShortcutListener();
+    void hideUndoCallout();
+    void hideHintsWarning();
+    void hideHintsProcessing();
+    // The close control in the header band of the page: leaves for the chapter selector.
+    void showClose();
+    void hideClose();
+    void showWallpaper();
+    void showTweet();
+    std::string getTweetText() const;
+    void setWallpaperStatus(bool saved) { wallpaperSaved_ = saved; }
+    void showContent();
+    void hideContent();
+    // The level number as the page shows it (Page::displayedLevelNumber).
+    int getDisplayedLevelNumber() const;
+    // The level's hue record of that row, or null.
+    const nlohmann::json* findHue(int row) const;
+    void setResumeButtonPosition(double x, double y) { resumePosition_ = {x, y}; }
     const CalloutPtr& getHintsProcessing() const { return processing_.callout; }
     double getRestAlpha() const { return restAlpha_; }
 
-  private:
     Menu() = default;
     void build(Properties properties);
     void buildArrangement();
@@ -234,7 +218,6 @@ class Menu : public LevelMenu, public ArrangementManager {
                         double padding, const colors::RGB& accent);
 
     // The press pattern and what each control adds to it.
-    enum class Kind { Undo, Pause, Restart, Reveal, Hints };
     Control& control(Kind kind);
     bool handleTouch(Kind kind, const display::TouchEvent& event);
     void pressed(Kind kind);
@@ -263,37 +246,15 @@ class Menu : public LevelMenu, public ArrangementManager {
     void hideCallout(CalloutSlot& slot, bool removesShield);
     void clearCallout(CalloutSlot& slot);
 
-    // Page items.
-    const fonts::Theme& chapterTheme() const;
-    const fonts::Theme& captionTheme() const;
-    display::TextPtr addStyledText(const display::GroupPtr& group, const std::string& copy, double x,
-                                   double y, const fonts::Theme& theme, const std::string& style,
-                                   const colors::RGB& accent);
-    void addTitleItems(const colors::RGB& accent);
-    void addMusicRow();
-    void addProgressItem(const std::string& caption, int percent, double x, double y,
-                         const colors::RGB& accent);
-    display::GroupPtr addIconItem(const std::string& name, const std::string& caption,
-                                  const utils::Icon& icon, double x, double y, double iconDrop,
-                                  double captionDrop, const colors::RGB& accent);
-    void addPausedItems(const colors::RGB& accent);
-    void addCompleteItems(const colors::RGB& accent);
-    void addStreakItem(const colors::RGB& accent);
-    std::optional<calendar::Date> dailyDate() const;
-    void fadeInItems();
     void buildClose();
     void activatePageControls();
     bool pageTouch(const std::string& name, const display::TouchEvent& event);
     void runPageAction(const std::string& name);
     void openLink(const std::string& link, const std::string& event);
 
-    void goAfterExit(std::function<void(LevelScene&)> destination);
+    void goAfterExit(std::function<void(LevelHost&)> destination);
     void storeMoveProgress();
     void designEvent(const std::string& id) const;
-    void addTimer(double ms, std::function<void()> fn);
-    void addTween(const display::ObjectPtr& object, transition::Params params);
-    void cancelTimers();
-    void cancelTransitions();
 
     Properties props_;
     std::string pathname_;
@@ -310,17 +271,12 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     ArrangementPtr arrangement_;
     display::GroupPtr arrangementLayer_, headerLayer_, footerLayer_, closeLayer_;
-    Control undo_, pause_, restart_, reveal_, hints_, close_;
-    display::GroupPtr wallpaperItem_;
-    display::TextPtr wallpaperCaption_;
+    std::array<Control, 6> controls_;  // by Kind
     display::RectPtr overlay_;
-    display::GroupPtr content_;
-    std::vector<display::ObjectPtr> items_;
-    std::map<std::string, std::shared_ptr<utils::HitArea>> pageControls_;
     CalloutSlot undoCallout_, warning_, processing_;
     transition::TweenHandle undoBounce_, restartBounce_;
-    timer::TimerList timers_;
-    transition::TweenList transitions_;
+    owned::Work<Menu> work_{*this};
+    Page page_{work_.tweens()};  // its fades are the menu's, cancelled with them
 };
 
 using MenuPtr = std::shared_ptr<Menu>;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/native/Native.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/libs/data/gamedata.hpp"
@@ -60,6 +59,7 @@ Arrangement::~Arrangement() {
 void Arrangement::build(const display::GroupPtr& parent, Properties p) {
     name = "arrangement";
     id_ = p.id;
+    pace_ = p.pace;
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
     if (parent) parent->insert(0, self);
     data_ = std::make_shared<Data>(this, std::make_shared<Data::Record>(std::move(p.data)));
@@ -142,26 +142,12 @@ void Arrangement::registerBlocks() {
 
 // ---- lifecycle ----
 
-void Arrangement::addTimer(double ms, void (Arrangement::*step)()) {
-    addTimer(ms, [step](Arrangement& self) { (self.*step)(); });
-}
-
-void Arrangement::addTimer(double ms, std::function<void(Arrangement&)> step) {
-    timers_.add(ms, [weak = display::weakOf(this), step = std::move(step)] {
-        if (auto self = weak.lock()) step(*self);
-    });
-}
-
-void Arrangement::addTween(const display::ObjectPtr& object, transition::Params params) {
-    transitions_.add(object, std::move(params));
-}
-
 void Arrangement::cancelTimers() {
-    timers_.cancelAll();
+    work_.cancelTimers();
 }
 
 void Arrangement::cancelTransitions() {
-    transitions_.cancelAll();
+    work_.cancelTweens();
 }
 
 void Arrangement::stop() {
@@ -303,7 +289,7 @@ void Arrangement::forceFade(bool allAtOnce) {
     // With the last block, the one nearest to it.
     const double last =
         allAtOnce || blocks_.empty() ? 0 : static_cast<double>(blocks_.size() - 1) * kFadeStagger;
-    fadeFloor(1, composer::getSceneName() == "level" ? 250 : 1500, last);
+    fadeFloor(1, pace_ == Pace::Play ? 250 : 1500, last);
 }
 
 void Arrangement::fadeOut() {
@@ -351,7 +337,7 @@ void Arrangement::updateBase(std::optional<colors::RGB> colour) {
 }
 
 void Arrangement::fadeOutBase() {
-    if (base_) addTween(base_, {.alpha = 0, .time = 750, .easing = easing::outCubic});
+    if (base_) work_.tween(base_, {.alpha = 0, .time = 750, .easing = easing::outCubic});
 }
 
 void Arrangement::removeBase() {
@@ -402,7 +388,7 @@ void Arrangement::expand(const std::string& kind, bool base, std::optional<Band>
         setBaseReference(findBlockAtPosition(2, 1));
         updateBase();
     }
-    if (kind == "menu") expandToMenu(composer::getSceneName() == "level");
+    if (kind == "menu") expandToMenu(pace_ == Pace::Play);
     if (kind == "path") expandToPath(band);
 }
 
@@ -515,19 +501,19 @@ void Arrangement::showCaption(const std::string& text, const std::string& font, 
     caption_->name = "caption";
     caption_->setFillColor(colour.r, colour.g, colour.b);
     caption_->alpha = 0;
-    addTween(caption_, {.alpha = captionAlpha_, .time = kCaptionFade, .easing = easing::outQuint});
+    work_.tween(caption_, {.alpha = captionAlpha_, .time = kCaptionFade, .easing = easing::outQuint});
 }
 
 void Arrangement::fadeCaptionOut(double rise) {
     if (!caption_) return;
     std::weak_ptr<display::Text> weak = caption_;
-    addTween(caption_, {.y = caption_->y - rise,
-                        .alpha = 0,
-                        .time = kCaptionFade,
-                        .easing = easing::outQuint,
-                        .onComplete = [weak] {
-                            if (auto caption = weak.lock()) caption->removeSelf();
-                        }});
+    work_.tween(caption_, {.y = caption_->y - rise,
+                           .alpha = 0,
+                           .time = kCaptionFade,
+                           .easing = easing::outQuint,
+                           .onComplete = [weak] {
+                               if (auto caption = weak.lock()) caption->removeSelf();
+                           }});
     caption_.reset();
 }
 
@@ -567,7 +553,7 @@ void Arrangement::saveWallpaper(const colors::RGB& colour) {
                     style->xOffset, style->yOffset, colour);
     contract();
     wallpaperSaved_ = false;
-    addTimer(2000, &Arrangement::captureWallpaper);
+    work_.after(2000, &Arrangement::captureWallpaper);
 }
 
 void Arrangement::captureWallpaper() {
@@ -577,7 +563,7 @@ void Arrangement::captureWallpaper() {
         logging::print("arrangement: the wallpaper could not be saved");
     else if (caption_)
         caption_->setText(globals::translate("wallpaper saved", true));
-    addTimer(250, &Arrangement::finishWallpaper);
+    work_.after(250, &Arrangement::finishWallpaper);
 }
 
 void Arrangement::finishWallpaper() {
@@ -618,14 +604,14 @@ void Arrangement::prepareTweetImage(const colors::RGB& colour, int chapter, int 
         showCaption(" preparing tweet ", theme->fontOf(*style), style->size, style->xOffset, style->yOffset,
                     colour);
     contract();
-    addTimer(1000, [chapter, level](Arrangement& self) { self.captureShareImage(chapter, level); });
+    work_.after(1000, [chapter, level](Arrangement& self) { self.captureShareImage(chapter, level); });
 }
 
 void Arrangement::captureShareImage(int chapter, int level) {
     const std::string fileName = tweetImageName(chapter, level);
     const bool saved = share_ && display::save(share_, files::pathFor(fileName, files::Directory::Caches));
     if (!saved) logging::print("arrangement: the share image could not be saved");
-    addTimer(500, [fileName, saved](Arrangement& self) {
+    work_.after(500, [fileName, saved](Arrangement& self) {
         self.removeSaveGroup(self.share_);
         self.fadeCaptionOut(globals::HEADER_SLICE_HEIGHT);
         auto* mgr = self.getMgr();

@@ -27,6 +27,7 @@
 #include "engine/display/Display.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/timer/TimerList.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/level/Block.hpp"
@@ -55,6 +56,7 @@ class Arrangement : public display::Group, public BlockManager {
     struct Properties {
         nlohmann::json data{};    // the level file's record
         std::optional<int> id{};  // the caller's identifier (a showcase index)
+        Pace pace = Pace::Plain;  // a home screen's showcase, or the level menu's copy (Play)
     };
 
     // Builds the arrangement behind the parent's other children, in the full layout, its blocks
@@ -74,6 +76,8 @@ class Arrangement : public display::Group, public BlockManager {
     int getPathID() const override { return pathid_; }
     int getLevelID() const { return levelid_; }
     std::string getPathName() const override { return pathname_; }
+    Pace getPace() const override { return pace_; }
+    void setPace(Pace pace) { pace_ = pace; }
     // Number of hues, which is also the number of columns.
     int getRowCount() const { return n_; }
     // Side of a block: the content width over the columns, rounded up.
@@ -197,15 +201,12 @@ class Arrangement : public display::Group, public BlockManager {
     void captureShareImage(int chapter, int level);
     void removeSaveGroup(display::GroupPtr& group);
 
-    void addTimer(double ms, void (Arrangement::*step)());
-    void addTimer(double ms, std::function<void(Arrangement&)> step);
-    void addTween(const display::ObjectPtr& object, transition::Params params);
-
     std::optional<int> id_;
     std::shared_ptr<Data> data_;
     int pathid_ = 0;
     int levelid_ = 0;
     std::string pathname_;
+    Pace pace_ = Pace::Plain;
     int n_ = 0;
     double s_ = 0;
     int m_ = 2;
@@ -222,8 +223,7 @@ class Arrangement : public display::Group, public BlockManager {
     bool wallpaperSaved_ = false;
 
     transition::TweenHandle showTween_;
-    transition::TweenList transitions_;
-    timer::TimerList timers_;
+    owned::Work<Arrangement> work_{*this};
 };
 
 using ArrangementPtr = std::shared_ptr<Arrangement>;

@@ -94,17 +94,17 @@ void SelectorLevel::update() {
     if (label_) {
         auto old = label_;
         outgoing_.push_back(old);
-        addTween(old, {.alpha = 0,
-                       .time = 250,
-                       .easing = easing::inQuad,
-                       .onComplete = [weak = display::weakOf(this), old] {
-                           old->removeSelf();
-                           if (auto self = weak.lock()) std::erase(self->outgoing_, old);
-                       }});
+        work_.tween(old, {.alpha = 0,
+                          .time = 250,
+                          .easing = easing::inQuad,
+                          .onComplete = [weak = display::weakOf(this), old] {
+                              old->removeSelf();
+                              if (auto self = weak.lock()) std::erase(self->outgoing_, old);
+                          }});
     }
     label_ = createLabel();
     label_->alpha = 0;
-    addTween(label_, {.alpha = 1, .time = 750, .easing = easing::outQuad});
+    work_.tween(label_, {.alpha = 1, .time = 750, .easing = easing::outQuad});
 }
 
 void SelectorLevel::colorize(double r, double g, double b) {
@@ -139,18 +139,18 @@ void SelectorLevel::dim() {
 
 void SelectorLevel::pulsate() {
     transition::cancel(pulseTween_);
-    pulseTween_ = addTween(labelGroup_,
-                           {.xScale = kPulseScale,
-                            .yScale = kPulseScale,
-                            .time = 750,
-                            .easing = easing::inExpo,
-                            .onComplete = [weak = display::weakOf(this)] {
-                                auto self = weak.lock();
-                                if (!self) return;
-                                self->pulseTween_ = self->addTween(
-                                    self->labelGroup_,
-                                    {.xScale = 1, .yScale = 1, .time = 1250, .easing = easing::outElastic});
-                            }});
+    pulseTween_ = work_.tween(
+        labelGroup_, {.xScale = kPulseScale,
+                      .yScale = kPulseScale,
+                      .time = 750,
+                      .easing = easing::inExpo,
+                      .onComplete = [weak = display::weakOf(this)] {
+                          auto self = weak.lock();
+                          if (!self) return;
+                          self->pulseTween_ = self->work_.tween(
+                              self->labelGroup_,
+                              {.xScale = 1, .yScale = 1, .time = 1250, .easing = easing::outElastic});
+                      }});
 }
 
 void SelectorLevel::stopPulsate() {
@@ -160,12 +160,12 @@ void SelectorLevel::stopPulsate() {
 
 void SelectorLevel::press() {
     transition::cancel(pressTween_);
-    pressTween_ = addTween(labelGroup_, {.alpha = kPressedAlpha, .time = 100, .easing = easing::outQuad});
+    pressTween_ = work_.tween(labelGroup_, {.alpha = kPressedAlpha, .time = 100, .easing = easing::outQuad});
 }
 
 void SelectorLevel::release() {
     transition::cancel(pressTween_);
-    pressTween_ = addTween(labelGroup_, {.alpha = restingAlpha_, .time = 50, .easing = easing::outQuad});
+    pressTween_ = work_.tween(labelGroup_, {.alpha = restingAlpha_, .time = 50, .easing = easing::outQuad});
 }
 
 bool SelectorLevel::touch(const display::TouchEvent& event) {
@@ -203,17 +203,8 @@ void SelectorLevel::destroy() {
     label_.reset();
 }
 
-transition::TweenHandle SelectorLevel::addTween(const display::ObjectPtr& object, transition::Params params) {
-    // Finished handles are dropped as new ones come, so the list stays as long as what runs.
-    std::erase_if(transitions_, [](const transition::TweenHandle& h) { return !transition::isActive(h); });
-    auto handle = transition::to(object, std::move(params));
-    transitions_.push_back(handle);
-    return handle;
-}
-
 void SelectorLevel::cancelTransitions() {
-    for (auto& handle : transitions_) transition::cancel(handle);
-    transitions_.clear();
+    work_.cancelTweens();
     pressTween_ = pulseTween_ = {};
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/display/Display.hpp"
+#include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/widget/ScrollView.hpp"
 
@@ -99,7 +100,6 @@ class SelectorLevel : public display::Group {
     void press();
     void release();
     void dropOutgoing();
-    transition::TweenHandle addTween(const display::ObjectPtr& object, transition::Params params);
     void cancelTransitions();
 
     Properties props_;
@@ -113,7 +113,7 @@ class SelectorLevel : public display::Group {
     display::TextPtr label_;
     std::vector<display::TextPtr> outgoing_;  // labels fading out after a relabel
     transition::TweenHandle pressTween_, pulseTween_;
-    std::vector<transition::TweenHandle> transitions_;
+    owned::Work<SelectorLevel> work_{*this};
 };
 
 using SelectorLevelPtr = std::shared_ptr<SelectorLevel>;

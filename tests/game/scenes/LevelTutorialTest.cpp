@@ -20,8 +20,10 @@ using game::instructions::Level;
 namespace {
 
 bool headerAndEyeReact(const game::level::Menu& menu) {
-    for (const auto* c : {&menu.getUndoControl(), &menu.getPauseControl(), &menu.getRestartShortcutControl(),
-                          &menu.getRevealControl()})
+    for (const auto* c :
+         {&menu.getControl(game::level::Menu::Kind::Undo), &menu.getControl(game::level::Menu::Kind::Pause),
+          &menu.getControl(game::level::Menu::Kind::Restart),
+          &menu.getControl(game::level::Menu::Kind::Reveal)})
         if (!c->hitArea->hasTouchListener()) return false;
     return true;
 }

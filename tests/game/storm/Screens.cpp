@@ -103,7 +103,7 @@ bool Screens::homeReady() const {
 bool Screens::pauseReady() const {
     auto* m = levelMenu();
     if (!m) return false;
-    const auto& pause = m->getPauseControl();
+    const auto& pause = m->getControl(game::level::Menu::Kind::Pause);
     return pause.group->alpha >= kShownAlpha && pause.hitArea && pause.hitArea->hasTouchListener();
 }
 
@@ -219,7 +219,7 @@ bool Screens::actOnTutorial(Step step) {
             return tapCallout("notice how the blocks swap places");
         case Tutorial::kStep7: {
             // The eye, held for a moment.
-            const auto box = m->getRevealControl().group->contentBounds();
+            const auto box = m->getControl(game::level::Menu::Kind::Reveal).group->contentBounds();
             const double x = (box.xMin + box.xMax) / 2, y = (box.yMin + box.yMax) / 2;
             game_.world.touch(display::TouchPhase::Began, x, y);
             game_.world.advance(500);
@@ -231,7 +231,7 @@ bool Screens::actOnTutorial(Step step) {
         case Tutorial::kStep9:
             return tapCallout("during gameplay you may");
         case Tutorial::kStep9a:
-            tapObject(m->getPauseControl().group);
+            tapObject(m->getControl(game::level::Menu::Kind::Pause).group);
             return true;
         case Tutorial::kStep10: {
             auto resume = m->getResumeButtonPosition();
@@ -244,7 +244,7 @@ bool Screens::actOnTutorial(Step step) {
         case Tutorial::kFailure:
             return tapCallout("blocks moved incorrectly turn black");
         case Tutorial::kUndo:
-            tapObject(m->getUndoControl().group);
+            tapObject(m->getControl(game::level::Menu::Kind::Undo).group);
             return true;
         case Tutorial::kEnding:
             return tapCallout("tutorial complete!");
@@ -277,7 +277,7 @@ bool Screens::actOnTutorial(Step step) {
     if (m->getContent()) {
         // A page is up: its close control takes it down.
         const bool complete = m->getMode() == "complete";
-        tapObject(m->getCloseControl().hitArea);
+        tapObject(m->getControl(game::level::Menu::Kind::Close).hitArea);
         auto closed = until(
             [this] {
                 return composer::getSceneName() != "level" || !levelMenu() || !levelMenu()->getContent();
@@ -301,7 +301,7 @@ bool Screens::actOnTutorial(Step step) {
             game_.world.tap(display::contentWidth() / 2, display::contentHeight() / 2);
             until([m] { return !m->getOverlay(); }, "", 2000);
         }
-        tapObject(m->getPauseControl().hitArea);
+        tapObject(m->getControl(game::level::Menu::Kind::Pause).hitArea);
         auto paused =
             until([m] { return m->getContent() && m->getMode() == "paused"; }, "the paused page", 3000);
         if (paused || !m->getOverlay()) return paused;
@@ -370,7 +370,7 @@ std::string Screens::describe() const {
     if (auto* m = menu()) text += ", home menu " + std::string(stateName(m->getState()));
     if (auto* t = tutorial()) text += ", tutorial step " + std::to_string(t->getCurrentStep());
     if (auto* m = levelMenu()) {
-        const auto& pause = m->getPauseControl();
+        const auto& pause = m->getControl(game::level::Menu::Kind::Pause);
         text += ", pause control at alpha " + std::to_string(pause.group->alpha) +
                 (pause.hitArea && pause.hitArea->hasTouchListener() ? ", listening" : ", not listening");
         if (m->getContent()) text += ", a page up (" + m->getMode() + ")";

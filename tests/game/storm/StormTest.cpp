@@ -97,7 +97,7 @@ Result levelPage(Screens& s, const std::string& mode) {
     return s.until(
         [&] {
             auto* m = s.levelMenu();
-            return m && m->getMode() == mode && m->getContent() && !m->getContentItems().empty();
+            return m && m->getMode() == mode && m->getContent() && !m->getPage().getItems().empty();
         },
         "the " + mode + " page");
 }
@@ -156,7 +156,7 @@ const Screen kScreens[] = {
     {"level_eye_held", Player{},
      [](Screens& s, storm::Storm& storm) {
          if (auto level = s.playLevel(2, 3); !level) return level;
-         const auto box = s.levelMenu()->getRevealControl().group->contentBounds();
+         const auto box = s.levelMenu()->getControl(game::level::Menu::Kind::Reveal).group->contentBounds();
          storm.reserveFinger(kEyeFinger);
          s.game().world.touch(display::TouchPhase::Began, (box.xMin + box.xMax) / 2,
                               (box.yMin + box.yMax) / 2, kEyeFinger);
@@ -165,7 +165,7 @@ const Screen kScreens[] = {
     {"level_hints", Player{},
      [](Screens& s, storm::Storm&) {
          if (auto level = s.playLevel(3, 5); !level) return level;
-         s.tapObject(s.levelMenu()->getHintsControl().group);
+         s.tapObject(s.levelMenu()->getControl(game::level::Menu::Kind::Hints).group);
          return ::testing::AssertionSuccess();
      }},
     {"hint_tutorial", Player{.hintsShown = false},
@@ -179,7 +179,7 @@ const Screen kScreens[] = {
          if (auto level = s.playLevel(2, 3); !level) return level;
          auto shown = s.until([&] { return s.pauseReady(); }, "the pause control");
          if (!shown) return shown;
-         s.tapObject(s.levelMenu()->getPauseControl().group);
+         s.tapObject(s.levelMenu()->getControl(game::level::Menu::Kind::Pause).group);
          return levelPage(s, "paused");
      }},
     {"completion_page", Player{},

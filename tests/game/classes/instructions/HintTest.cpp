@@ -25,9 +25,9 @@ class HintWorld {
   public:
     HintWorld() : world(false) {
         game::LevelScene::setMenuFactory([](const display::GroupPtr& parent, int pathid, int levelid,
-                                            const game::Data::RecordPtr& record) {
+                                            const game::Data::RecordPtr& record, game::LevelHost* host) {
             return Menu::create(
-                {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record});
+                {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record, .host = host});
         });
         game::LevelScene::setHintInstructionsFactory(
             [](const display::GroupPtr& parent, game::Level& level, game::LevelMenu* menu) {
@@ -97,7 +97,7 @@ TEST(HintInstructions, WalkThroughUsesOneHintAndHandsTheMenuBack) {
     HintWorld w;
     w.open(2, 12);
     ASSERT_NE(w.hint(), nullptr);
-    EXPECT_FALSE(w.menu()->getPauseControl().hitArea->hasTouchListener());
+    EXPECT_FALSE(w.menu()->getControl(Menu::Kind::Pause).hitArea->hasTouchListener());
     ASSERT_NE(w.hint()->getHintsLabel(), nullptr);
     w.tapCallout("hints can be used to");
     w.tapCallout("they remain available until");
@@ -116,8 +116,8 @@ TEST(HintInstructions, WalkThroughUsesOneHintAndHandsTheMenuBack) {
     w.tapCallout("go ahead and solve the puzzle!");
     w.world.advance(1000);
     EXPECT_EQ(w.hint(), nullptr);
-    EXPECT_TRUE(w.menu()->getPauseControl().hitArea->hasTouchListener());
-    EXPECT_TRUE(w.menu()->getRevealControl().hitArea->hasTouchListener());
+    EXPECT_TRUE(w.menu()->getControl(Menu::Kind::Pause).hitArea->hasTouchListener());
+    EXPECT_TRUE(w.menu()->getControl(Menu::Kind::Reveal).hitArea->hasTouchListener());
     EXPECT_TRUE(settings::isTrue("hintInstructionsShown"));
 }
 
@@ -177,8 +177,8 @@ TEST(HintInstructions, OnEnlightenLevelTwelveBringsThemOnceAndLevelElevenNever) 
         SCOPED_TRACE(step.levelid);
         go(step.levelid);
         EXPECT_EQ(w.hint() != nullptr, step.tutorial);
-        EXPECT_DOUBLE_EQ(w.menu()->getHintsControl().group->alpha, step.hintAlpha);
-        EXPECT_EQ(w.menu()->getHintsControl().hitArea->hasTouchListener(), step.hintAlpha > 0);
+        EXPECT_DOUBLE_EQ(w.menu()->getControl(Menu::Kind::Hints).group->alpha, step.hintAlpha);
+        EXPECT_EQ(w.menu()->getControl(Menu::Kind::Hints).hitArea->hasTouchListener(), step.hintAlpha > 0);
         EXPECT_EQ(settings::isTrue("hintInstructionsShown"), step.levelid == 12 || step.hintAlpha > 0);
     }
 }

@@ -106,5 +106,5 @@ TEST(LevelInstructions, OnlyTheFailingSwapOfItsOwnStepLeadsToTheFailureStep) {
     w.world.advance(900);
     EXPECT_EQ(w.tutorial()->getCurrentStep(), Level::kStep12);
     EXPECT_TRUE(w.waitForStep(Level::kFailure));
-    EXPECT_EQ(w.menu()->getUndoControl().hitArea->hasTouchListener(), false);
+    EXPECT_EQ(w.menu()->getControl(game::level::Menu::Kind::Undo).hitArea->hasTouchListener(), false);
 }

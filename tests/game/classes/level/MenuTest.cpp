@@ -40,9 +40,9 @@ class MenuWorld {
   public:
     MenuWorld() : world(false) {
         game::LevelScene::setMenuFactory([this](const display::GroupPtr& parent, int pathid, int levelid,
-                                                const game::Data::RecordPtr& record) {
-            auto menu =
-                Menu::create({.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record});
+                                                const game::Data::RecordPtr& record, game::LevelHost* host) {
+            auto menu = Menu::create(
+                {.parent = parent, .pathid = pathid, .levelid = levelid, .leveldata = record, .host = host});
             menu_ = menu;
             return menu;
         });
@@ -137,11 +137,11 @@ TEST(MenuControls, SitWhereTheyShouldAndReactOnceOnboarded) {
         double x, y, hitWidth;
     };
     const double width = 320, height = 480;
-    for (const Case& c :
-         {Case{menu->getUndoControl(), 29, 27, 67}, Case{menu->getPauseControl(), width / 2, 27, 62},
-          Case{menu->getRestartShortcutControl(), width - 29, 27, 67},
-          Case{menu->getRevealControl(), width / 2, height - 31, 101},
-          Case{menu->getHintsControl(), width - 27, height - 34, 85}}) {
+    for (const Case& c : {Case{menu->getControl(Menu::Kind::Undo), 29, 27, 67},
+                          Case{menu->getControl(Menu::Kind::Pause), width / 2, 27, 62},
+                          Case{menu->getControl(Menu::Kind::Restart), width - 29, 27, 67},
+                          Case{menu->getControl(Menu::Kind::Reveal), width / 2, height - 31, 101},
+                          Case{menu->getControl(Menu::Kind::Hints), width - 27, height - 34, 85}}) {
         auto [x, y] = MenuWorld::centreOf(c.control);
         EXPECT_DOUBLE_EQ(x, c.x);
         EXPECT_DOUBLE_EQ(y, c.y);
@@ -151,7 +151,7 @@ TEST(MenuControls, SitWhereTheyShouldAndReactOnceOnboarded) {
         EXPECT_DOUBLE_EQ(c.control.icon->alpha, 0.35);
         EXPECT_TRUE(reacts(c.control));
     }
-    EXPECT_EQ(menu->getHintsControl().label->text(), "\u221e");
+    EXPECT_EQ(menu->getControl(Menu::Kind::Hints).label->text(), "\u221e");
 }
 
 TEST(MenuControls, BeforeOnboardingTheyShowButOnlyTheTutorialsListenersReachThem) {
@@ -161,10 +161,10 @@ TEST(MenuControls, BeforeOnboardingTheyShowButOnlyTheTutorialsListenersReachThem
     w.open(3, 5);
     auto* menu = w.menu();
     ASSERT_NE(menu, nullptr);
-    EXPECT_DOUBLE_EQ(menu->getUndoControl().group->alpha, 1);
-    EXPECT_FALSE(reacts(menu->getUndoControl()));
-    EXPECT_FALSE(reacts(menu->getRevealControl()));
-    w.tap(menu->getPauseControl());
+    EXPECT_DOUBLE_EQ(menu->getControl(Menu::Kind::Undo).group->alpha, 1);
+    EXPECT_FALSE(reacts(menu->getControl(Menu::Kind::Undo)));
+    EXPECT_FALSE(reacts(menu->getControl(Menu::Kind::Reveal)));
+    w.tap(menu->getControl(Menu::Kind::Pause));
     EXPECT_EQ(w.eventCount("Level:Pause"), 0);
 
     // A tutorial's target area forwards its touches to the control.
@@ -194,13 +194,14 @@ TEST(MenuControls, DraggingMoreThanAHeaderAwayAbandonsThePress) {
         const char* event;
     };
     for (const Case& c :
-         {Case{menu->getUndoControl(), &Menu::setUndoCallback, "Level:UndoDisabled"},
+         {Case{menu->getControl(Menu::Kind::Undo), &Menu::setUndoCallback, "Level:UndoDisabled"},
 
-          Case{menu->getRestartShortcutControl(), &Menu::setRestartShortcutCallback, "Level:RestartShortcut"},
-          Case{menu->getRevealControl(), &Menu::setFooterNavCallback, nullptr},
-          Case{menu->getHintsControl(), &Menu::setFooterNavCallback, "Level:UseHint"},
+          Case{menu->getControl(Menu::Kind::Restart), &Menu::setRestartShortcutCallback,
+               "Level:RestartShortcut"},
+          Case{menu->getControl(Menu::Kind::Reveal), &Menu::setFooterNavCallback, nullptr},
+          Case{menu->getControl(Menu::Kind::Hints), &Menu::setFooterNavCallback, "Level:UseHint"},
           // Last: its release opens the page over the controls.
-          Case{menu->getPauseControl(), &Menu::setPauseCallback, "Level:Pause"}}) {
+          Case{menu->getControl(Menu::Kind::Pause), &Menu::setPauseCallback, "Level:Pause"}}) {
         int hooked = 0;
         (menu->*c.setHook)([&] { ++hooked; });
         w.press(c.control);
@@ -242,22 +243,22 @@ TEST(MenuControls, HoldingTheEyeHidesTheHeaderAndTheHintControlUntilReleased) {
         return least;
     };
     EXPECT_DOUBLE_EQ(paletteAlpha(), 0);
-    w.press(menu->getRevealControl());
+    w.press(menu->getControl(Menu::Kind::Reveal));
     w.world.advance(300);
     EXPECT_EQ(w.eventCount("Level:Reveal"), 1);
     w.world.advance(300);
     EXPECT_NEAR(paletteAlpha(), 1, 1e-9);
-    EXPECT_DOUBLE_EQ(menu->getUndoControl().group->alpha, 0);
-    EXPECT_FALSE(reacts(menu->getPauseControl()));
-    EXPECT_FALSE(menu->getHintsControl().group->isVisible);
-    EXPECT_FALSE(reacts(menu->getHintsControl()));
-    w.release(menu->getRevealControl());
+    EXPECT_DOUBLE_EQ(menu->getControl(Menu::Kind::Undo).group->alpha, 0);
+    EXPECT_FALSE(reacts(menu->getControl(Menu::Kind::Pause)));
+    EXPECT_FALSE(menu->getControl(Menu::Kind::Hints).group->isVisible);
+    EXPECT_FALSE(reacts(menu->getControl(Menu::Kind::Hints)));
+    w.release(menu->getControl(Menu::Kind::Reveal));
     EXPECT_DOUBLE_EQ(paletteAlpha(), 0);
     w.world.advance(600);
-    EXPECT_DOUBLE_EQ(menu->getUndoControl().group->alpha, 1);
-    EXPECT_TRUE(reacts(menu->getPauseControl()));
-    EXPECT_TRUE(menu->getHintsControl().group->isVisible);
-    EXPECT_TRUE(reacts(menu->getHintsControl()));
+    EXPECT_DOUBLE_EQ(menu->getControl(Menu::Kind::Undo).group->alpha, 1);
+    EXPECT_TRUE(reacts(menu->getControl(Menu::Kind::Pause)));
+    EXPECT_TRUE(menu->getControl(Menu::Kind::Hints).group->isVisible);
+    EXPECT_TRUE(reacts(menu->getControl(Menu::Kind::Hints)));
 }
 
 TEST(MenuControls, AHintTappedWhileTheHeaderFadesBackLeavesNoControlHalfFaded) {
@@ -265,15 +266,15 @@ TEST(MenuControls, AHintTappedWhileTheHeaderFadesBackLeavesNoControlHalfFaded) {
     settings::set("hintInstructionsShown", true);
     w.open(3, 1);
     auto* menu = w.menu();
-    w.press(menu->getRevealControl());
+    w.press(menu->getControl(Menu::Kind::Reveal));
     w.world.advance(600);
-    w.release(menu->getRevealControl());
+    w.release(menu->getControl(Menu::Kind::Reveal));
     w.world.advance(100);  // the header is fading back in
-    ASSERT_LT(menu->getPauseControl().group->alpha, 1);
-    w.tap(menu->getHintsControl());
+    ASSERT_LT(menu->getControl(Menu::Kind::Pause).group->alpha, 1);
+    w.tap(menu->getControl(Menu::Kind::Hints));
     w.world.advance(3000);
-    for (const auto* c :
-         {&menu->getUndoControl(), &menu->getPauseControl(), &menu->getRestartShortcutControl()})
+    for (const auto* c : {&menu->getControl(Menu::Kind::Undo), &menu->getControl(Menu::Kind::Pause),
+                          &menu->getControl(Menu::Kind::Restart)})
         EXPECT_DOUBLE_EQ(c->group->alpha, 1);
 }
 
@@ -294,8 +295,8 @@ TEST(MenuHints, VisibilityFollowsChapterLevelAndTheTutorialSetting) {
         w.open(c.pathid, c.levelid);
         auto* menu = w.menu();
         EXPECT_EQ(menu->canHintsBeShown(), c.canShow);
-        EXPECT_DOUBLE_EQ(menu->getHintsControl().group->alpha, c.alpha);
-        EXPECT_EQ(reacts(menu->getHintsControl()), c.canShow);
+        EXPECT_DOUBLE_EQ(menu->getControl(Menu::Kind::Hints).group->alpha, c.alpha);
+        EXPECT_EQ(reacts(menu->getControl(Menu::Kind::Hints)), c.canShow);
         // Wherever the control may show, its first showing stores that the tutorial has run.
         EXPECT_EQ(settings::isTrue("hintInstructionsShown"), c.tutorialShown || c.canShow);
     }
@@ -309,9 +310,9 @@ TEST(MenuHints, AfterTheFirstMoveTheControlFadesAndStillAnswers) {
     w.world.playNextSolutionSwap();
     w.settle();
     w.world.advance(300);
-    EXPECT_DOUBLE_EQ(menu->getHintsControl().group->alpha, 0.2);
-    EXPECT_TRUE(reacts(menu->getHintsControl()));
-    w.tap(menu->getHintsControl());
+    EXPECT_DOUBLE_EQ(menu->getControl(Menu::Kind::Hints).group->alpha, 0.2);
+    EXPECT_TRUE(reacts(menu->getControl(Menu::Kind::Hints)));
+    w.tap(menu->getControl(Menu::Kind::Hints));
     EXPECT_EQ(w.eventCount("Level:Hints"), 1);
     ASSERT_NE(menu->getHintsWarning(), nullptr);
     // A second warning (the shield blocks a second tap) replaces the first.
@@ -333,11 +334,11 @@ TEST(MenuCallouts, UndoAfterAHintIsRefusedWithItsCalloutAndTheShieldGoesOnce) {
         w.open(3, 1);
         auto* menu = w.menu();
         const int before = w.world.level()->getCurrentMoveID();
-        w.tap(menu->getHintsControl());
+        w.tap(menu->getControl(Menu::Kind::Hints));
         w.settle();
         ASSERT_EQ(w.world.level()->getCurrentMoveID(), before - 1);
         w.world.advance(600);
-        w.tap(menu->getUndoControl());
+        w.tap(menu->getControl(Menu::Kind::Undo));
         EXPECT_EQ(w.eventCount("Level:UndoDisabled"), 1);
         EXPECT_EQ(w.world.level()->getCurrentMoveID(), before - 1);
         auto callout = menu->getUndoCallout();
@@ -373,7 +374,7 @@ TEST(MenuActions, UndoRestartAndPauseSendTheirEvents) {
     const int start = w.world.level()->getCurrentMoveID();
     w.world.playNextSolutionSwap();
     w.world.advance(300);
-    w.tap(menu->getUndoControl());
+    w.tap(menu->getControl(Menu::Kind::Undo));
     w.settle();
     EXPECT_EQ(w.eventCount("Level:Undo"), 1);
     EXPECT_EQ(w.world.level()->getCurrentMoveID(), start);
@@ -383,7 +384,7 @@ TEST(MenuActions, UndoRestartAndPauseSendTheirEvents) {
     w.world.advance(300);
     const int progress = w.world.level()->getMoveProgress();
     ASSERT_GT(progress, 0);
-    w.tap(menu->getRestartShortcutControl());
+    w.tap(menu->getControl(Menu::Kind::Restart));
     EXPECT_EQ(w.eventCount("Level:RestartShortcut"), 1);
     EXPECT_EQ(userdata::getLevelProgress("embrace", 1), progress);
     EXPECT_EQ(composer::getSceneName(), "level");
@@ -405,13 +406,13 @@ TEST(MenuActions, BouncesRestartAndEndAtFullSize) {
     menu->bounceUndo();
     menu->bounceRestartShortcut();
     w.world.advance(200);
-    EXPECT_LT(menu->getUndoControl().icon->xScale, 1);
+    EXPECT_LT(menu->getControl(Menu::Kind::Undo).icon->xScale, 1);
     menu->bounceUndo();
     w.world.advance(240);
-    EXPECT_LT(menu->getUndoControl().icon->xScale, 0.6);
+    EXPECT_LT(menu->getControl(Menu::Kind::Undo).icon->xScale, 0.6);
     w.world.advance(1600);
-    EXPECT_NEAR(menu->getUndoControl().icon->xScale, 1, 1e-9);
-    EXPECT_NEAR(menu->getRestartShortcutControl().icon->xScale, 1, 1e-9);
+    EXPECT_NEAR(menu->getControl(Menu::Kind::Undo).icon->xScale, 1, 1e-9);
+    EXPECT_NEAR(menu->getControl(Menu::Kind::Restart).icon->xScale, 1, 1e-9);
 }
 
 TEST(MenuNavigation, NextAndExitFollowTheChapterRules) {
@@ -501,10 +502,10 @@ TEST(MenuPage, CompletionContentNumbersTheLevelAndOffersTheNextOne) {
         EXPECT_TRUE(contains(texts, c.next)) << ::testing::PrintToString(texts);
         EXPECT_TRUE(contains(texts, "    " + globals::pathName(c.pathid) + "    "));
         for (const char* name : {"next", "share", "wallpaper", "store", "stream"})
-            EXPECT_NE(menu->getPageControl(name), nullptr) << name;
-        EXPECT_EQ(menu->getPageControl("resume"), nullptr);
+            EXPECT_NE(menu->getPage().getControl(name), nullptr) << name;
+        EXPECT_EQ(menu->getPage().getControl("resume"), nullptr);
         // Items fade in one after another to the page alpha.
-        const auto& items = menu->getContentItems();
+        const auto& items = menu->getPage().getItems();
         ASSERT_EQ(items.size(), 6u);
         w.world.advance(600);
         EXPECT_GT(items.front()->alpha, items.back()->alpha);
@@ -513,7 +514,7 @@ TEST(MenuPage, CompletionContentNumbersTheLevelAndOffersTheNextOne) {
         for (const auto& item : items) EXPECT_NEAR(item->alpha, pageAlpha, 1e-9);
         menu->destroyContent();
         EXPECT_EQ(menu->getContent(), nullptr);
-        EXPECT_EQ(menu->getPageControl("next"), nullptr);
+        EXPECT_EQ(menu->getPage().getControl("next"), nullptr);
     }
 }
 
@@ -529,11 +530,11 @@ TEST(MenuPage, PausedContentShowsProgressAndKeepsTheResumePosition) {
     EXPECT_TRUE(contains(texts, " " + std::to_string(current) + "% "));
     EXPECT_TRUE(contains(texts, " 42% "));
     EXPECT_TRUE(contains(texts, " resume "));
-    ASSERT_NE(menu->getPageControl("resume"), nullptr);
+    ASSERT_NE(menu->getPage().getControl("resume"), nullptr);
     // 3 colours on a 320 x 480 screen: 480 - 50 - 7 * 1 - (320 / 7 - 7).
     ASSERT_EQ(w.world.level()->getHueCount(), 3);
     const double height = 480 - 50 - 7 - (320.0 / 7 - 7);
-    EXPECT_NEAR(menu->getContentHeight(), height, 1e-9);
+    EXPECT_NEAR(game::level::Page::contentHeight(menu->getRowCount()), height, 1e-9);
     EXPECT_NEAR(menu->getResumeButtonPosition().x, 160, 1e-9);
     EXPECT_NEAR(menu->getResumeButtonPosition().y, (device::get().isTall ? 0.5 : 0.58) * height, 1e-9);
     menu->hideAndDestroyContent();
@@ -546,10 +547,10 @@ TEST(MenuPage, PauseOpensThePageAndResumeBringsTheControlsBackASecondLater) {
     settings::set("hintInstructionsShown", true);
     w.open(3, 1);
     auto* menu = w.menu();
-    w.tap(menu->getPauseControl());
+    w.tap(menu->getControl(Menu::Kind::Pause));
     EXPECT_EQ(w.eventCount("Level:Pause"), 1);
     EXPECT_NE(menu->getOverlay(), nullptr);
-    EXPECT_FALSE(reacts(menu->getUndoControl()));
+    EXPECT_FALSE(reacts(menu->getControl(Menu::Kind::Undo)));
     // 600 ms for the palette, 750 more for the layout: then the page answers.
     w.world.advance(1300);
     EXPECT_FALSE(menu->isEnabled());
@@ -558,7 +559,7 @@ TEST(MenuPage, PauseOpensThePageAndResumeBringsTheControlsBackASecondLater) {
     ASSERT_TRUE(menu->isEnabled());
     ASSERT_NE(menu->getContent(), nullptr);
     EXPECT_EQ(menu->getOverlay(), nullptr);
-    auto resume = menu->getPageControl("resume");
+    auto resume = menu->getPage().getControl("resume");
     ASSERT_NE(resume, nullptr);
     w.world.advance(1200);
     double x = 0, y = 0;
@@ -568,13 +569,13 @@ TEST(MenuPage, PauseOpensThePageAndResumeBringsTheControlsBackASecondLater) {
     EXPECT_FALSE(menu->isEnabled());
     EXPECT_NE(menu->getOverlay(), nullptr);
     w.world.advance(950);
-    EXPECT_FALSE(reacts(menu->getUndoControl()));
+    EXPECT_FALSE(reacts(menu->getControl(Menu::Kind::Undo)));
     w.world.advance(100);
-    EXPECT_TRUE(reacts(menu->getUndoControl()));
+    EXPECT_TRUE(reacts(menu->getControl(Menu::Kind::Undo)));
     EXPECT_EQ(menu->getOverlay(), nullptr);
     EXPECT_EQ(menu->getContent(), nullptr);
     w.world.advance(600);
-    EXPECT_DOUBLE_EQ(menu->getHintsControl().group->alpha, 1);
+    EXPECT_DOUBLE_EQ(menu->getControl(Menu::Kind::Hints).group->alpha, 1);
 }
 
 TEST(MenuPage, TheCloseControlLeavesForTheChapterSelector) {
@@ -583,8 +584,8 @@ TEST(MenuPage, TheCloseControlLeavesForTheChapterSelector) {
     auto* menu = w.menu();
     menu->pause();
     w.world.advance(1400 + 1000);
-    ASSERT_TRUE(reacts(menu->getCloseControl()));
-    auto [x, y] = MenuWorld::centreOf(menu->getCloseControl());
+    ASSERT_TRUE(reacts(menu->getControl(Menu::Kind::Close)));
+    auto [x, y] = MenuWorld::centreOf(menu->getControl(Menu::Kind::Close));
     w.world.tap(x, y);
     EXPECT_EQ(w.eventCount("Level:Exit"), 1);
     EXPECT_EQ(w.world.level(), nullptr);
@@ -600,7 +601,7 @@ TEST(MenuPage, TranslatedCaptionsUseTheInternationalFont) {
     globals::setLanguageCache();
     auto* menu = w.menu();
     menu->createContent("paused");
-    const auto& items = menu->getContentItems();
+    const auto& items = menu->getPage().getItems();
     ASSERT_EQ(items.size(), 6u);
     // Items 4 to 6 hold a caption first; none may be set in a face without the language's script.
     for (size_t k = 3; k < items.size(); ++k) {
@@ -625,7 +626,7 @@ TEST(MenuPage, CompletionSharesAndSavesTheWallpaperOnce) {
     EXPECT_EQ(w.eventCount("Level:Complete"), 1);
     w.world.advance(1400 + 1100);
     auto tapControl = [&](const std::string& name) {
-        auto area = menu->getPageControl(name);
+        auto area = menu->getPage().getControl(name);
         ASSERT_NE(area, nullptr) << name;
         double x = 0, y = 0;
         area->localToContent(0, 0, x, y);
@@ -647,7 +648,7 @@ TEST(MenuPage, CompletionSharesAndSavesTheWallpaperOnce) {
     EXPECT_EQ(w.eventCount("Wallpaper"), 1);
     EXPECT_TRUE(menu->getWallpaperStatus());
     ASSERT_TRUE(w.world.advanceUntil([&] { return !menu->getOverlay(); }, 20000));
-    auto area = menu->getPageControl("wallpaper");
+    auto area = menu->getPage().getControl("wallpaper");
     EXPECT_FALSE(area->hasTouchListener());
     auto item = std::dynamic_pointer_cast<display::Group>(area->parent()->shared_from_this());
     EXPECT_DOUBLE_EQ(item->alpha, 0.25);
@@ -670,18 +671,18 @@ TEST(MenuPage, ControlsAnswerByOnboardingAndOnlyWhileThePageIsEnabled) {
         auto* menu = w.menu();
         menu->setMode("paused");
         menu->createContent("paused");
-        EXPECT_EQ(menu->getPageControl("resume")->hasTouchListener(), onboarded);
-        EXPECT_EQ(menu->getPageControl("store")->hasTouchListener(), onboarded);
+        EXPECT_EQ(menu->getPage().getControl("resume")->hasTouchListener(), onboarded);
+        EXPECT_EQ(menu->getPage().getControl("store")->hasTouchListener(), onboarded);
         menu->createContent("complete");
-        EXPECT_TRUE(menu->getPageControl("next")->hasTouchListener());
-        EXPECT_TRUE(menu->getPageControl("share")->hasTouchListener());
-        EXPECT_EQ(menu->getPageControl("stream")->hasTouchListener(), onboarded);
+        EXPECT_TRUE(menu->getPage().getControl("next")->hasTouchListener());
+        EXPECT_TRUE(menu->getPage().getControl("share")->hasTouchListener());
+        EXPECT_EQ(menu->getPage().getControl("stream")->hasTouchListener(), onboarded);
         if (!onboarded) continue;
         auto* recording = dynamic_cast<native::Recording*>(&native::backend());
         ASSERT_NE(recording, nullptr);
         auto tapControl = [&](const std::string& name) {
             double x = 0, y = 0;
-            menu->getPageControl(name)->localToContent(0, 0, x, y);
+            menu->getPage().getControl(name)->localToContent(0, 0, x, y);
             w.world.tap(x, y);
         };
         w.world.advance(1200);
@@ -771,7 +772,7 @@ TEST(MenuPage, EveryChaptersPagesKeepTheirItemsApartAndOnScreen) {
             auto* menu = w.menu();
             menu->setLastLevel(c.lastLevel);
             menu->createContent(mode);
-            const auto& items = menu->getContentItems();
+            const auto& items = menu->getPage().getItems();
             ASSERT_EQ(items.size(), 6u);
             std::vector<display::Bounds> inks;
             for (const auto& item : items) {
@@ -806,7 +807,7 @@ namespace {
 
 // Taps a page control at its centre, through the touch queue.
 void tapPageControl(MenuWorld& w, const std::string& name) {
-    auto area = w.menu()->getPageControl(name);
+    auto area = w.menu()->getPage().getControl(name);
     ASSERT_NE(area, nullptr) << name;
     double x = 0, y = 0;
     area->localToContent(0, 0, x, y);
@@ -850,7 +851,7 @@ TEST(MenuNavigation, ASolvedLevelOffersTheNextOneAndNextFollowsTheChapterRules) 
         EXPECT_EQ(w.eventCount("Level:Complete"), 1);
         const auto texts = textsIn(*menu->getContent());
         EXPECT_TRUE(contains(texts, c.caption)) << ::testing::PrintToString(texts);
-        EXPECT_EQ(menu->getPageControl("resume"), nullptr);
+        EXPECT_EQ(menu->getPage().getControl("resume"), nullptr);
         tapPageControl(w, "next");
         EXPECT_EQ(w.world.level(), nullptr);
         ASSERT_TRUE(w.world.advanceUntil([&] { return composer::getSceneName() != "level"; }, 3000));
@@ -876,10 +877,10 @@ TEST(MenuCallouts, ASecondOfAKindReplacesTheFirstAndTheShieldGoesOnceWithIt) {
     const Case cases[] = {
         {"undo refusal", 2000,
          [](MenuWorld& w) {
-             w.tap(w.menu()->getHintsControl());
+             w.tap(w.menu()->getControl(Menu::Kind::Hints));
              w.settle();
              w.world.advance(600);
-             w.tap(w.menu()->getUndoControl());
+             w.tap(w.menu()->getControl(Menu::Kind::Undo));
          },
          [](MenuWorld& w) { w.world.level()->undo(); }, [](Menu& m) { return m.getUndoCallout(); }},
         {"hint warning", 3500,
@@ -887,7 +888,7 @@ TEST(MenuCallouts, ASecondOfAKindReplacesTheFirstAndTheShieldGoesOnceWithIt) {
              w.world.playNextSolutionSwap();
              w.settle();
              w.world.advance(300);
-             w.tap(w.menu()->getHintsControl());
+             w.tap(w.menu()->getControl(Menu::Kind::Hints));
          },
          [](MenuWorld& w) { w.world.level()->hint(); }, [](Menu& m) { return m.getHintsWarning(); }},
     };
@@ -963,8 +964,8 @@ TEST(MenuPage, ShareIsSentDismissedOrRefusedWithTheAlert) {
         w.world.advance(1100);
         EXPECT_EQ(menu->getOverlay(), nullptr);
         EXPECT_NEAR(menu->getContent()->alpha, 1, 1e-9);
-        EXPECT_TRUE(reacts(menu->getCloseControl()));
-        EXPECT_TRUE(menu->getPageControl("share")->hasTouchListener());
+        EXPECT_TRUE(reacts(menu->getControl(Menu::Kind::Close)));
+        EXPECT_TRUE(menu->getPage().getControl("share")->hasTouchListener());
         EXPECT_EQ(composer::getSceneName(), "level");
     }
 }

@@ -10,7 +10,6 @@
 #include <map>
 
 #include "engine/files/Files.hpp"
-#include "engine/scene/Composer.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "engine/timer/Timer.hpp"
 #include "engine/tween/Transition.hpp"
@@ -73,14 +72,10 @@ struct ArrangementWorld {
     ArrangementPtr make(LevelRef ref, std::optional<int> id = {}) {
         auto level = gamedata::getLevelData(ref.pathid, ref.levelid);
         EXPECT_TRUE(level) << ref.pathid << "/" << ref.levelid;
-        auto arrangement = Arrangement::create(holder, {.data = level ? *level : nlohmann::json{}, .id = id});
+        auto arrangement =
+            Arrangement::create(holder, {.data = level ? *level : nlohmann::json{}, .id = id, .pace = pace});
         arrangement->setMgr(recorder);
         return arrangement;
-    }
-    // Makes a bare scene of that name current, at once.
-    void enter(const std::string& scene) {
-        composer::registerScene(scene, [] { return std::make_unique<composer::Scene>(); });
-        composer::gotoScene(scene);
     }
     // Runs frames until ms after the mark.
     void advanceTo(double ms) { world.advance(mark + ms - runtime::now()); }
@@ -94,6 +89,8 @@ struct ArrangementWorld {
     testsupport::World world;
     display::GroupPtr holder;
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+    // The pace of the arrangements made next: a home screen's showcase, or the level menu's copy.
+    game::Pace pace = game::Pace::Plain;
     double mark = runtime::now();
 };
 
@@ -378,21 +375,22 @@ TEST(Arrangement, LayoutRowsStartTwentyFiveMillisecondsApart) {
 
 TEST(Arrangement, ExpandBringsTheBaseAndTheMusicStripeWhereTheyBelong) {
     struct Case {
-        const char* scene;
+        game::Pace pace;
         const char* kind;
         bool base;
         bool expectBase, expectMusic;
     };
     const Case cases[] = {
-        {"home", "menu", false, true, false},
-        {"level", "menu", false, true, true},
-        {"home", "path", false, false, false},
-        {"home", "path", true, true, false},
+        {game::Pace::Showcase, "menu", false, true, false},
+        {game::Pace::Play, "menu", false, true, true},
+        {game::Pace::Showcase, "path", false, false, false},
+        {game::Pace::Showcase, "path", true, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.scene) + " " + c.kind + (c.base ? " with base" : ""));
+        SCOPED_TRACE(std::string(c.pace == game::Pace::Play ? "play " : "showcase ") + c.kind +
+                     (c.base ? " with base" : ""));
         ArrangementWorld w(kTallPhone);
-        w.enter(c.scene);
+        w.pace = c.pace;
         auto a = w.make(kFiveHues);
         a->position();
         a->setBaseReference(a->findBlockAtPosition(4, 1));
@@ -457,8 +455,8 @@ TEST(Arrangement, FadesStaggerBlocksOrMoveThemTogether) {
     w.advanceTo(500 + kFrame);
     for (const auto& block : blocks) EXPECT_EQ(block->getBase()->alpha, 0);
 
-    // All at once, and in the level scene in 250 ms.
-    w.enter("level");
+    // All at once, and at the level menu's pace in 250 ms.
+    a->setPace(game::Pace::Play);
     w.setMark();
     a->forceFade(true);
     w.advanceTo(100);
@@ -563,7 +561,7 @@ TEST(Arrangement, WallpaperGoesToThePhotoLibraryAtTheScreensSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.device.width) + " pixels, " + c.language);
         ArrangementWorld w(c.device, c.language);
-        w.enter("level");
+        w.pace = game::Pace::Play;
         auto a = w.make(c.level);
         a->position();
         a->showBlocksImmediately();
