@@ -51,7 +51,7 @@ void HomeScene::show(composer::Phase phase, const nlohmann::json&) {
         timers.add(LOADING_HOLD, [this] { clearLoadingScreen(); });
         return;
     }
-    settings::set("introShown", true);
+    settings::set(settings::keys::introShown, true);
     if (menu_) {
         menu_->hideLogo(true);
         menu_->reveal();

@@ -5,6 +5,7 @@
 #include "engine/input/Touch.hpp"
 #include "game/classes/Menu.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/images.hpp"
 #include "game/libs/music.hpp"
@@ -73,7 +74,7 @@ SplashScene::~SplashScene() {
 }
 
 void SplashScene::create(const nlohmann::json&) {
-    introShown_ = settings::isTrue("introShown");
+    introShown_ = settings::read(settings::keys::introShown);
     const bool english = !globals::isInternational();
     createNotice(english);
     createCredit(english);

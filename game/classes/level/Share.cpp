@@ -6,6 +6,7 @@
 #include "engine/system/Log.hpp"
 #include "game/libs/build_settings.hpp"
 #include "game/libs/data/settings.hpp"
+#include "game/libs/data/settings_keys.hpp"
 #include "game/libs/globals.hpp"
 
 namespace game::share {
@@ -34,7 +35,7 @@ bool send(const std::string& fileName, files::Directory directory, const std::st
         return false;
     }
     if (native::share(files::directory(directory) / name, text) != native::ShareResult::Sent) return false;
-    settings::set("tweeted", true);
+    settings::set(settings::keys::tweeted, true);
     return true;
 }
 
