@@ -4,7 +4,7 @@
 // find the level solved; a 7 × 7 level played for 10 s for its frame time; and a Japanese iPad
 // that reaches the home menu with its CJK face fetched. Every step is shot into SHOTS_DIR and the board's shot is checked
 // against the level's colours. Prints the figures it measured.
-//   node tests/web/browser-test.js SITE_DIR SHOTS_DIR
+//   node tests/web/browser-test.js SITE_DIR SHOTS_DIR DEVELOPMENT_SITE_DIR
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -15,7 +15,7 @@ const { PNG } = require('pngjs');
 const { serve } = require('../../tools/web/serve.js');
 
 const ROOT = path.resolve(__dirname, '../..');
-const [SITE, SHOTS] = process.argv.slice(2);
+const [SITE, SHOTS, DEV_SITE] = process.argv.slice(2);
 const IPHONE = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const IPAD = { width: 1024, height: 1366, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const IPHONE_AGENT = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1';
@@ -308,8 +308,8 @@ function solvedFirst(progress) {
   return !!first && first.progress === 100;
 }
 
-// Level 5-23 (7 × 7) opened through the development switches, played for 10 s: the main
-// thread's work per frame and the browser's frame intervals.
+// Level 5-23 (7 × 7) opened through the development switches of the development build, played
+// for 10 s: the main thread's work per frame and the browser's frame intervals.
 async function frameTime(browser, address, figures) {
   const viewport = IPHONE;
   const page = await newPage(browser, viewport, IPHONE_AGENT);
@@ -389,18 +389,19 @@ async function ipad(browser, address) {
 }
 
 async function main() {
-  if (!SITE || !SHOTS) fail('usage: node tests/web/browser-test.js SITE_DIR SHOTS_DIR');
-  fs.rmSync(SHOTS, { recursive: true, force: true });
+  if (!SITE || !SHOTS || !DEV_SITE) fail('usage: node tests/web/browser-test.js SITE_DIR SHOTS_DIR DEVELOPMENT_SITE_DIR');
   fs.mkdirSync(SHOTS, { recursive: true });
   const server = await serve(SITE, 0);
   const address = `http://127.0.0.1:${server.address().port}/`;
+  const devServer = await serve(DEV_SITE, 0);
+  const devAddress = `http://127.0.0.1:${devServer.address().port}/`;
   const figures = {};
   let run = null;
   try {
     run = await launch();
     const context = run.browser.defaultBrowserContext();
     await firstVisit(run.browser, address, figures);
-    await frameTime(run.browser, address, figures);
+    await frameTime(run.browser, devAddress, figures);
     // A new visitor for the iPad: its own storage.
     const fresh = await run.browser.createBrowserContext();
     await ipad(fresh, address);
@@ -411,6 +412,7 @@ async function main() {
       fs.rmSync(run.profile, { recursive: true, force: true });
     }
     server.close();
+    devServer.close();
   }
   const mb = (figures.bytesBeforeLogo / 1e6).toFixed(2);
   console.log(`browser test passed; shots in ${SHOTS}`);
@@ -423,7 +425,13 @@ async function main() {
     `a frame (script ${figures.scriptMsPerFrame.toFixed(2)} ms)`);
 }
 
-main().catch((error) => {
-  console.error('browser test FAILED: ' + (process.env.TESSIVA_WEB_TEST_TRACE ? error.stack : error.message));
-  process.exit(1);
-});
+// The other browser checks drive the page with the same means.
+module.exports = { IPHONE, IPHONE_AGENT, fail, launch, sleep, state, waitFor, waitScene, tap, shot, canvasRect,
+  newPage, readDocument, readJson, solution, cellCentre, chapterName, solvedFirst, soundState };
+
+if (require.main === module) {
+  main().catch((error) => {
+    console.error('browser test FAILED: ' + (process.env.TESSIVA_WEB_TEST_TRACE ? error.stack : error.message));
+    process.exit(1);
+  });
+}
