@@ -319,8 +319,15 @@ async function frameTime(browser, address, figures) {
   await page.goto(address + '?' + args.map((a) => 'arg=' + encodeURIComponent(a)).join('&'));
   await waitFor(page, 'level 5-23', (s) => s.scene === 'level', 90);
   figures.directLevelMs = Date.now() - started;
-  await waitScene(page, 'level', 10);
+  const s = await waitScene(page, 'level', 10);
   await sleep(4000);
+  // The development build is served from an origin of its own, so this is a new player: the
+  // tutorial's question is answered and its last words passed, as on the first visit.
+  const [width, height] = s.content;
+  await tap(page, s, width / 2, 0.6 * height);
+  await sleep(2500);
+  await tap(page, s, width / 2, height / 2);
+  await sleep(1500);
   const session = await page.target().createCDPSession();
   await session.send('Performance.enable');
   const metric = async () => Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));

@@ -9,6 +9,7 @@
 // - a track that fails to come (offline) is silent, and plays once the browser is back online.
 // Shots go into SHOTS_DIR beside the browser test's.
 //   node tests/web/tabs-test.js SITE_DIR SHOTS_DIR DEVELOPMENT_SITE_DIR
+// TESSIVA_WEB_CHECKS=twoTabs,switches runs only the checks named.
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -138,11 +139,19 @@ async function twoTabs(browser, address) {
   // Take over in the second tab: it plays on every file the first wrote.
   await second.bringToFront();
   await second.click('.notice-documents button');
-  await waitScene(second, 'default', 90);
+  await waitFor(second, 'the game in the second tab', (s) => !!s.scene, 90);
   if (await notice(second, 'documents')) fail('the second tab still shows its notice after taking over');
+  // The second tab's game has begun writing on top of them: every file is there, the chapter's
+  // progress as the first left it, and every setting the first made.
   const taken = await documents(second);
-  for (const [name, text] of Object.entries(before)) {
-    if (taken[name] !== text) fail(`after the take-over the second tab's ${name} is ${JSON.stringify(taken[name])}, the first wrote ${JSON.stringify(text)}`);
+  for (const name of Object.keys(before)) {
+    if (!(name in taken)) fail(`after the take-over the second tab has no ${name}`);
+  }
+  if (taken[progressFile] !== before[progressFile])
+    fail(`after the take-over ${progressFile} is ${taken[progressFile]}, the first wrote ${before[progressFile]}`);
+  const firstSettings = JSON.parse(before['settings.json']), secondSettings = JSON.parse(taken['settings.json']);
+  for (const key of Object.keys(firstSettings)) {
+    if (!(key in secondSettings)) fail(`after the take-over settings.json lost ${key}`);
   }
   const stopped = await waitNotice(first, 'documents', 10);
   if (stopped.title !== 'The game is now open in another tab' || stopped.control !== 'Play here')
@@ -159,10 +168,9 @@ async function twoTabs(browser, address) {
   const kept = await stored(second, 'settings.json');
   if (!kept || /stale/.test(kept)) fail(`the first tab wrote settings.json after it was taken over: ${kept}`);
   // Taken back in the first tab: it reloads, plays, and has lost nothing.
-  await waitScene(second, 'splash', 60);
   await first.bringToFront();
   await first.click('.notice-documents button');
-  await waitScene(first, 'splash', 90);
+  await waitFor(first, 'the game taken back in the first tab', (s) => !!s.scene, 90);
   const back = await documents(first);
   if (!solvedFirst(JSON.parse(back[progressFile] || 'null'))) fail(`after taking it back level 1 is lost: ${back[progressFile]}`);
   const settings = JSON.parse(back['settings.json'] || 'null');
@@ -176,7 +184,7 @@ async function twoTabs(browser, address) {
 // The shipped page starts as a player's would, whatever its address asks; the development build
 // takes the switches but keeps the page's documents folder.
 async function switches(browser, address, devAddress) {
-  const asked = ['--switch', 'DEBUG', '--switch', 'DEBUG_PLAY_LEVEL', '--switch', 'DEBUG_PATH=5', '--switch',
+  const asked = ['--simulator', '--switch', 'DEBUG', '--switch', 'DEBUG_PLAY_LEVEL', '--switch', 'DEBUG_PATH=5', '--switch',
     'DEBUG_LEVEL=23', '--documents', '/elsewhere', '--documents=/elsewhere'];
   const query = '?' + asked.map((a) => 'arg=' + encodeURIComponent(a)).join('&');
   const shipped = await newPage(browser, IPHONE, IPHONE_AGENT);
@@ -184,7 +192,7 @@ async function switches(browser, address, devAddress) {
   await waitScene(shipped, 'default', 90);
   await waitScene(shipped, 'splash', 30);
   const args = await shipped.evaluate(() => Module.arguments);
-  if (args.some((a) => /DEBUG|elsewhere/.test(a))) fail(`the shipped page passed on ${args}`);
+  if (args.some((a) => /simulator|DEBUG|elsewhere/.test(a))) fail(`the shipped page passed on ${args}`);
   await shipped.close();
   const dev = await newPage(browser, IPHONE, IPHONE_AGENT);
   await dev.goto(devAddress + query, { waitUntil: 'domcontentloaded' });
@@ -246,14 +254,14 @@ async function musicComesBack(browser, address) {
   await tap(page, s, s.content[0] / 2, s.content[1] / 2);
   await waitScene(page, 'definition', 15);
   if ((await soundState(page)) !== 'running') fail('the sound device did not open on the tap');
-  await waitFor(page, 'the failed fetch', () => page.log.some((line) => /cannot fetch .*audio\/music/.test(line)), 15);
+  await waitFor(page, 'the failed fetch', () => page.log.some((line) => /^fetch: audio\/music\//.test(line)), 15);
   await sleep(3000);
-  let now = await state(page);
-  if (now.sounding.includes(1)) fail('a track is heard while it cannot have come');
+  const heard = (st) => (st.sounding || []).includes(1);
+  if (heard(await state(page))) fail('a track is heard while it cannot have come');
   if (page.tracks.length) fail(`tracks came while offline: ${page.tracks}`);
   await page.setOfflineMode(false);
-  now = await waitFor(page, 'the track back online', (st) => st.sounding.includes(1), 20);
-  if (!page.tracks.length) fail('the track played without being fetched again');
+  await waitFor(page, 'the track fetched again back online', () => page.tracks.length > 0, 20);
+  await waitFor(page, 'the track heard back online', heard, 10);
   await page.close();
 }
 
@@ -268,14 +276,14 @@ async function main() {
   try {
     run = await launch();
     // Each check a new visitor, with storage of its own.
-    for (const check of [twoTabs, turnedPhone, musicComesBack]) {
+    const only = (process.env.TESSIVA_WEB_CHECKS || '').split(',').filter(Boolean);
+    for (const check of [twoTabs, switches, turnedPhone, musicComesBack]) {
+      if (only.length && !only.includes(check.name)) continue;
       const visitor = await run.browser.createBrowserContext();
-      await check(visitor, address);
+      await check(visitor, address, devAddress);
       await visitor.close();
+      console.log(`tabs test: ${check.name} passed`);
     }
-    const visitor = await run.browser.createBrowserContext();
-    await switches(visitor, address, devAddress);
-    await visitor.close();
   } finally {
     if (run) {
       await run.browser.close();
