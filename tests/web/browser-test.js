@@ -294,6 +294,14 @@ async function firstVisit(browser, address, figures) {
   await tap(page, s, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
   await sleep(2000);
   await shot(page, 'iphone-12-reloaded-selector');
+  // The player's files, for the development build's run to play on as this player.
+  figures.documents = await page.evaluate(() => {
+    const files = {};
+    for (const name of FS.readdir('/documents')) {
+      if (FS.isFile(FS.stat('/documents/' + name).mode)) files[name] = FS.readFile('/documents/' + name, { encoding: 'utf8' });
+    }
+    return files;
+  });
   await page.close();
   return pathid;
 }
@@ -315,19 +323,20 @@ async function frameTime(browser, address, figures) {
   const page = await newPage(browser, viewport, IPHONE_AGENT);
   const args = ['--simulator', '--switch', 'DEBUG', '--switch', 'DEBUG_PLAY_LEVEL', '--switch', 'DEBUG_PATH=5',
     '--switch', 'DEBUG_LEVEL=23', '--switch', 'DEBUG_HIDE_EFFECTS'];
+  // The development build is served from an origin of its own: the first visit's player files
+  // are put into its storage first, so that the level is played by the same player.
+  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  await waitScene(page, 'default', 90);
+  await page.evaluate((files) => new Promise((resolve, reject) => {
+    for (const [name, text] of Object.entries(files)) FS.writeFile('/documents/' + name, text);
+    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }), figures.documents);
   const started = Date.now();
   await page.goto(address + '?' + args.map((a) => 'arg=' + encodeURIComponent(a)).join('&'));
   await waitFor(page, 'level 5-23', (s) => s.scene === 'level', 90);
   figures.directLevelMs = Date.now() - started;
-  const s = await waitScene(page, 'level', 10);
+  await waitScene(page, 'level', 10);
   await sleep(4000);
-  // The development build is served from an origin of its own, so this is a new player: the
-  // tutorial's question is answered and its last words passed, as on the first visit.
-  const [width, height] = s.content;
-  await tap(page, s, width / 2, 0.6 * height);
-  await sleep(2500);
-  await tap(page, s, width / 2, height / 2);
-  await sleep(1500);
   const session = await page.target().createCDPSession();
   await session.send('Performance.enable');
   const metric = async () => Object.fromEntries((await session.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
