@@ -1033,8 +1033,10 @@ void Menu::addMusicRow() {
     row->x = width / 2;
     row->y = getContentHeight() + offset / 2 + 3.5;
     const auto& raleway = fonts::families().raleway;
-    auto track = display::newText(row, music::getShownTrackTitle(), 0, 0, raleway.at("regular"), 11);
-    auto album = display::newText(row, music::getShownAlbumTitle(), 0, 0, raleway.at("medium"), 8);
+    // Laid out for the current track's lines, which show once it is heard.
+    auto track =
+        display::newText(row, "\"" + music::getCurrentTrackTitle() + "\"", 0, 0, raleway.at("regular"), 11);
+    auto album = display::newText(row, music::getCurrentAlbumTitle(), 0, 0, raleway.at("medium"), 8);
     album->alpha = 0.65;
     // The two lines together are centred on the row.
     const double total = track->height + album->height;
@@ -1042,6 +1044,8 @@ void Menu::addMusicRow() {
     track->y = -total / 2;
     album->y = track->y + track->height;
     for (const auto& label : {track, album}) label->setFillColor(accent.r, accent.g, accent.b);
+    track->setText(music::getShownTrackTitle());
+    album->setText(music::getShownAlbumTitle());
     music::setTrackLabel(track);
     music::setAlbumLabel(album);
 
