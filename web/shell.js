@@ -1,6 +1,7 @@
 // The page's side of the browser build: the device the game is told it runs on, the player's
-// files in the browser's storage, the loading bar, fetched resources, alerts, links and sharing,
-// and the back gesture.
+// files in the browser's storage (written by one tab at a time), the loading bar, fetched
+// resources, alerts, links and sharing, the back gesture, and the page's own notices (another
+// tab plays, a turned phone).
 'use strict';
 
 (function () {
@@ -24,9 +25,19 @@
     return Math.round(window.innerWidth * ratio) + 'x' + Math.round(window.innerHeight * ratio);
   }
 
-  // Development runs take more of the game's command line from the address: ?arg=--simulator&arg=...
+  // Development builds (./tessiva web --dev) take more of the game's command line from the
+  // address: ?arg=--simulator&arg=... The shipped page takes none, and no address ever names
+  // another documents folder than the page's own.
+  const DEVELOPMENT = false;
   function extraArguments() {
-    return new URLSearchParams(window.location.search).getAll('arg');
+    if (!DEVELOPMENT) return [];
+    const given = new URLSearchParams(window.location.search).getAll('arg'), kept = [];
+    for (let i = 0; i < given.length; ++i) {
+      if (given[i] === '--documents') { ++i; continue; }
+      if (given[i].startsWith('--documents=')) continue;
+      kept.push(given[i]);
+    }
+    return kept;
   }
 
   function progress(done, total) {
@@ -34,15 +45,218 @@
   }
 
   // One copy to the browser's storage at a time; a write during one asks for another after it.
+  // Only the tab that holds the documents writes them, and a copy never overlaps another tab's
+  // load of them.
   let syncing = false, again = false;
   function syncDocuments() {
+    if (!documents.held) return;
     if (syncing) { again = true; return; }
     syncing = true;
-    FS.syncfs(false, function (error) {
-      syncing = false;
-      if (error) console.error('documents: cannot store', error);
-      if (again) { again = false; syncDocuments(); }
+    exclusively(function (finished) {
+      if (!documents.held) { syncing = again = false; finished(); return; }
+      FS.syncfs(false, function (error) {
+        syncing = false;
+        finished();
+        if (error) console.error('documents: cannot store', error);
+        if (again) { again = false; syncDocuments(); }
+      });
     });
+  }
+
+  // One writer for the player's files, whichever tabs hold the page: the first tab holds a lock
+  // for as long as it lives and plays; a later one waits, saying so, and plays when the first
+  // closes or when the player takes the game over. A tab that has been taken over stops writing
+  // at once and says so; taking the game back reloads it, so it plays on what was written last.
+  const LOCK = 'tessiva3-documents', WRITING = 'tessiva3-documents-writing', TAKE_OVER = 'tessiva3-take-over';
+  const documents = { held: !navigator.locks, waiting: null };
+
+  // Runs work(finished) while no other tab copies or loads the documents.
+  function exclusively(work) {
+    if (!navigator.locks) { work(function () {}); return; }
+    navigator.locks.request(WRITING, function () {
+      return new Promise(function (resolve) { work(resolve); });
+    }).catch(function (error) { console.error('documents: ' + error.message); });
+  }
+
+  // Holds the lock (taking it from the tab that has it when `take`), then calls granted().
+  function holdDocuments(take, granted) {
+    const options = take ? { steal: true } : {};
+    if (!take) { documents.waiting = new AbortController(); options.signal = documents.waiting.signal; }
+    navigator.locks.request(LOCK, options, function () {
+      documents.held = true;
+      documents.waiting = null;
+      granted();
+      return new Promise(function () {});  // held for the page's life
+    }).catch(function (error) {
+      if (error.name !== 'AbortError') console.error('documents: ' + error.message);
+      // Taken by another tab while held; a wait given up for a take-over is no loss.
+      if (documents.held) lostDocuments();
+    });
+  }
+
+  // Whether this load is a take-back asked for before the reload (asked once).
+  function takingOver() {
+    try {
+      const asked = sessionStorage.getItem(TAKE_OVER);
+      sessionStorage.removeItem(TAKE_OVER);
+      return !!asked;
+    } catch (ignored) {
+      return false;
+    }
+  }
+
+  // Calls loaded() once this tab holds the documents and has read them from the browser's storage.
+  function claimDocuments(loaded) {
+    let claimed = false;
+    function load() {
+      if (claimed) return;
+      claimed = true;
+      exclusively(function (finished) {
+        FS.syncfs(true, function (error) {
+          finished();
+          if (error) console.error('documents: cannot load', error);
+          closeNotice('documents');
+          loaded();
+        });
+      });
+    }
+    if (!navigator.locks) { load(); return; }
+    if (takingOver()) {
+      holdDocuments(true, load);
+      return;
+    }
+    navigator.locks.request(LOCK, { ifAvailable: true }, function (lock) {
+      if (!lock) return false;
+      documents.held = true;
+      load();
+      return new Promise(function () {});
+    }).then(function (free) {
+      if (free !== false) return;
+      // Another tab plays: wait for it to close, or for the player to take the game over.
+      holdDocuments(false, load);
+      showNotice('documents', 'The game is open in another tab',
+        'Your progress is kept there. Play here instead, and that tab stops.', 'Play here', function () {
+          if (documents.held) return;
+          if (documents.waiting) documents.waiting.abort();
+          holdDocuments(true, load);
+        });
+    }).catch(function (error) {
+      if (documents.held) { lostDocuments(); return; }
+      // No lock to be had: play all the same, as a browser without locks does.
+      console.error('documents: ' + error.message);
+      documents.held = true;
+      load();
+    });
+  }
+
+  // Another tab has taken the game over: this one writes nothing more and stands still.
+  function lostDocuments() {
+    documents.held = false;
+    if (Module._tessiva_web_stop) Module._tessiva_web_stop();
+    showNotice('documents', 'The game is now open in another tab',
+      'This tab has stopped, and saves nothing more. Play here again to carry on from the other tab.',
+      'Play here', function () {
+        try { sessionStorage.setItem(TAKE_OVER, '1'); } catch (ignored) { /* reloaded, it waits again */ }
+        window.location.reload();
+      });
+  }
+
+  // The page's own notices, in the game's look: a screen of the home menu's bands with a title,
+  // a line and at most one control, shown as a dialog. One kind at a time each; the turned phone's
+  // stands above the others.
+  const notices = {};
+  let gameFace = null;
+  function loadGameFace() {
+    if (gameFace || typeof FS === 'undefined' || !window.FontFace) return;
+    let bytes = null;
+    try { bytes = FS.readFile('/res/fonts/Raleway-Light.woff2'); } catch (notYet) { return; }
+    gameFace = new FontFace('TessivaFace', bytes, { weight: '300' });
+    gameFace.load().then(function (face) { document.fonts.add(face); }).catch(function () {});
+  }
+  function showNotice(kind, title, line, control, act) {
+    closeNotice(kind);
+    loadGameFace();
+    const screen = document.createElement('div');
+    screen.className = 'notice notice-' + kind;
+    screen.setAttribute('role', 'dialog');
+    screen.setAttribute('aria-modal', 'true');
+    const heading = document.createElement('h2');
+    heading.id = 'notice-' + kind + '-title';
+    heading.textContent = title;
+    const text = document.createElement('p');
+    text.id = 'notice-' + kind + '-text';
+    text.textContent = line;
+    screen.setAttribute('aria-labelledby', heading.id);
+    screen.setAttribute('aria-describedby', text.id);
+    const bands = ['top', 'title', 'line', 'control', 'bottom'].map(function (name) {
+      const band = document.createElement('div');
+      band.className = 'band band-' + name;
+      screen.append(band);
+      return band;
+    });
+    bands[1].append(heading);
+    bands[2].append(text);
+    if (control) {
+      const button = document.createElement('button');
+      button.textContent = control;
+      button.addEventListener('click', act);
+      bands[3].append(button);
+    }
+    notices[kind] = { screen: screen, before: document.activeElement };
+    document.body.append(screen);
+    focusInto(screen);
+  }
+  function closeNotice(kind) {
+    const shown = notices[kind];
+    if (!shown) return;
+    delete notices[kind];
+    shown.screen.remove();
+    focusBack(shown.before);
+  }
+
+  // Focus goes into a dialog (its first control, else the dialog itself) and stays there; it
+  // comes back to where it was, or to the game, when the dialog goes.
+  function focusInto(dialog) {
+    const control = dialog.querySelector('button');
+    if (control) control.focus(); else { dialog.tabIndex = -1; dialog.focus(); }
+    dialog.addEventListener('keydown', function (event) {
+      if (event.key !== 'Tab') return;
+      const controls = Array.from(dialog.querySelectorAll('button'));
+      if (!controls.length) { event.preventDefault(); return; }
+      const at = controls.indexOf(document.activeElement);
+      const next = (at + (event.shiftKey ? controls.length - 1 : 1)) % controls.length;
+      event.preventDefault();
+      controls[next < 0 ? 0 : next].focus();
+    });
+  }
+  function focusBack(before) {
+    const target = before && before.isConnected && before !== document.body ? before : document.getElementById('canvas');
+    if (target) target.focus();
+  }
+
+  // A phone held on its side would show the game as a strip: the page asks for it upright.
+  function watchTurn() {
+    const phone = model() === 'iPhone' || model() === 'Android';
+    if (!phone) return;
+    function check() {
+      const turned = window.innerWidth > window.innerHeight;
+      if (turned && !notices.turn) {
+        showNotice('turn', 'Turn your phone', 'Tessiva plays upright.', null, null);
+      } else if (!turned && notices.turn) {
+        closeNotice('turn');
+      }
+    }
+    window.addEventListener('resize', check);
+    window.addEventListener('orientationchange', check);
+    check();
+  }
+
+  // A track that could not be fetched is asked for again once the browser is back online.
+  function watchConnection() {
+    function tell() { if (Module._tessiva_web_online) Module._tessiva_web_online(navigator.onLine ? 1 : 0); }
+    window.addEventListener('online', tell);
+    window.addEventListener('offline', tell);
+    tell();
   }
 
   // A resource file left out of the first download, written into the resource folder.
@@ -78,27 +292,38 @@
     fetchResource('fonts/' + face, function () { removeRunDependency('face'); });
   }
 
+  // An alert is a modal dialog: named by its title, described by its message, with the focus on
+  // its first button until it is answered.
   function alertBox(id, alert) {
+    const before = document.activeElement;
     const layer = document.createElement('div');
     layer.className = 'alert';
     const box = document.createElement('div');
     box.className = 'box';
+    box.setAttribute('role', 'alertdialog');
+    box.setAttribute('aria-modal', 'true');
     const title = document.createElement('h2');
+    title.id = 'alert-' + id + '-title';
     title.textContent = alert.title;
     const message = document.createElement('p');
+    message.id = 'alert-' + id + '-message';
     message.textContent = alert.message;
+    box.setAttribute('aria-labelledby', title.id);
+    box.setAttribute('aria-describedby', message.id);
     box.append(title, message);
     alert.buttons.forEach(function (text, index) {
       const button = document.createElement('button');
       button.textContent = text;
       button.addEventListener('click', function () {
         layer.remove();
+        focusBack(before);
         Module._tessiva_web_answer(id, index + 1);
       });
       box.append(button);
     });
     layer.append(box);
     document.body.append(layer);
+    focusInto(box);
   }
 
   function open(url) {
@@ -152,6 +377,7 @@
     performance.mark('tessiva-first-frame');
     watchBack();
     installWorker();
+    watchConnection();
   }
 
   // The build's files are served under names of their contents (the build puts the list in the
@@ -231,16 +457,17 @@
       FS.mkdir(DOCUMENTS);
       FS.mount(IDBFS, {}, DOCUMENTS);
       addRunDependency('documents');
-      FS.syncfs(true, function (error) {
-        if (error) console.error('documents: cannot load', error);
-        removeRunDependency('documents');
-      });
+      claimDocuments(function () { removeRunDependency('documents'); });
     }],
     setStatus: function (text) {
       const counts = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
       if (counts) progress(Number(counts[1]), Number(counts[2]));
     },
-    monitorRunDependencies: function (left) { if (left === 0) progress(1, 1); },
+    monitorRunDependencies: function (left) {
+      if (left === 0) progress(1, 1);
+      // The game's face is in the first download: a notice shown before it came takes it now.
+      if (Object.keys(notices).length) loadGameFace();
+    },
     onAbort: function (what) {
       loading.classList.add('failed');
       label.textContent = 'The game could not start: ' + what;
@@ -248,6 +475,7 @@
     tessivaShell: { syncDocuments: syncDocuments, fetchResource: fetchResource, alert: alertBox, open: open,
       share: share, ready: ready, afterBack: afterBack, keepDocuments: keepDocuments },
   };
+  watchTurn();
 
   takeNewerBuild().then(function (reload) {
     if (reload) window.location.reload(); else loadCode();

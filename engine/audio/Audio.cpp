@@ -28,6 +28,7 @@ struct Channel {
     double volume = 1;
     std::optional<Fade> fade;
     EndListener listener;
+    std::function<void()> sounding;  // waits for the play to be heard
 };
 
 struct Notice {
@@ -66,7 +67,19 @@ void finish(int channel, bool completed) {
     c.playId = 0;
     c.paused = false;
     c.listener = nullptr;
+    c.sounding = nullptr;
     c.fade.reset();
+}
+
+// Tells the listeners of plays that have become audible.
+void announceSounding() {
+    for (int channel = 1; channel <= kChannelCount; ++channel) {
+        Channel& c = state().channels[channel];
+        if (!c.sounding || !c.playId || !backend().isSounding(channel)) continue;
+        auto listener = std::move(c.sounding);
+        c.sounding = nullptr;
+        listener();
+    }
 }
 
 std::filesystem::path resolve(const std::filesystem::path& path) {
@@ -163,6 +176,8 @@ int play(const SoundPtr& sound, PlayOptions options) {
     c.playId = id;
     c.paused = false;
     c.listener = std::move(options.onComplete);
+    c.sounding = std::move(options.onSounding);
+    announceSounding();
     return channel;
 }
 
@@ -277,11 +292,14 @@ double nextWorkTime() {
     const State& s = state();
     bool fading = std::any_of(s.channels.begin(), s.channels.end(), [](const Channel& c) { return c.fade; });
     if (fading || !s.pending.empty()) return runtime::now();
+    for (int channel = 1; channel <= kChannelCount; ++channel)
+        if (s.channels[channel].sounding && s.backend->isSounding(channel)) return runtime::now();
     return s.backend->nextEndTime();
 }
 
 void update() {
     takeFinished();
+    announceSounding();
     stepFades();
     // Notices queued by the listeners themselves wait for the next frame.
     std::vector<Notice> due;

@@ -30,6 +30,9 @@ struct PlayOptions {
     int channel = 0;  // 0: the first free channel
     int loops = 0;    // extra play-throughs; -1 repeats for ever
     EndListener onComplete{};
+    // Once the play is heard: at once where the sound is there, later for a track still on its
+    // way (a browser's fetch); never for a play that ends first.
+    std::function<void()> onSounding{};
 };
 
 // Installs the platform's backend (null: a silent one); whatever played before is dropped

@@ -35,6 +35,8 @@ class Backend {
     virtual double nextEndTime() const { return std::numeric_limits<double>::infinity(); }
     // Makes a track ready ahead of its play where opening it could wait (a browser's fetch).
     virtual void prefetch(const std::filesystem::path&) {}
+    // Whether the channel's play is heard yet: a track still being fetched is started but silent.
+    virtual bool isSounding(int) const { return true; }
 };
 
 }  // namespace audio

@@ -19,6 +19,7 @@
 #include "engine/backends/sdl/Window.hpp"
 #include "engine/backends/web/Page.hpp"
 #include "engine/display/Display.hpp"
+#include "engine/files/DocumentsLock.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/scene/Composer.hpp"
@@ -207,6 +208,36 @@ std::string usageOf(const Hooks& hooks) {
     return usage(kProgram, hooks.options, commands);
 }
 
+// A second game on the same documents folder would overwrite the first one's saves with its own
+// stale copies: it says so (in an alert too where there is a screen) and does not start. A page
+// in a browser guards its storage itself. The lock is kept in `held` for the run.
+bool documentsAreFree(const Options& options, const Hooks& hooks,
+                      std::unique_ptr<files::DocumentsLock>& held) {
+#ifdef __EMSCRIPTEN__
+    (void)options, (void)hooks, (void)held;
+    return true;
+#else
+    const auto folder = files::directory(files::Directory::Documents);
+    held = std::make_unique<files::DocumentsLock>(folder);
+    switch (held->outcome()) {
+        case files::DocumentsLock::Outcome::Held:
+            return true;
+        case files::DocumentsLock::Outcome::Unavailable:
+            std::cerr << kProgram << ": " << held->error()
+                      << "; another copy of the game could overwrite its files\n";
+            return true;
+        case files::DocumentsLock::Outcome::HeldByOther:
+            break;
+    }
+    const std::string message = "The game is already open on the documents folder " + folder.string() +
+                                ". Close it, then start again.";
+    std::cerr << kProgram << ": " << message << "\n";
+    if (!options.headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, hooks.title.c_str(), message.c_str(), nullptr);
+    return false;
+#endif
+}
+
 int fail(const std::string& message, const Hooks& hooks) {
     std::cerr << kProgram << ": " << message << "\n\n" << usageOf(hooks);
     return 2;
@@ -249,6 +280,8 @@ int run(int argc, char** argv, const Hooks& hooks) {
         if (!error.empty()) return fail(error, hooks);
     }
     if (!setDirectories(options)) return 1;
+    std::unique_ptr<files::DocumentsLock> lock;
+    if (!documentsAreFree(options, hooks, lock)) return 1;
     setFacts(options);
     connectPlatform();
     int code = 1;

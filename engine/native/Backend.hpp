@@ -40,6 +40,8 @@ class Backend {
     virtual ShareResult share(const std::filesystem::path& picture, const std::string& text) = 0;
     // Adds a PNG to the photo library.
     virtual bool savePicture(const std::filesystem::path& picture) = 0;
+    // Whether notifications can reach the game here at all (a browser page cannot be pushed to).
+    virtual bool canReceivePush() const { return true; }
 };
 
 }  // namespace native

@@ -135,6 +135,10 @@ bool composeEmail(const std::string& to, const std::string& subject, const std::
     return openURL(mailtoURL(to, subject, body));
 }
 
+bool canReceivePush() {
+    return backend().canReceivePush();
+}
+
 bool canShare() {
     return backend().canShare();
 }

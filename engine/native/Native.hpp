@@ -41,6 +41,8 @@ std::string mailtoURL(const std::string& to, const std::string& subject, const s
 
 // Whether the platform can show its share sheet (the game offers an alert instead when not).
 bool canShare();
+// Whether notifications can reach the game on this platform (the game offers none where not).
+bool canReceivePush();
 // Offers a PNG file and a text to the share sheet and reports what became of them: Sent only when
 // the platform has taken both; a sheet that cannot be shown sends nothing.
 ShareResult share(const std::filesystem::path& picture, const std::string& text);

@@ -32,6 +32,7 @@ class Recording : public Backend {
     void showAlert(const Alert& alert, std::function<void(int button)> answer) override;
     bool openURL(const std::string& url) override;
     bool canShare() override { return shareable_; }
+    bool canReceivePush() const override { return pushable_; }
     ShareResult share(const std::filesystem::path& picture, const std::string& text) override;
     bool savePicture(const std::filesystem::path& picture) override;
 
@@ -44,6 +45,8 @@ class Recording : public Backend {
     // Whether the share sheet can be shown, and whether the player sends what it offers.
     void setShareable(bool shareable) { shareable_ = shareable; }
     void setShareSent(bool sent) { shareSent_ = sent; }
+    // Whether notifications can reach the game (not in a browser page).
+    void setPushable(bool pushable) { pushable_ = pushable; }
     // Called with a message when an alert finds no answer or an answer does not fit.
     void setFaultHook(std::function<void(const std::string& message)> hook) { faultHook_ = std::move(hook); }
 
@@ -74,6 +77,7 @@ class Recording : public Backend {
     bool opens_ = true;
     bool shareable_ = true;
     bool shareSent_ = true;
+    bool pushable_ = true;
     std::string clipboard_;
     std::vector<std::filesystem::path> saved_;
 };

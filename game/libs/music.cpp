@@ -27,6 +27,9 @@ struct Engine {
     AlbumLinks links;
     std::weak_ptr<display::Text> trackLabel, albumLabel;
     bool nextReady = false;
+    // Whether the current track is heard yet: the pages name it only then (a browser may still
+    // be fetching it, or failing to).
+    bool heard = false;
     // Each load starts a new play; an end notice from an older play is stale and starts nothing.
     uint64_t play = 0;
     Place place = Place::Elsewhere;
@@ -98,8 +101,8 @@ bool buildPathSets(std::vector<PathSet>& sets) {
 
 void updateLabels() {
     Engine& e = engine();
-    if (auto label = e.trackLabel.lock()) label->setText("\"" + e.title + "\"");
-    if (auto label = e.albumLabel.lock()) label->setText(e.album);
+    if (auto label = e.trackLabel.lock()) label->setText(getShownTrackTitle());
+    if (auto label = e.albumLabel.lock()) label->setText(getShownAlbumTitle());
 }
 
 // The index of the next track: on in the set's order, back to the first after the last, and on
@@ -183,6 +186,7 @@ void load() {
     PathSet* set = currentSet();
     if (!set || set->count() == 0) return;
     e.nextReady = false;
+    e.heard = false;
     ++e.play;
     if (isPlaying() || isPaused()) audio::stop(CHANNEL);
     stopTimer();
@@ -205,7 +209,13 @@ void load() {
     const uint64_t play = e.play;
     audio::play(e.stream, {.channel = CHANNEL,
                            .loops = 0,
-                           .onComplete = [play](const audio::EndEvent& event) { onTrackEnd(play, event); }});
+                           .onComplete = [play](const audio::EndEvent& event) { onTrackEnd(play, event); },
+                           .onSounding =
+                               [play] {
+                                   if (play != engine().play) return;
+                                   engine().heard = true;
+                                   updateLabels();
+                               }});
     if (engine().place != Place::Level) initTimer();
     if (isQuiet()) fadeIn();
     // The track after it, ready by the time this one ends (a browser fetches it meanwhile).
@@ -293,6 +303,14 @@ std::string getCurrentTrackTitle() {
 
 std::string getCurrentAlbumTitle() {
     return engine().album;
+}
+
+std::string getShownTrackTitle() {
+    return engine().heard ? "\"" + engine().title + "\"" : "";
+}
+
+std::string getShownAlbumTitle() {
+    return engine().heard ? engine().album : "";
 }
 
 AlbumLinks getCurrentAlbumLinks() {

@@ -85,6 +85,10 @@ bool isQuiet();
 // The current track's title and album, and its album's links.
 std::string getCurrentTrackTitle();
 std::string getCurrentAlbumTitle();
+// What the pages show of them: the title in double quotes and the album once the track is
+// heard, nothing before (nor for a track that cannot be had).
+std::string getShownTrackTitle();
+std::string getShownAlbumTitle();
 AlbumLinks getCurrentAlbumLinks();
 // The links record of an album; the first record (the artist's pages) for an album without one.
 AlbumLinks getAlbumLinks(const std::string& album);

@@ -1,5 +1,6 @@
 #include "game/libs/notifications.hpp"
 
+#include "engine/native/Native.hpp"
 #include "engine/system/Resets.hpp"
 #include "engine/timer/Timer.hpp"
 #include "game/libs/collaborators.hpp"
@@ -36,6 +37,8 @@ void prompt() {
 }  // namespace
 
 void init() {
+    // Where nothing can be pushed, the player is never asked.
+    if (!native::canReceivePush()) return;
     if (!settings::get(kOpenings)) {
         settings::set(kOpenings, kOpenings.fallback);
         return;

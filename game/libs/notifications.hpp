@@ -1,7 +1,8 @@
 #pragma once
 // When the app registers for push notifications: only once the player has come to the home screen
 // a few times, and only once. On iOS the player is asked first; elsewhere the device registers
-// without asking. The home scene calls init on each arrival in its home mode (never on Amazon).
+// without asking; where nothing can be pushed (a browser page), neither. The home scene calls init
+// on each arrival in its home mode (never on Amazon).
 //   notifications::init();
 namespace notifications {
 

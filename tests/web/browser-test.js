@@ -4,7 +4,7 @@
 // find the level solved; a 7 × 7 level played for 10 s for its frame time; and a Japanese iPad
 // that reaches the home menu with its CJK face fetched. Every step is shot into SHOTS_DIR and the board's shot is checked
 // against the level's colours. Prints the figures it measured.
-//   node tests/web/browser-test.js SITE_DIR SHOTS_DIR
+//   node tests/web/browser-test.js SITE_DIR SHOTS_DIR DEVELOPMENT_SITE_DIR
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -15,7 +15,7 @@ const { PNG } = require('pngjs');
 const { serve } = require('../../tools/web/serve.js');
 
 const ROOT = path.resolve(__dirname, '../..');
-const [SITE, SHOTS] = process.argv.slice(2);
+const [SITE, SHOTS, DEV_SITE] = process.argv.slice(2);
 const IPHONE = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const IPAD = { width: 1024, height: 1366, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 const IPHONE_AGENT = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1';
@@ -296,6 +296,14 @@ async function firstVisit(browser, address, figures) {
   await tap(page, s, width / 2 + 1, height / 2 + Math.ceil(width / 5) + 1);
   await sleep(2000);
   await shot(page, 'iphone-12-reloaded-selector');
+  // The player's files, for the development build's run to play on as this player.
+  figures.documents = await page.evaluate(() => {
+    const files = {};
+    for (const name of FS.readdir('/documents')) {
+      if (FS.isFile(FS.stat('/documents/' + name).mode)) files[name] = FS.readFile('/documents/' + name, { encoding: 'utf8' });
+    }
+    return files;
+  });
   await page.close();
   return pathid;
 }
@@ -310,13 +318,21 @@ function solvedFirst(progress) {
   return !!first && first.progress === 100;
 }
 
-// Level 5-23 (7 × 7) opened through the development switches, played for 10 s: the main
-// thread's work per frame and the browser's frame intervals.
+// Level 5-23 (7 × 7) opened through the development switches of the development build, played
+// for 10 s: the main thread's work per frame and the browser's frame intervals.
 async function frameTime(browser, address, figures) {
   const viewport = IPHONE;
   const page = await newPage(browser, viewport, IPHONE_AGENT);
   const args = ['--simulator', '--switch', 'DEBUG', '--switch', 'DEBUG_PLAY_LEVEL', '--switch', 'DEBUG_PATH=5',
     '--switch', 'DEBUG_LEVEL=23', '--switch', 'DEBUG_HIDE_EFFECTS'];
+  // The development build is served from an origin of its own: the first visit's player files
+  // are put into its storage first, so that the level is played by the same player.
+  await page.goto(address, { waitUntil: 'domcontentloaded' });
+  await waitScene(page, 'default', 90);
+  await page.evaluate((files) => new Promise((resolve, reject) => {
+    for (const [name, text] of Object.entries(files)) FS.writeFile('/documents/' + name, text);
+    FS.syncfs(false, (error) => (error ? reject(error) : resolve()));
+  }), figures.documents);
   const started = Date.now();
   await page.goto(address + '?' + args.map((a) => 'arg=' + encodeURIComponent(a)).join('&'));
   await waitFor(page, 'level 5-23', (s) => s.scene === 'level', 90);
@@ -391,18 +407,19 @@ async function ipad(browser, address) {
 }
 
 async function main() {
-  if (!SITE || !SHOTS) fail('usage: node tests/web/browser-test.js SITE_DIR SHOTS_DIR');
-  fs.rmSync(SHOTS, { recursive: true, force: true });
+  if (!SITE || !SHOTS || !DEV_SITE) fail('usage: node tests/web/browser-test.js SITE_DIR SHOTS_DIR DEVELOPMENT_SITE_DIR');
   fs.mkdirSync(SHOTS, { recursive: true });
   const server = await serve(SITE, 0);
   const address = `http://127.0.0.1:${server.address().port}/`;
+  const devServer = await serve(DEV_SITE, 0);
+  const devAddress = `http://127.0.0.1:${devServer.address().port}/`;
   const figures = {};
   let run = null;
   try {
     run = await launch();
     const context = run.browser.defaultBrowserContext();
     await firstVisit(run.browser, address, figures);
-    await frameTime(run.browser, address, figures);
+    await frameTime(run.browser, devAddress, figures);
     // A new visitor for the iPad: its own storage.
     const fresh = await run.browser.createBrowserContext();
     await ipad(fresh, address);
@@ -413,6 +430,7 @@ async function main() {
       fs.rmSync(run.profile, { recursive: true, force: true });
     }
     server.close();
+    devServer.close();
   }
   const mb = (figures.bytesBeforeLogo / 1e6).toFixed(2);
   console.log(`browser test passed; shots in ${SHOTS}`);
@@ -425,7 +443,13 @@ async function main() {
     `a frame (script ${figures.scriptMsPerFrame.toFixed(2)} ms)`);
 }
 
-main().catch((error) => {
-  console.error('browser test FAILED: ' + (process.env.TESSIVA_WEB_TEST_TRACE ? error.stack : error.message));
-  process.exit(1);
-});
+// The other browser checks drive the page with the same means.
+module.exports = { IPHONE, IPHONE_AGENT, fail, launch, sleep, state, waitFor, waitScene, tap, shot, canvasRect,
+  newPage, readDocument, readJson, solution, cellCentre, chapterName, solvedFirst, soundState };
+
+if (require.main === module) {
+  main().catch((error) => {
+    console.error('browser test FAILED: ' + (process.env.TESSIVA_WEB_TEST_TRACE ? error.stack : error.message));
+    process.exit(1);
+  });
+}

@@ -26,6 +26,8 @@ class BrowserNative : public native::Backend {
     // download with the text on the clipboard); what the player then does is the browser's.
     native::ShareResult share(const std::filesystem::path& picture, const std::string& text) override;
     bool savePicture(const std::filesystem::path& picture) override;
+    // Nothing is pushed to a page: the game neither asks nor registers.
+    bool canReceivePush() const override { return false; }
 
     // The page's answer to an alert it showed.
     void answer(int alert, int button);

@@ -1,12 +1,18 @@
 #include "engine/backends/web/FetchedTracks.hpp"
 
+#include <algorithm>
+
+#include "engine/scene/Runtime.hpp"
 #include "engine/system/Log.hpp"
 
 namespace web {
 
-// One file's fetch, shared by its stand-ins; `state` changes once, when the fetch ends.
+// One file's fetch, shared by its stand-ins; a failed one is fetched again from `retryAt` on the
+// engine clock.
 struct FetchedTracks::Fetch {
     enum class State { Fetching, Arrived, Failed } state = State::Fetching;
+    int failures = 0;
+    double retryAt = 0;
 };
 
 struct FetchedTracks::Pending : audio::Sound {
@@ -31,14 +37,42 @@ std::shared_ptr<FetchedTracks::Fetch> FetchedTracks::fetchOf(const std::filesyst
     auto& fetch = fetches_[path];
     if (fetch) return fetch;
     fetch = std::make_shared<Fetch>();
+    startFetch(path, fetch);
+    return fetch;
+}
+
+void FetchedTracks::startFetch(const std::filesystem::path& path, const std::shared_ptr<Fetch>& fetch) {
+    fetch->state = Fetch::State::Fetching;
     std::weak_ptr<Fetch> weak = fetch;
     fetch_(path, [weak, path](bool ok) {
         auto alive = weak.lock();
-        if (!alive) return;
-        alive->state = ok ? Fetch::State::Arrived : Fetch::State::Failed;
-        if (!ok) logging::print("audio: cannot fetch " + path.string() + "; the track stays silent");
+        if (!alive || alive->state != Fetch::State::Fetching) return;
+        if (ok) {
+            alive->state = Fetch::State::Arrived;
+            alive->failures = 0;
+            return;
+        }
+        alive->state = Fetch::State::Failed;
+        const double wait =
+            std::min(kLongestRetryMs, kFirstRetryMs * double(1 << std::min(alive->failures, 10)));
+        ++alive->failures;
+        alive->retryAt = runtime::now() + wait;
+        logging::print("audio: cannot fetch " + path.string() + "; silent until it comes, asked again in " +
+                       std::to_string(static_cast<int>(wait / 1000)) + " s or when back online");
     });
-    return fetch;
+}
+
+void FetchedTracks::setOnline(bool online) {
+    online_ = online;
+    if (!online) return;
+    const double now = runtime::now();
+    for (auto& [path, fetch] : fetches_)
+        if (fetch->state == Fetch::State::Failed) fetch->retryAt = std::min(fetch->retryAt, now);
+}
+
+bool FetchedTracks::isSounding(int channel) const {
+    if (!valid(channel)) return false;
+    return !wanted_[static_cast<size_t>(channel)].sound && inner_->isSounding(channel);
 }
 
 void FetchedTracks::prefetch(const std::filesystem::path& path) {
@@ -50,7 +84,7 @@ audio::SoundPtr FetchedTracks::open(const std::filesystem::path& path, bool stre
     std::error_code ec;
     if (!stream || std::filesystem::is_regular_file(path, ec)) return inner_->open(path, stream);
     auto fetch = fetchOf(path);
-    if (fetch->state == Fetch::State::Failed) return nullptr;
+    // A failed track is held like one on its way: it plays once a later fetch brings it.
     if (fetch->state == Fetch::State::Arrived) return inner_->open(path, stream);
     return std::make_shared<Pending>(path, fetch);
 }
@@ -68,12 +102,16 @@ bool FetchedTracks::start(int channel, const audio::SoundPtr& sound, int loops, 
 }
 
 void FetchedTracks::update() {
+    const double now = runtime::now();
+    if (online_) {
+        for (auto& [path, fetch] : fetches_)
+            if (fetch->state == Fetch::State::Failed && now >= fetch->retryAt) startFetch(path, fetch);
+    }
     for (int channel = 1; channel <= audio::kChannelCount; ++channel) {
         Wanted& want = wanted_[channel];
-        if (!want.sound || want.sound->fetch->state == Fetch::State::Fetching) continue;
+        if (!want.sound || want.sound->fetch->state != Fetch::State::Arrived) continue;
         Wanted ready = std::move(want);
         want = {};
-        if (ready.sound->fetch->state == Fetch::State::Failed) continue;
         ready.sound->real = inner_->open(ready.sound->path(), true);
         if (!ready.sound->real) {
             logging::print("audio: cannot open the fetched " + ready.sound->path().string());

@@ -1,9 +1,11 @@
 #pragma once
 // Tracks that are not in the first download: the page fetches a track the first time the game
 // opens it, and plays it once it has come, while the previous one goes on. Until then the game
-// holds a stand-in sound and every call about its channel is kept; a track that cannot be
-// fetched leaves its channel silent, with a log line, and is never reported as ended. The files
-// that are there are opened by the wrapped backend at once.
+// holds a stand-in sound and every call about its channel is kept, and the channel is not yet
+// sounding. A track that cannot be fetched leaves its channel silent, with a log line, and is
+// never reported as ended: it is fetched again after a back-off (2 s, doubling up to a minute)
+// while the browser is online, and at once when the browser comes back online, and plays when
+// it comes. The files that are there are opened by the wrapped backend at once.
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -34,9 +36,17 @@ class FetchedTracks : public audio::Backend {
     double nextEndTime() const override;
     // Fetches a track ahead of its play, so it is there when it is wanted.
     void prefetch(const std::filesystem::path& path) override;
+    bool isSounding(int channel) const override;
 
-    // Once a frame: starts the plays whose track has come since the last call.
+    // Once a frame: fetches again the failed tracks whose back-off has passed, and starts the
+    // plays whose track has come since the last call.
     void update();
+    // The browser's connection: offline, nothing is fetched again; back online, every failed
+    // track is fetched again at the next update.
+    void setOnline(bool online);
+
+    static constexpr double kFirstRetryMs = 2000;
+    static constexpr double kLongestRetryMs = 60000;
 
   private:
     struct Fetch;
@@ -48,9 +58,11 @@ class FetchedTracks : public audio::Backend {
         bool paused = false;
     };
     std::shared_ptr<Fetch> fetchOf(const std::filesystem::path& path);
+    void startFetch(const std::filesystem::path& path, const std::shared_ptr<Fetch>& fetch);
 
     std::unique_ptr<audio::Backend> inner_;
     Fetcher fetch_;
+    bool online_ = true;
     std::map<std::filesystem::path, std::shared_ptr<Fetch>> fetches_;
     std::array<Wanted, audio::kChannelCount + 1> wanted_{};
 };

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,7 @@
 #include "engine/scene/Runtime.hpp"
 #include "engine/system/Log.hpp"
 #include "engine/system/System.hpp"
+#include "engine/system/SystemEvents.hpp"
 
 namespace web {
 namespace {
@@ -157,8 +159,8 @@ int runPage(const std::string& title, const std::function<void()>& start) {
 
 }  // namespace web
 
-// The page's side of the bargain: the back gesture, fetched files and a read-only look at the
-// game for the page's own tests.
+// The page's side of the bargain: the back gesture, fetched files, the connection, a take-over by
+// another tab and a read-only look at the game for the page's own tests.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void tessiva_web_back() {
@@ -167,22 +169,41 @@ EMSCRIPTEN_KEEPALIVE void tessiva_web_back() {
     if (web::page) web::page->backPending = true;
 }
 
+// Another tab has taken the player's files over: the game goes quiet, as when hidden, and stands
+// still for good (the page writes nothing more; taking the game back reloads the page).
+EMSCRIPTEN_KEEPALIVE void tessiva_web_stop() {
+    if (!web::page) return;
+    sys::sendSystemEvent("applicationSuspend");
+    emscripten_pause_main_loop();
+}
+
+// The browser's connection, at the start and on each change: tracks that failed are asked for
+// again when it is back.
+EMSCRIPTEN_KEEPALIVE void tessiva_web_online(int online) {
+    if (web::page && web::page->tracks) web::page->tracks->setOnline(online != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void tessiva_web_fetched(void* done, int ok) {
     std::unique_ptr<std::function<void(bool)>> callback(static_cast<std::function<void(bool)>*>(done));
     (*callback)(ok != 0);
 }
 
 // The scene on show (and whether a change to it is still fading in), the content area and where
-// it lies on the canvas, as JSON.
+// it lies on the canvas, and the channels whose play is heard, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* tessiva_web_state() {
     static std::string text;
     const auto& facts = sys::facts();
     auto box = display::letterbox({facts.pixelWidth, facts.pixelHeight});
+    std::vector<int> sounding;
+    for (int channel = 1; channel <= audio::kChannelCount; ++channel)
+        if (audio::isChannelPlaying(channel) && audio::backend().isSounding(channel))
+            sounding.push_back(channel);
     nlohmann::json state = {{"scene", composer::getSceneName()},
                             {"changing", composer::isChanging()},
                             {"content", {display::contentWidth(), display::contentHeight()}},
                             {"pixels", {facts.pixelWidth, facts.pixelHeight}},
                             {"model", facts.model},
+                            {"sounding", sounding},
                             {"letterbox", {{"scale", box.scale}, {"x", box.offsetX}, {"y", box.offsetY}}}};
     text = state.dump();
     return text.c_str();

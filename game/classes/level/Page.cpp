@@ -78,6 +78,7 @@ void Page::addMusicRow() {
     row->x = width / 2;
     row->y = contentHeight(facts_.rowCount) + offset / 2 + 3.5;
     const auto& raleway = fonts::families().raleway;
+    // Laid out for the current track's lines, which show once it is heard.
     auto track =
         display::newText(row, "\"" + music::getCurrentTrackTitle() + "\"", 0, 0, raleway.at("regular"), 11);
     auto album = display::newText(row, music::getCurrentAlbumTitle(), 0, 0, raleway.at("medium"), 8);
@@ -88,6 +89,8 @@ void Page::addMusicRow() {
     track->y = -total / 2;
     album->y = track->y + track->height;
     for (const auto& label : {track, album}) label->setFillColor(accent.r, accent.g, accent.b);
+    track->setText(music::getShownTrackTitle());
+    album->setText(music::getShownAlbumTitle());
     music::setTrackLabel(track);
     music::setAlbumLabel(album);
 

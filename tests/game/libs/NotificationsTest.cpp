@@ -102,4 +102,22 @@ TEST(Notifications, TheLaunchStartsThePushClientEverywhereButOnAmazon) {
     }
 }
 
+// A browser page cannot be pushed to: on any device it is played as, the player is neither asked
+// nor registered, however often they come home.
+class NotificationsWherePushCannotReach : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NotificationsWherePushCannotReach, NeverAskNorRegister) {
+    testsupport::World world({.model = GetParam()});
+    world.native().setPushable(false);
+    startPush();
+    arrive(world, 8);
+    world.advance(1000);
+    EXPECT_TRUE(world.native().alerts().empty());
+    EXPECT_FALSE(settings::isTrue("notificationsPrompted"));
+    EXPECT_FALSE(record() && record()->registered());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, NotificationsWherePushCannotReach,
+                         ::testing::Values("iPhone", "iPad", "Nexus 5"));
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Tracks fetched when first played: a track that is not there yet plays once it has come (from
-// its beginning, ending a whole play later), a fetch that fails leaves its channel silent with no
-// end notice, a track stopped meanwhile stays stopped, and each file is fetched once.
+// its beginning, ending a whole play later, heard only then), a fetch that fails leaves its channel
+// silent with no end notice and is asked again after a back-off or when the browser is back
+// online, a track stopped meanwhile stays stopped, and each file is fetched once at a time.
 #include "engine/backends/web/FetchedTracks.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
@@ -20,6 +22,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using web::FetchedTracks;
 
 // The engine's audio over fetched tracks over the clock-keeping headless backend, with a
 // network the test answers by hand.
@@ -89,18 +92,93 @@ TEST_F(FetchedTracksTest, ATrackThatIsNotThereYetPlaysFromItsBeginningOnceItHasC
     EXPECT_EQ(asked.size(), 1u);
 }
 
-TEST_F(FetchedTracksTest, AFailedFetchLeavesSilenceAndNoEndAndIsNotAskedAgain) {
+TEST_F(FetchedTracksTest, AFailedFetchLeavesSilenceAndNoEndUntilAskedAgainAfterItsBackOff) {
     auto later = audio::loadStream(folder / "later.wav");
     ASSERT_TRUE(later);
     bool ended = false;
     play(later, ended);
     arrive(folder / "later.wav", false);
     tracks->update();
-    runtime::advance(3000);
-    tracks->update();
+    // Each failure waits twice as long as the one before, up to a minute.
+    const double waits[] = {2000, 4000, 8000, 16000, 32000, 60000, 60000};
+    for (double wait : waits) {
+        const size_t before = asked.size();
+        runtime::advance(wait - 1);
+        tracks->update();
+        EXPECT_EQ(asked.size(), before) << "asked again before " << wait << " ms";
+        EXPECT_FALSE(ended);
+        EXPECT_FALSE(tracks->isSounding(1));
+        runtime::advance(1);
+        tracks->update();
+        ASSERT_EQ(asked.size(), before + 1) << "not asked again after " << wait << " ms";
+        EXPECT_EQ(asked.back(), folder / "later.wav");
+        tracks->update();  // one fetch at a time
+        EXPECT_EQ(asked.size(), before + 1);
+        arrive(folder / "later.wav", false);
+        tracks->update();
+    }
     EXPECT_FALSE(ended);
-    EXPECT_FALSE(audio::loadStream(folder / "later.wav"));
-    EXPECT_EQ(asked.size(), 1u);
+}
+
+TEST_F(FetchedTracksTest, AFailedTrackPlaysOnceItComesBackAndIsHeardOnlyThen) {
+    auto later = audio::loadStream(folder / "later.wav");
+    ASSERT_TRUE(later);
+    arrive(folder / "later.wav", false);
+    // Opened again after the failure (the next play of it), it is held until it comes.
+    auto again = audio::loadStream(folder / "later.wav");
+    ASSERT_TRUE(again);
+    bool ended = false;
+    int heard = 0;
+    ASSERT_EQ(audio::play(again, {.channel = 1,
+                                  .onComplete = [&ended](const audio::EndEvent& e) { ended = e.completed; },
+                                  .onSounding = [&heard] { ++heard; }}),
+              1);
+    audio::update();
+    EXPECT_EQ(heard, 0);
+    EXPECT_TRUE(audio::isChannelPlaying(1));
+    runtime::advance(FetchedTracks::kFirstRetryMs);
+    tracks->update();
+    ASSERT_EQ(asked.size(), 2u);
+    arrive(folder / "later.wav", true);
+    tracks->update();
+    audio::update();
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(tracks->isSounding(1));
+    runtime::advance(900);
+    audio::update();
+    EXPECT_FALSE(ended);
+    runtime::advance(200);
+    audio::update();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(heard, 1);
+}
+
+TEST_F(FetchedTracksTest, OfflineNothingIsAskedAgainAndBackOnlineEveryFailedTrackIsAskedAtOnce) {
+    auto later = audio::loadStream(folder / "later.wav");
+    audio::prefetch(folder / "next.wav");
+    ASSERT_TRUE(later);
+    bool ended = false;
+    play(later, ended);
+    tracks->setOnline(false);
+    arrive(folder / "later.wav", false);
+    arrive(folder / "next.wav", false);
+    runtime::advance(10 * FetchedTracks::kLongestRetryMs);
+    tracks->update();
+    EXPECT_EQ(asked.size(), 2u);
+    tracks->setOnline(true);
+    tracks->update();
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(std::set<fs::path>(asked.begin() + 2, asked.end()),
+              (std::set<fs::path>{folder / "later.wav", folder / "next.wav"}));
+    arrive(folder / "later.wav", true);
+    arrive(folder / "next.wav", true);
+    tracks->update();
+    EXPECT_TRUE(tracks->isSounding(1));
+    runtime::advance(1100);
+    audio::update();
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(audio::loadStream(folder / "next.wav"));
+    EXPECT_EQ(asked.size(), 4u);
 }
 
 TEST_F(FetchedTracksTest, ATrackStoppedBeforeItCameStaysStoppedAndAPrefetchIsFetchedOnce) {

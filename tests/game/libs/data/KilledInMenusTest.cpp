@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 
+#include "engine/files/DocumentsLock.hpp"
 #include "engine/system/Log.hpp"
 #include "game/classes/menu/MenuSection.hpp"
 #include "game/libs/OmbriRating.hpp"
@@ -119,6 +120,8 @@ class KilledInMenus : public testing::Test {
                 EXPECT_FALSE(nlohmann::json::parse(*text, nullptr, false).is_discarded()) << name;
             } else if (name == "analytics-archive.json") {  // written by the game's launches
                 EXPECT_FALSE(nlohmann::json::parse(*text, nullptr, false).is_discarded()) << name;
+            } else if (name == files::DocumentsLock::kFileName) {  // held by each run, never written
+                EXPECT_EQ(*text, "") << name;
             } else {
                 ADD_FAILURE() << "unexpected " << name;  // a broken file moved aside, or a stray
             }
