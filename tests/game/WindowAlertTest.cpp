@@ -336,4 +336,29 @@ TEST_F(WindowAlert, IsDrawnInTheWindowWhileTheGameRunsOnAnsweredByAClickAndQuitt
     EXPECT_EQ(events().find("Scene:splash", events().find("Scene:home")), std::string::npos);
 }
 
+// On an X server without a graphics card (Xvfb's GL, when it has one, is Mesa's llvmpipe), the
+// window draws with SDL's software renderer, as a headless run does: the GL would spread every
+// frame of the falling snow over a thread per core.
+using WindowDrawing = WindowAlert;
+
+TEST_F(WindowDrawing, TakesSdlsSoftwareRendererWhereTheGlHasNoGraphicsCard) {
+    ASSERT_TRUE(startServer()) << files::readFile(scratch_.path() / "xvfb.log").value_or("");
+    const fs::path documents = scratch_.path() / "documents";
+    fs::create_directories(documents);
+    std::ofstream(documents / "settings.json")
+        << R"({"initialized": true, "introShown": true, "onboarded": true, "holidayInitiated": true,
+              "musicVolume": 0, "effectsVolume": 0})";
+    Child game({TESSIVA_GAME_EXE, "--simulator", "--documents", documents.string(), "--date", "2026-12-01",
+                "--events", (scratch_.path() / "events.jsonl").string()},
+               {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}},
+               scratch_.path() / "game.log");
+    ASSERT_TRUE(game.started());
+    auto log = [&] { return files::readFile(scratch_.path() / "game.log").value_or(""); };
+    ASSERT_TRUE(eventually([&] { return events().find("Scene:home") != std::string::npos; })) << log();
+    EXPECT_NE(log().find("window: drawing with SDL's software renderer"), std::string::npos) << log();
+    game.signal(SIGTERM);
+    ASSERT_TRUE(eventually([&] { return game.ended(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(game.exitCode(), 0) << log();
+}
+
 }  // namespace
