@@ -13,6 +13,12 @@ class Image : public DisplayObject {
     // The resource path as the game asked for it.
     const std::string& path() const { return path_; }
 
+    // Drawn at one size for many frames on end (a falling flake): the software renderer then
+    // copies it from its picture scaled once to that size rather than stretching it every frame.
+    // A copy samples the picture smoothly, a stretch texel by texel, so the two differ by a step
+    // or two at soft edges; whatever must stay byte for byte as it was leaves this off.
+    bool drawnAtOneSize = false;
+
   private:
     std::string path_;
 };

@@ -37,6 +37,10 @@ struct Item {
     bool plainFill;  // an opaque upright rectangle the software renderer fills directly
     SDL_Rect exact;  // an upright quad's whole-pixel rectangle
     bool hidden = false;
+    // An upright, unmirrored image on the software renderer: copied from its picture scaled to
+    // the exact size once that is made (TextureCache::scaledImage).
+    bool scaledCopy = false;
+    Texture picture{};
 };
 
 // Everything kept for one renderer between frames, so a frame allocates nothing once warm.
@@ -156,8 +160,10 @@ class Painter {
         } else if (auto* rect = dynamic_cast<const Rect*>(&object)) {
             drawRect(*rect, map, alpha);
         } else if (auto* image = dynamic_cast<const Image*>(&object)) {
-            if (const Texture* picture = state_.cache.image(*image))
+            if (const Texture* picture = state_.cache.image(*image)) {
                 quad(map, localBox(*image), colorOf(image->fillColor(), alpha), *picture);
+                if (image->drawnAtOneSize) markScaledCopy(*picture);
+            }
         } else if (auto* text = dynamic_cast<const Text*>(&object)) {
             if (const Texture* picture = state_.cache.text(*text, textScale_))
                 quad(map, localBox(*text), colorOf(text->fillColor(), alpha), *picture);
@@ -182,6 +188,7 @@ class Painter {
                 fill(item);
                 continue;
             }
+            if (item.scaledCopy && copyScaled(item, [&] { send(texture, opaque); })) continue;
             if (item.texture != texture || item.opaque != opaque) {
                 send(texture, opaque);
                 texture = item.texture, opaque = item.opaque;
@@ -269,6 +276,41 @@ class Painter {
         item.exact = {static_cast<int>(xMin), static_cast<int>(yMin), static_cast<int>(xMax - xMin),
                       static_cast<int>(yMax - yMin)};
         state_.items.push_back(item);
+    }
+
+    // The quad just added, when it is an image kept at one size, drawn upright and unmirrored on
+    // the software renderer, which stretches a texture through triangles at a far higher price
+    // than it copies one of the right size.
+    void markScaledCopy(const Texture& picture) {
+        if (!state_.software || state_.items.empty()) return;
+        Item& item = state_.items.back();
+        if (item.texture != textureOf(picture) || item.exact.w <= 0 || item.exact.h <= 0) return;
+        const SDL_Vertex* c = item.corners;
+        const bool upright = c[0].position.y == c[1].position.y && c[0].position.x == c[3].position.x &&
+                             c[1].position.x == c[2].position.x && c[2].position.y == c[3].position.y;
+        const bool unmirrored = c[0].position.x < c[1].position.x && c[0].position.y < c[3].position.y;
+        if (!upright || !unmirrored) return;
+        item.scaledCopy = true;
+        item.picture = picture;
+    }
+
+    // Copies an item from its scaled picture, after the geometry waiting before it is sent; false
+    // (and nothing sent) while that picture is not made.
+    template <typename SendWaiting>
+    bool copyScaled(const Item& item, SendWaiting sendWaiting) {
+        const Texture* scaled = state_.cache.scaledImage(item.picture, item.exact.w, item.exact.h);
+        SDL_Texture* texture = scaled ? textureOf(*scaled) : nullptr;
+        if (!texture) return false;
+        sendWaiting();
+        const SDL_Color& c = item.corners[0].color;
+        SDL_SetTextureBlendMode(texture, item.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_RenderCopy(renderer_, texture, nullptr, &item.exact);
+        ++state_.stats.scaledCopies;
+        ++state_.stats.quads;
+        ++state_.stats.batches;
+        return true;
     }
 
     // Upright quads get whole-pixel edges: neighbours then meet without seams or overlaps, and

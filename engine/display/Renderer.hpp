@@ -21,9 +21,11 @@ Letterbox letterbox(RendererHandle renderer, const Viewport& viewport);
 void render(RendererHandle renderer, const Viewport& viewport);
 
 // What one drawing of a renderer did: quads sent, quads skipped as wholly hidden behind opaque
-// upright quads in front of them, quads skipped as wholly outside the output, and draw calls.
+// upright quads in front of them, quads skipped as wholly outside the output, and draw calls;
+// of the quads, the images copied from a picture scaled to their size.
 struct RenderStats {
     int quads = 0, hidden = 0, outside = 0, batches = 0;
+    int scaledCopies = 0;
 };
 RenderStats lastRenderStats(RendererHandle renderer);
 

@@ -105,6 +105,7 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::clear() {
+    clearScaled();
     for (auto& [path, entry] : images_) destroy(entry.picture);
     for (auto& [serial, entry] : texts_) destroy(entry.picture);
     images_.clear();
@@ -117,7 +118,10 @@ void TextureCache::beginFrame(uint64_t generation) {
         generation_ = generation;
     }
     ++frame_;
+    askedBefore_.swap(askedNow_);
+    askedNow_.clear();
     if (frame_ % kSweepEvery != 0) return;
+    sweepScaled();
     for (auto it = texts_.begin(); it != texts_.end();) {
         if (frame_ - it->second.lastUsed > kIdleFrames) {
             destroy(it->second.picture);
@@ -134,6 +138,7 @@ const Texture* TextureCache::image(const Image& image) {
     if (it == images_.end()) {
         it = images_.emplace(image.path(), ImageEntry{}).first;
     } else if (it->second.variant != variant) {
+        clearScaled();  // they are known by the texture's address, which may be given again
         destroy(it->second.picture);
     } else {
         return sdlTexture(it->second.picture.texture) ? &it->second.picture : nullptr;
@@ -188,6 +193,67 @@ Texture TextureCache::draw(const Text& text, int pixels) {
         ttf_library::renderUtf8Blended(face, text.text().c_str(), SDL_Color{255, 255, 255, 255});
     if (!surface) logging::print(std::string("display: cannot draw text: ") + SDL_GetError());
     return upload(renderer_, surface, false);  // antialiased edges
+}
+
+const Texture* TextureCache::scaledImage(const Texture& picture, int width, int height) {
+    SDL_Texture* source = sdlTexture(picture.texture);
+    if (!source || width <= 0 || height <= 0) return nullptr;
+    if (width == picture.width && height == picture.height) return &picture;
+    const ScaledKey key{static_cast<std::uintptr_t>(picture.texture), width, height};
+    if (auto it = scaled_.find(key); it != scaled_.end()) {
+        it->second.lastUsed = frame_;
+        return &it->second.picture;
+    }
+    if (!askedBefore_.count(key)) {
+        askedNow_.insert(key);
+        return nullptr;
+    }
+    auto* renderer = reinterpret_cast<SDL_Renderer*>(renderer_);
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(source, &mode);
+    SDL_GetTextureColorMod(source, &r, &g, &b);
+    SDL_GetTextureAlphaMod(source, &a);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, 255, 255, 255);
+    SDL_SetTextureAlphaMod(source, 255);
+    bool drawn =
+        SDL_SetRenderTarget(renderer, target) == 0 && SDL_RenderCopy(renderer, source, nullptr, nullptr) == 0;
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_SetTextureBlendMode(source, mode);
+    SDL_SetTextureColorMod(source, r, g, b);
+    SDL_SetTextureAlphaMod(source, a);
+    if (!drawn) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    ScaledEntry& entry = scaled_[key];
+    entry.picture = {TextureHandle(reinterpret_cast<std::uintptr_t>(target)), width, height, picture.opaque};
+    entry.lastUsed = frame_;
+    return &entry.picture;
+}
+
+void TextureCache::clearScaled() {
+    for (auto& [key, entry] : scaled_) destroy(entry.picture);
+    scaled_.clear();
+    askedBefore_.clear();
+    askedNow_.clear();
+}
+
+void TextureCache::sweepScaled() {
+    for (auto it = scaled_.begin(); it != scaled_.end();) {
+        if (frame_ - it->second.lastUsed > kIdleFrames) {
+            destroy(it->second.picture);
+            it = scaled_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 }  // namespace display

@@ -1,7 +1,10 @@
 #pragma once
 // The textures one renderer draws with: image files and rendered texts, made once and kept.
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/display/Image.hpp"
@@ -34,6 +37,14 @@ class TextureCache {
     const Texture* text(const Text& text, double scale);
     // How many times a text was set into a texture so far (each costs a font rendering).
     uint64_t textRenderings() const { return textRenderings_; }
+    // An image's picture scaled once to the pixel size it is drawn at, so that a software renderer
+    // copies it instead of stretching it through triangles every frame (a falling flake keeps its
+    // size for its whole fall). Null until that picture was asked for at that size in the frame
+    // before too: a size that changes every frame, as in a pulse, is never made. The picture
+    // itself when the size is its own.
+    const Texture* scaledImage(const Texture& picture, int width, int height);
+    // How many scaled pictures are kept.
+    size_t scaledImageCount() const { return scaled_.size(); }
 
   private:
     struct ImageEntry {
@@ -46,7 +57,14 @@ class TextureCache {
         int pixels = 0;
         uint64_t lastUsed = 0;
     };
+    struct ScaledEntry {
+        Texture picture;
+        uint64_t lastUsed = 0;
+    };
+    using ScaledKey = std::tuple<std::uintptr_t, int, int>;  // the image's texture, width, height
     void clear();
+    void clearScaled();
+    void sweepScaled();
     Texture load(const std::string& path, int variant);
     Texture draw(const Text& text, int pixels);
 
@@ -56,6 +74,8 @@ class TextureCache {
     uint64_t textRenderings_ = 0;
     std::unordered_map<std::string, ImageEntry> images_;
     std::unordered_map<uint64_t, TextEntry> texts_;
+    std::map<ScaledKey, ScaledEntry> scaled_;
+    std::set<ScaledKey> askedBefore_, askedNow_;  // sizes not made yet, asked last frame and this one
 };
 
 }  // namespace display
