@@ -207,10 +207,18 @@ class WindowAlert : public ::testing::Test {
         if (!xvfb_ || !xdotool_) GTEST_SKIP() << "needs Xvfb and xdotool";
     }
 
+    // Ended with SIGTERM, the server removes its lock and socket; killed outright it leaves them,
+    // and every run took one more display number for good.
+    void TearDown() override {
+        if (!server_) return;
+        server_->signal(SIGTERM);
+        eventually([&] { return server_->ended(); }, std::chrono::seconds(10));
+    }
+
     // A private X server on a free display, its screen kept in a file.
     bool startServer() {
         fs::create_directories(scratch_.path() / "fb");
-        for (int n = 150; n < 200; ++n) {
+        for (int n = 150; n < 400; ++n) {
             if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
                 fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
                 continue;
