@@ -22,10 +22,12 @@ void render(RendererHandle renderer, const Viewport& viewport);
 
 // What one drawing of a renderer did: quads sent, quads skipped as wholly hidden behind opaque
 // upright quads in front of them, quads skipped as wholly outside the output, and draw calls;
-// of the quads, the images copied from a picture scaled to their size.
+// of the quads, the images copied from a picture scaled to their size; and whether what lies
+// under a group over a still picture was copied from its picture (Group::overStillPicture).
 struct RenderStats {
     int quads = 0, hidden = 0, outside = 0, batches = 0;
     int scaledCopies = 0;
+    bool underCopied = false;
 };
 RenderStats lastRenderStats(RendererHandle renderer);
 

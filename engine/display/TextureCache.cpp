@@ -145,6 +145,7 @@ const Texture* TextureCache::image(const Image& image) {
     }
     it->second.variant = variant;
     it->second.picture = load(image.path(), variant);
+    ++texturesMade_;
     return sdlTexture(it->second.picture.texture) ? &it->second.picture : nullptr;
 }
 
@@ -177,6 +178,7 @@ const Texture* TextureCache::text(const Text& text, double scale) {
     if (added || entry.revision != text.revision() || entry.pixels != pixels) {
         destroy(entry.picture);
         entry.picture = draw(text, pixels);
+        ++texturesMade_;
         entry.revision = text.revision();
         entry.pixels = pixels;
     }
@@ -232,6 +234,7 @@ const Texture* TextureCache::scaledImage(const Texture& picture, int width, int 
         return nullptr;
     }
     SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    ++texturesMade_;
     ScaledEntry& entry = scaled_[key];
     entry.picture = {TextureHandle(reinterpret_cast<std::uintptr_t>(target)), width, height, picture.opaque};
     entry.lastUsed = frame_;

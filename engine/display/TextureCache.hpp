@@ -43,6 +43,9 @@ class TextureCache {
     // before too: a size that changes every frame, as in a pulse, is never made. The picture
     // itself when the size is its own.
     const Texture* scaledImage(const Texture& picture, int width, int height);
+    // How many textures were made so far: a texture made anew may come at the address of one
+    // given back, so a picture known by its textures' addresses is only known until this moves.
+    uint64_t texturesMade() const { return texturesMade_; }
     // How many scaled pictures are kept.
     size_t scaledImageCount() const { return scaled_.size(); }
 
@@ -72,6 +75,7 @@ class TextureCache {
     uint64_t generation_ = 0;
     uint64_t frame_ = 0;
     uint64_t textRenderings_ = 0;
+    uint64_t texturesMade_ = 0;
     std::unordered_map<std::string, ImageEntry> images_;
     std::unordered_map<uint64_t, TextEntry> texts_;
     std::map<ScaledKey, ScaledEntry> scaled_;
