@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Whole-process benchmarks of the game, run by `./tessiva bench idle|launch|memory`:
 #   idle     CPU of each still screen (home menu, chapter selector, level, paused page, completion
-#            page, tutorial step) and, for reference, an animating level in a real window (under
-#            Xvfb) over 20 s, as % of one core; the screens are reached by clicks (xdotool)
+#            page, tutorial step) in a real window (under Xvfb) over 20 s, as % of one core, twice:
+#            with the cues held and the snow hidden, and in season as a player launches the game
+#            (snow falling, cues running); the home menu out of season with its cues running; and,
+#            for reference, an animating level. The screens are reached by clicks (xdotool)
 #   launch   headless start to exit against a trivial offscreen SDL program, and the first frame
 #            in a window against a trivial SDL window, timed in turn A B A B; then a returning
 #            launch in a window timed to the home menu's first frame, with the blank before it
@@ -37,6 +39,12 @@ STILL_LEVEL=(--simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch DEBUG
 # The home screens, with the music's cues held (otherwise the showcase changes on every palette cue)
 # and the snow hidden, as on the levels.
 HOME=(--simulator --switch DEBUG_HOLD_CUES --switch DEBUG_HIDE_EFFECTS)
+# In season, as a player launches the game: the holiday chapter (these documents name none) with
+# its snow falling and the music's cues running.
+SEASON=(--date 2026-12-01)
+# Out of season, on a chapter of its own, with a track whose cues change the showcase and pulse
+# the play control every few seconds (launch seed 1).
+OUT_OF_SEASON_CUES=(--date 2027-03-01 --seed 1)
 IDLE_SECONDS=20
 SETTLE_SECONDS=6  # the slide, the reveal and the opening of the slices are over by then
 HOME_SETTLE_SECONDS=9  # the splash (2 s) and the home menu's entrance
@@ -44,11 +52,13 @@ HOME_RUNS=5            # returning launches timed to the home menu
 # The window is 750 x 1334 pixels; its content area, 320 x 568 units, is scaled from the top-left.
 CONTENT_SCALE=2.34375
 
-# A documents folder of a player past the intro and the tutorial ($2 = false: before the tutorial).
+# A documents folder of a player past the intro and the tutorial ($2 = false: before the tutorial;
+# $3: the chapter last played, none by default).
 documents() {
-  local folder="$WORK/$1"
+  local folder="$WORK/$1" chapter=""
+  [ -n "${3:-}" ] && chapter=",\"lastPathUsed\":$3"
   mkdir -p "$folder"
-  echo "{\"initialized\":true,\"onboarded\":${2:-true},\"introShown\":true,\"holidayInitiated\":true,\"hintInstructionsShown\":true}" \
+  echo "{\"initialized\":true,\"onboarded\":${2:-true},\"introShown\":true,\"holidayInitiated\":true,\"hintInstructionsShown\":true$chapter}" \
     >"$folder/settings.json"
   echo "$folder"
 }
@@ -87,9 +97,10 @@ cpu_ticks() {
 
 # Starts the game in a window on documents $2 (a folder name) with the options after it, logging to
 # game-$1.log and its analytics events to events-$1.jsonl; sets GAME_PID and GAME_DOCS.
+# $2 may name the chapter too, as ONBOARDED:CHAPTER.
 start_window_game() {
   local name="$1"
-  GAME_DOCS="$(documents "idle-$name" "$2")"
+  GAME_DOCS="$(documents "idle-$name" "${2%%:*}" "$(echo "$2" | awk -F: '{ print $2 }')")"
   shift 2
   SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}" TESSIVA_FRAME_PACING=1 "$GAME" --documents "$GAME_DOCS" \
     --events "$WORK/events-$name.jsonl" "$@" >"$WORK/game-$name.log" 2>&1 &
@@ -179,6 +190,10 @@ level_run() { # the options that open level $1-$2 at once, the snow hidden
   echo --simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch "DEBUG_PATH=$1" --switch "DEBUG_LEVEL=$2" \
     --switch DEBUG_HIDE_EFFECTS
 }
+season_level_run() { # the same in season, the snow falling (chapter 1 is the holiday one)
+  echo --simulator --switch DEBUG --switch DEBUG_PLAY_LEVEL --switch "DEBUG_PATH=$1" --switch "DEBUG_LEVEL=$2" \
+    "${SEASON[@]}"
+}
 
 idle() {
   command -v xdotool >/dev/null 2>&1 ||
@@ -195,6 +210,20 @@ idle() {
   report "completion page of level 1-2" complete true reach_complete $(level_run 1 2) --switch DEMO
   # shellcheck disable=SC2046
   report "tutorial step 1 on level 1-1" tutorial false reach_tutorial $(level_run 1 1)
+  echo "the same screens in season, as a player launches the game: snow falling, cues running (goal: at most 20 % each):"
+  report "home menu (snow, cues)" season-home true reach_home "${SEASON[@]}"
+  report "chapter selector (snow, cues)" season-selector true reach_selector "${SEASON[@]}"
+  # shellcheck disable=SC2046
+  report "level 1-10 (snow)" season-still true reach_level $(season_level_run 1 10)
+  # shellcheck disable=SC2046
+  report "paused page of level 1-10 (snow)" season-paused true reach_paused $(season_level_run 1 10)
+  # shellcheck disable=SC2046
+  report "completion page of level 1-2 (snow)" season-complete true reach_complete $(season_level_run 1 2) \
+    --switch DEMO
+  # shellcheck disable=SC2046
+  report "tutorial step 1 on level 1-1 (snow)" season-tutorial false reach_tutorial $(season_level_run 1 1)
+  echo "out of season, chapter 2, a track with cues (goal: at most 20 %):"
+  report "home menu (cues running)" cues-home true:2 reach_home "${OUT_OF_SEASON_CUES[@]}"
   # Level 5-23 animates every frame; its figure shows what a moving level costs.
   report "animating level 5-23 (for reference)" animating true reach_level "${LEVEL[@]}"
   # Its frame pacing over the whole run: a level that moves must keep 60 frames a second.

@@ -18,6 +18,11 @@ class Group : public DisplayObject {
     // axis-aligned on screen: meant for unrotated viewports such as a scroll view).
     std::optional<Bounds> clip;
 
+    // Drawn over a picture that mostly stands still while the group moves every frame (the
+    // falling snow): the software renderer draws what lies under it once into a picture of its
+    // own and copies that each frame for as long as it stays the same.
+    bool overStillPicture = false;
+
     // Adds a child on top (moving it from any previous parent). A group never goes into itself
     // or one of its own descendants: such an insert is refused with a log line.
     void insert(const ObjectPtr& child);

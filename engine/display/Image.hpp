@@ -16,6 +16,11 @@ class Image : public DisplayObject {
     // A round picture looks the same however it is turned: it is then drawn upright where its
     // turned self would stand, which a renderer copies far more cheaply than a turned quad.
     bool drawnUpright = false;
+    // Drawn at one size for many frames on end (a falling flake), and many of it at once at
+    // sizes of their own: the copies of its picture scaled once are then kept for as many sizes
+    // as are held, each made once it was asked two frames in a row, so that a size that changes
+    // every frame (a pulse) is never made.
+    bool drawnAtOneSize = false;
 
   private:
     std::string path_;

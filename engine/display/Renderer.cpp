@@ -56,6 +56,26 @@ struct RendererState {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     RenderStats stats;
+    // What lies under a group over a still picture, drawn once (Group::overStillPicture).
+    struct Backdrop {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        uint64_t lastKey = 0;   // what lay under it in the frame before
+        uint64_t drawnKey = 0;  // what the texture holds (0: nothing)
+    } backdrop;
+    ~RendererState() {
+        if (backdrop.texture) SDL_DestroyTexture(backdrop.texture);
+    }
+};
+
+// FNV-1a over plain values.
+struct Digest64 {
+    uint64_t value = 1469598103934665603ull;
+    template <typename T>
+    void add(const T& v) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&v);
+        for (size_t i = 0; i < sizeof(T); ++i) value = (value ^ bytes[i]) * 1099511628211ull;
+    }
 };
 
 std::unordered_map<SDL_Renderer*, std::unique_ptr<RendererState>>& states() {
@@ -161,7 +181,7 @@ class Painter {
             if (const Texture* picture = state_.cache.image(*image)) {
                 const LocalBox box = localBox(*image);
                 quad(image->drawnUpright && shortcuts ? upright(map, box) : map, box,
-                     colorOf(image->fillColor(), alpha), *picture);
+                     colorOf(image->fillColor(), alpha), *picture, image->drawnAtOneSize);
             }
         } else if (auto* text = dynamic_cast<const Text*>(&object)) {
             if (const Texture* picture = state_.cache.text(*text, textScale_))
@@ -169,23 +189,107 @@ class Painter {
         }
     }
 
+    // Lets what lies under a group over a still picture be drawn from a picture of its own, on a
+    // canvas cleared to this colour (only where the painter draws a whole output).
+    void allowBackdrop(SDL_Color background) {
+        backdropAllowed_ = true;
+        background_ = background;
+    }
+
     // Skips what is hidden and draws the rest; the clip is left at the base clip. With a
     // background, the output is first cleared to it unless opaque quads cover the base clip
-    // anyway (a backdrop over the whole screen), which saves filling every pixel twice.
+    // anyway (a backdrop over the whole screen), which saves filling every pixel twice; the
+    // picture of what lies under a still group covers it all too.
     void finish(const SDL_Color* background = nullptr) {
         if (skipHidden) markHidden();
-        if (background && !(shortcuts && skipHidden && !state_.clips.empty() &&
-                            covered(state_.clips.front(), state_.occluders, state_.pieces))) {
+        const bool underCopied = copyBackdrop();
+        if (background && !underCopied &&
+            !(shortcuts && skipHidden && !state_.clips.empty() &&
+              covered(state_.clips.front(), state_.occluders, state_.pieces))) {
             SDL_RenderSetClipRect(renderer_, nullptr);
             SDL_SetRenderDrawColor(renderer_, background->r, background->g, background->b, 255);
             SDL_RenderClear(renderer_);
             ++state_.stats.clears;
             if (!state_.clips.empty()) SDL_RenderSetClipRect(renderer_, &state_.clips.front());
         }
+        drawItems(underCopied ? under_ : 0, state_.items.size());
+        if (!state_.clips.empty()) SDL_RenderSetClipRect(renderer_, &state_.clips.front());
+    }
+
+  private:
+    // What lies under the group over a still picture, as drawn: its quads, their clips and the
+    // textures they are drawn with, and the output's size.
+    uint64_t underKey() const {
+        Digest64 d;
+        d.add(state_.cache.texturesGivenBack());
+        d.add(state_.clips.front());
+        for (size_t i = 0; i < under_; ++i) {
+            const Item& item = state_.items[i];
+            for (const SDL_Vertex& v : item.corners) {
+                d.add(v.position.x), d.add(v.position.y), d.add(v.tex_coord.x), d.add(v.tex_coord.y);
+                d.add(v.color.r), d.add(v.color.g), d.add(v.color.b), d.add(v.color.a);
+            }
+            d.add(item.texture), d.add(item.hidden), d.add(item.opaque), d.add(item.plainFill);
+            d.add(item.exact), d.add(state_.clips[item.clip]);
+        }
+        return d.value == 0 ? 1 : d.value;
+    }
+
+    // The pixel format drawn into: a window's frame buffer, or an offscreen surface, which the
+    // engine always makes RGBA32. The picture under the group is drawn in the same format, since
+    // the software renderer blends a step differently in another.
+    Uint32 outputFormat() const {
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+            if (SDL_Surface* surface = SDL_GetWindowSurface(window)) return surface->format->format;
+        return SDL_PIXELFORMAT_RGBA32;
+    }
+
+    // Copies what lies under the group over a still picture from its picture, drawing that first
+    // when what lies there changed; true when it did. Only what stood the same in the frame before
+    // is drawn into a picture, so that what changes every frame costs no more than it did.
+    bool copyBackdrop() {
+        if (!backdropAllowed_ || !state_.software || under_ == 0 || state_.clips.empty()) return false;
+        auto& b = state_.backdrop;
+        const uint64_t key = underKey();
+        const bool steady = key == b.lastKey;
+        b.lastKey = key;
+        if (!steady) return false;
+        const SDL_Rect& whole = state_.clips.front();
+        if (b.texture && (b.width != whole.w || b.height != whole.h)) {
+            SDL_DestroyTexture(b.texture);
+            b.texture = nullptr;
+        }
+        if (!b.texture) {
+            b.texture =
+                SDL_CreateTexture(renderer_, outputFormat(), SDL_TEXTUREACCESS_TARGET, whole.w, whole.h);
+            b.width = whole.w, b.height = whole.h, b.drawnKey = 0;
+            if (!b.texture) return false;
+            SDL_SetTextureBlendMode(b.texture, SDL_BLENDMODE_NONE);
+        }
+        if (b.drawnKey != key) {
+            SDL_Texture* output = SDL_GetRenderTarget(renderer_);
+            if (SDL_SetRenderTarget(renderer_, b.texture) != 0) return false;
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, background_.r, background_.g, background_.b, 255);
+            SDL_RenderClear(renderer_);
+            drawItems(0, under_);
+            SDL_SetRenderTarget(renderer_, output);
+            b.drawnKey = key;
+        }
+        SDL_RenderSetClipRect(renderer_, &whole);
+        SDL_RenderCopy(renderer_, b.texture, nullptr, &whole);
+        state_.stats.underCopied = true;
+        return true;
+    }
+
+    // Sends the items from first to last (not included), skipping the hidden ones.
+    void drawItems(size_t first, size_t last) {
         int clip = -1;
         SDL_Texture* texture = nullptr;
         bool opaque = false;
-        for (const Item& item : state_.items) {
+        for (size_t i = first; i < last; ++i) {
+            const Item& item = state_.items[i];
             if (item.hidden) continue;
             if (item.clip != clip) {
                 send(texture, opaque);
@@ -208,11 +312,10 @@ class Painter {
             ++state_.stats.quads;
         }
         send(texture, opaque);
-        if (!state_.clips.empty()) SDL_RenderSetClipRect(renderer_, &state_.clips.front());
     }
 
-  private:
     void drawGroup(const Group& group, const Affine& map, double alpha) {
+        if (group.overStillPicture && under_ == 0) under_ = state_.items.size();
         int outer = clip_;
         if (group.clip) {
             Bounds box = mappedBounds(map, boxOf(*group.clip));
@@ -256,7 +359,8 @@ class Painter {
         return {sx, 0, 0, sy, px - sx * cx, py - sy * cy};
     }
 
-    void quad(const Affine& map, const LocalBox& box, SDL_Color color, const Texture& given) {
+    void quad(const Affine& map, const LocalBox& box, SDL_Color color, const Texture& given,
+              bool atOneSize = false) {
         const Texture* picture = &given;
         if (color.a == 0) return;
         const double xs[4] = {box.x0, box.x1, box.x1, box.x0};
@@ -291,8 +395,13 @@ class Painter {
         // own each time; a copy scaled once to the size it lands at is copied as it is.
         if (shortcuts && upright && state_.software && picture->texture != TextureHandle{}) {
             const int w = static_cast<int>(xMax - xMin), h = static_cast<int>(yMax - yMin);
+            const bool held = atOneSize && map.a > 0 && map.d > 0;
             if (w != picture->width || h != picture->height)
-                if (const Texture* scaled = state_.cache.scaled(*picture, w, h)) picture = scaled;
+                // A mirrored one is scaled as any picture: its sizes are not held apart.
+                if (const Texture* scaled = state_.cache.scaled(*picture, w, h, held)) {
+                    picture = scaled;
+                    if (held) ++state_.stats.copiedAtOneSize;
+                }
         }
         item.texture = textureOf(*picture);
         item.clip = clip_;
@@ -361,6 +470,9 @@ class Painter {
     RendererState& state_;
     double textScale_;
     int clip_ = 0;
+    bool backdropAllowed_ = false;
+    SDL_Color background_{0, 0, 0, 255};
+    size_t under_ = 0;  // the items before the first group over a still picture
 };
 
 // Colours in a surface drawn from transparent black are premultiplied by alpha; a PNG wants them
@@ -406,6 +518,7 @@ void render(RendererHandle handle, const Viewport& viewport) {
         SDL_Rect whole{0, 0, box.width, box.height};
         SDL_RenderSetClipRect(renderer, &whole);
         painter.setBaseClip(whole);
+        painter.allowBackdrop({toByte(background.r), toByte(background.g), toByte(background.b), 255});
         painter.draw(*stage(), Affine{box.scale, 0, 0, box.scale, box.offsetX, box.offsetY}, 1.0);
         painter.finish(&background);
         state.stats.scaledCopies = static_cast<int>(state.cache.scaledCopies());

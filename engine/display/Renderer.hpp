@@ -23,10 +23,14 @@ void render(RendererHandle renderer, const Viewport& viewport);
 
 // What one drawing of a renderer did: quads sent, quads skipped as wholly hidden behind opaque
 // upright quads in front of them, quads skipped as wholly outside the output, draw calls, and
-// clears to the background (none when opaque quads cover the whole output), and the pictures'
-// copies scaled once kept for the renderer after it.
+// clears to the background (none when opaque quads cover the whole output); the pictures' copies
+// scaled once kept for the renderer after it, and of the images drawn at one size, those copied
+// from such a copy; and whether what lies under a group over a still picture was copied from its
+// picture (Group::overStillPicture).
 struct RenderStats {
     int quads = 0, hidden = 0, outside = 0, batches = 0, clears = 0, scaledCopies = 0;
+    int copiedAtOneSize = 0;
+    bool underCopied = false;
 };
 RenderStats lastRenderStats(RendererHandle renderer);
 

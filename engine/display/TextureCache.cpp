@@ -23,6 +23,8 @@ constexpr uint64_t kSweepEvery = 60;
 // Scaled copies kept of one picture; an object whose scale is tweened asks for a new size each
 // frame, so the least recently drawn size goes first.
 constexpr size_t kMostScaledCopies = 8;
+// Sizes kept of one picture drawn at one size: the falling snow holds one a flake.
+constexpr size_t kMostHeldSizes = 128;
 // Past this many pixels a side, a scaled copy is not worth its memory.
 constexpr int kLargestScaledSide = 4096;
 
@@ -107,26 +109,33 @@ Texture upload(RendererHandle renderer, SDL_Surface* surface, bool checkOpaque) 
 
 }  // namespace
 
+void TextureCache::giveBack(Texture& picture) {
+    if (picture.texture != TextureHandle{}) ++texturesGivenBack_;
+    destroy(picture);
+}
+
 TextureCache::~TextureCache() {
     clear();
 }
 
 void TextureCache::clear() {
     for (auto& [source, copies] : scaled_)
-        for (auto& copy : copies) destroy(copy.picture);
+        for (auto& copy : copies) giveBack(copy.picture);
     scaled_.clear();
-    for (auto& [path, entry] : images_) destroy(entry.picture);
-    for (auto& [serial, entry] : texts_) destroy(entry.picture);
+    askedBefore_.clear();
+    askedNow_.clear();
+    for (auto& [path, entry] : images_) giveBack(entry.picture);
+    for (auto& [serial, entry] : texts_) giveBack(entry.picture);
     images_.clear();
     texts_.clear();
 }
 
 void TextureCache::release(Texture& picture) {
     if (auto it = scaled_.find(static_cast<std::uintptr_t>(picture.texture)); it != scaled_.end()) {
-        for (auto& copy : it->second) destroy(copy.picture);
+        for (auto& copy : it->second) giveBack(copy.picture);
         scaled_.erase(it);
     }
-    destroy(picture);
+    giveBack(picture);
 }
 
 size_t TextureCache::scaledCopies() const {
@@ -135,7 +144,7 @@ size_t TextureCache::scaledCopies() const {
     return count;
 }
 
-const Texture* TextureCache::scaled(const Texture& picture, int w, int h) {
+const Texture* TextureCache::scaled(const Texture& picture, int w, int h, bool atOneSize) {
     SDL_Texture* source = sdlTexture(picture.texture);
     if (!source || w <= 0 || h <= 0 || w > kLargestScaledSide || h > kLargestScaledSide) return nullptr;
     auto& copies = scaled_[static_cast<std::uintptr_t>(picture.texture)];
@@ -145,13 +154,26 @@ const Texture* TextureCache::scaled(const Texture& picture, int w, int h) {
             return sdlTexture(copy.picture.texture) ? &copy.picture : nullptr;
         }
     }
-    if (copies.size() >= kMostScaledCopies) {
-        auto oldest = std::min_element(copies.begin(), copies.end(),
-                                       [](const auto& x, const auto& y) { return x.lastUsed < y.lastUsed; });
+    if (atOneSize) {
+        const ScaledKey key{static_cast<std::uintptr_t>(picture.texture), w, h};
+        if (!askedBefore_.contains(key)) {
+            askedNow_.insert(key);
+            return nullptr;
+        }
+    }
+    // Sizes held and sizes that come and go are counted apart, so that the many flakes of one
+    // picture never push out the few sizes of a tween, nor the other way round.
+    const size_t kept = static_cast<size_t>(
+        std::count_if(copies.begin(), copies.end(), [&](const auto& c) { return c.atOneSize == atOneSize; }));
+    if (kept >= (atOneSize ? kMostHeldSizes : kMostScaledCopies)) {
+        auto oldest = copies.end();
+        for (auto it = copies.begin(); it != copies.end(); ++it)
+            if (it->atOneSize == atOneSize && (oldest == copies.end() || it->lastUsed < oldest->lastUsed))
+                oldest = it;
         // One drawn in this frame may still be waiting to go out: then the picture is scaled as
         // it is copied, as without a copy.
         if (oldest->lastUsed == frame_) return nullptr;
-        destroy(oldest->picture);
+        giveBack(oldest->picture);
         copies.erase(oldest);
     }
     // Drawn once through the renderer itself, unblended and untinted, so the copy holds exactly
@@ -161,6 +183,7 @@ const Texture* TextureCache::scaled(const Texture& picture, int w, int h) {
     SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
     ScaledEntry entry;
     entry.lastUsed = frame_;
+    entry.atOneSize = atOneSize;
     entry.picture = {{}, w, h, picture.opaque};
     SDL_Texture* target = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
     if (target) {
@@ -198,12 +221,14 @@ void TextureCache::beginFrame(uint64_t generation) {
         generation_ = generation;
     }
     ++frame_;
+    askedBefore_.swap(askedNow_);
+    askedNow_.clear();
     if (frame_ % kSweepEvery != 0) return;
     for (auto it = scaled_.begin(); it != scaled_.end();) {
         auto& copies = it->second;
         std::erase_if(copies, [this](ScaledEntry& copy) {
             if (frame_ - copy.lastUsed <= kIdleFrames) return false;
-            destroy(copy.picture);
+            giveBack(copy.picture);
             return true;
         });
         it = copies.empty() ? scaled_.erase(it) : std::next(it);

@@ -230,7 +230,7 @@ class WindowAlert : public ::testing::Test {
     // A private X server on a free display, its screen kept in a file.
     bool startServer() {
         fs::create_directories(scratch_.path() / "fb");
-        for (int n = 150; n < 200; ++n) {
+        for (int n = 150; n < 400; ++n) {
             if (displayHeld(n)) continue;
             display_ = ":" + std::to_string(n);
             server_ = std::make_unique<Child>(

@@ -1,6 +1,7 @@
 #include "engine/backends/sdl/Window.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/scene/Runtime.hpp"
+#include "engine/system/Log.hpp"
 #include "engine/system/SystemEvents.hpp"
 
 namespace sdl {
@@ -98,6 +100,27 @@ void reportPacing(const std::vector<double>& times) {
     std::fflush(stderr);
 }
 
+// The name the GL behind an SDL renderer gives itself; empty when the renderer draws with no GL.
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+        return {};
+    if (!SDL_GL_GetCurrentContext()) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// SDL's own renderer drawing into the window's frame buffer. The hint keeps SDL from showing that
+// buffer through a GL texture, which on a GL that rasterises on the CPU costs a full-screen
+// shaded copy at every present.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_NORMAL);
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 // The event a wake-up pushes: it carries nothing, a wait only has to end.
 Uint32 wakeEventType() {
     static const Uint32 type = SDL_RegisterEvents(1);
@@ -120,6 +143,15 @@ void wakeEventLoop() {
     SDL_Event event{};
     event.type = wakeEventType();
     if (event.type != static_cast<Uint32>(-1)) SDL_PushEvent(&event);
+}
+
+bool rasterisesOnCpu(const std::string& glRenderer) {
+    std::string name = glRenderer;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"})
+        if (name.find(software) != std::string::npos) return true;
+    return false;
 }
 
 double fitScale(int pixelWidth, int pixelHeight, int desktopWidth, int desktopHeight) {
@@ -152,8 +184,29 @@ Window::Window(int pixelWidth, int pixelHeight, const std::string& title, bool a
         return;
     }
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) error_ = SDL_GetError();
+    // A GL without a graphics card (Mesa's llvmpipe on a virtual desktop or a remote session)
+    // shades every pixel of every frame on as many threads as there are cores: a still screen with
+    // snow falling cost a core, a cross-fade several. SDL's own renderer draws the same frames with
+    // plain fills and blits for a fraction of that. A render driver the user named is kept, and
+    // a browser's canvas is drawn by the browser's own choice.
+#ifndef __EMSCRIPTEN__
+    if (renderer_ && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) {
+        std::string gl = glRendererName(renderer_);
+        if (rasterisesOnCpu(gl)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = createSoftwareRenderer(window_);
+            logging::print("window: the GL (" + gl + ") has no graphics card");
+        }
+    }
+#endif
+    if (!renderer_) renderer_ = createSoftwareRenderer(window_);
+    if (!renderer_) {
+        error_ = SDL_GetError();
+        return;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    logging::print(std::string("window: drawing with SDL's ") + (info.name ? info.name : "?") + " renderer");
 }
 
 Window::~Window() {

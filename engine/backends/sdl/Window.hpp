@@ -63,6 +63,10 @@ class Window {
     bool fingerUsed_[8] = {};
 };
 
+// Whether a GL that names itself so draws on the CPU (Mesa's llvmpipe, softpipe or swrast,
+// SwiftShader): the window then draws with SDL's software renderer instead.
+bool rasterisesOnCpu(const std::string& glRenderer);
+
 // A window-size scale that fits a screen of pixels into the usable desktop, never above 1.
 double fitScale(int pixelWidth, int pixelHeight, int desktopWidth, int desktopHeight);
 

@@ -50,6 +50,9 @@ void Snowflake::choosePicture(double scale) {
     alpha = big_ ? kBigAlpha : sys::random(2, 10) / 10.0;
     image_ = display::newImage(std::static_pointer_cast<display::Group>(shared_from_this()),
                                std::string(images::SNOW_FOLDER) + imageName_, SIZE, SIZE);
+    // Its size never changes as it falls: drawn from its picture scaled once, the snow costs
+    // about what its flakes' pixels cost.
+    image_->drawnAtOneSize = true;
 }
 
 double Snowflake::getFall() const {

@@ -108,6 +108,8 @@ void create() {
     if (s.layer) return;
     s.layer = display::newGroup(display::overlayLayer());
     s.layer->name = "snow";
+    // The flakes move every frame over screens that mostly stand still.
+    s.layer->overStillPicture = true;
     s.layer->toFront();
 }
 

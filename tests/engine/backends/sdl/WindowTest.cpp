@@ -232,4 +232,30 @@ TEST(WindowFit, ScalesTheDeviceDownToTheDesktopButNeverUp) {
     EXPECT_DOUBLE_EQ(sdl::fitScale(750, 1334, 0, 0), 1.0);
 }
 
+// A GL without a graphics card shades every pixel on the CPU: the window draws with SDL's own
+// renderer then. What a GL calls itself, as Mesa, SwiftShader and graphics drivers report it.
+TEST(WindowRenderer, TakesTheGlsThatDrawOnTheCpuForWhatTheyAre) {
+    const struct {
+        const char* name;
+        bool cpu;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa DRI swrast", true},
+        {"Google SwiftShader", true},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)", true},
+        {"LLVMPIPE", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"Apple M1", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sdl::rasterisesOnCpu(c.name), c.cpu);
+    }
+}
+
 }  // namespace
