@@ -2,9 +2,9 @@
 // the chapter selector, the still holiday level 1-10) with the snow falling, after 20 s so that
 // the flakes fill the screen as they do from then on, against a plain SDL program that draws the
 // same screen and the same flakes (bench/PlainPicture under bench/PlainSnow), on the software
-// renderer at 750 × 1334. Timed in turn (A B A B, each first in every other pair); the frames are
-// compared pixel for pixel before and after timing, and the benchmark fails with both frames saved
-// when they diverge. The music's cues are held, so that only the snow moves. Goal: at most 1.1×.
+// renderer at 750 × 1334 and at a tall phone's 1125 × 2436. Timed in turn (A B A B, each first in every other
+// pair); the frames are compared pixel for pixel before and after timing, and the benchmark fails with both
+// frames saved when they diverge. The music's cues are held, so that only the snow moves. Goal: at most 1.1×.
 #include <benchmark/benchmark.h>
 
 #include <SDL_image.h>
@@ -104,12 +104,22 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void BM_SnowFrameAgainstPlain(benchmark::State& state, const SnowScreen& screen) {
-    bench::PlayedGame game(screen.options);
+// The sizes every screen is measured at: the default phone and a tall one.
+struct Size {
+    int width, height;
+    std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+const Size kSizes[] = {{750, 1334}, {1125, 2436}};
+
+void BM_SnowFrameAgainstPlain(benchmark::State& state, const SnowScreen& screen, Size size) {
+    bench::PlayedGameOptions options = screen.options;
+    options.pixelWidth = size.width, options.pixelHeight = size.height;
+    bench::PlayedGame game(options);
     game.advance(kSteadyMs);
     if (!snow::isEnabled() || !snow::isUpdating()) return state.SkipWithError("the snow is not falling");
     Plain plain;
-    if (auto off = check(game, plain, screen.name, 1); !off.empty()) return state.SkipWithError(off.c_str());
+    if (auto off = check(game, plain, screen.name + "-" + size.name(), 1); !off.empty())
+        return state.SkipWithError(off.c_str());
     auto gameFrame = [&] {
         game.frame();
         game.render();
@@ -131,23 +141,25 @@ void BM_SnowFrameAgainstPlain(benchmark::State& state, const SnowScreen& screen)
         gameTimes.push_back(a), plainTimes.push_back(b), ratios.push_back(a / b);
     }
     const double flakes = static_cast<double>(snow::getLayer()->numChildren());
-    if (auto off = check(game, plain, screen.name, 2); !off.empty()) return state.SkipWithError(off.c_str());
+    if (auto off = check(game, plain, screen.name + "-" + size.name(), 2); !off.empty())
+        return state.SkipWithError(off.c_str());
     state.counters["flakes"] = flakes;
     state.counters["game_ms"] = median(gameTimes) * 1000;
     state.counters["plain_ms"] = median(plainTimes) * 1000;
     state.counters["ratio"] = median(ratios);
-    state.SetLabel(screen.name +
-                   " with snow, 750 x 1334; time is the game's frame, ratio the median game/plain");
+    state.SetLabel(screen.name + " with snow, " + std::to_string(size.width) + " x " +
+                   std::to_string(size.height) + "; time is the game's frame, ratio the median game/plain");
 }
 
 const bool registered = [] {
     for (const SnowScreen& screen : screens())
-        benchmark::RegisterBenchmark(
-            ("BM_SnowFrameAgainstPlain/" + screen.name).c_str(),
-            [&screen](benchmark::State& state) { BM_SnowFrameAgainstPlain(state, screen); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2);
+        for (const Size& size : kSizes)
+            benchmark::RegisterBenchmark(
+                ("BM_SnowFrameAgainstPlain/" + screen.name + "/" + size.name()).c_str(),
+                [&screen, size](benchmark::State& state) { BM_SnowFrameAgainstPlain(state, screen, size); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2);
     return true;
 }();
 
