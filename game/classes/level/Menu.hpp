@@ -9,8 +9,12 @@
 // do not react; the tutorials reach them through the listeners returned by the get...Listener
 // calls.
 //
-// Ownership: the menu owns its controls, the shield, the callouts and every timer and tween it
-// starts; destroy cancels them all and their callbacks hold the menu weakly.
+// The menu is put together from parts of its own: the control table (Controls), the touch shield
+// (Shield), the callouts (Callouts) and the page's content (Page); the menu decides what a press
+// does and when each part shows.
+//
+// Ownership: the menu owns its parts and every timer and tween it starts; destroy cancels them all
+// and their callbacks hold the menu weakly.
 #include <array>
 #include <functional>
 #include <map>
@@ -25,10 +29,12 @@
 #include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
-#include "game/classes/level/Callout.hpp"
+#include "game/classes/level/Callouts.hpp"
+#include "game/classes/level/Controls.hpp"
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/level/Page.hpp"
+#include "game/classes/level/Shield.hpp"
 #include "game/classes/menu/Arrangement.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/fonts.hpp"
@@ -163,35 +169,22 @@ class Menu : public LevelMenu, public ArrangementManager {
     bool isLastLevel() const { return lastLevel_; }
 
     // The controls, each one entry of a table: its icon, touch area, label, handler and hook.
-    enum class Kind { Undo, Pause, Restart, Reveal, Hints, Close };
-    struct Control {
-        display::GroupPtr group;
-        display::ImagePtr icon;
-        std::shared_ptr<utils::HitArea> hitArea;
-        display::TextPtr label;  // the hint count under the hint icon
-        display::TouchListener listener;
-        Action hook;
-        double fadingTo = -1;  // the alpha the control's last fade was taking it to
-    };
+    using Kind = Controls::Kind;
+    using Control = Controls::Control;
     // Its pieces, for the tutorials and tests.
-    const Control& getControl(Kind kind) const;
-    const display::RectPtr& getOverlay() const { return overlay_; }
-    const CalloutPtr& getUndoCallout() const { return undoCallout_.callout; }
-    const CalloutPtr& getHintsWarning() const { return warning_.callout; }
+    const Control& getControl(Kind kind) const { return controls_.get(kind); }
+    const display::RectPtr& getOverlay() const { return shield_.get(); }
+    const CalloutPtr& getUndoCallout() const { return callouts_.getUndo(); }
+    const CalloutPtr& getHintsWarning() const { return callouts_.getWarning(); }
 
   private:
     // Steps of the controls, the callouts and the page that only the menu takes.
-    void showHeaderNav();
-    void hideHeaderNav();
     void showHints();
     void hideHints();
     void makeHintsInvisible();
     void makeHintsVisible();
     void updateHintsLabel();
     display::TouchListener getRestartShortcutListener();
-    void hideUndoCallout();
-    void hideHintsWarning();
-    void hideHintsProcessing();
     // The close control in the header band of the page: leaves for the chapter selector.
     void showClose();
     void hideClose();
@@ -205,8 +198,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     int getDisplayedLevelNumber() const;
     // The level's hue record of that row, or null.
     const nlohmann::json* findHue(int row) const;
-    void setResumeButtonPosition(double x, double y) { resumePosition_ = {x, y}; }
-    const CalloutPtr& getHintsProcessing() const { return processing_.callout; }
+    void setResumeButtonPosition(double px, double py) { resumePosition_ = {px, py}; }
     double getRestAlpha() const { return restAlpha_; }
 
     Menu() = default;
@@ -214,42 +206,21 @@ class Menu : public LevelMenu, public ArrangementManager {
     void buildArrangement();
     void buildHeader();
     void buildFooter();
-    Control makeControl(const display::GroupPtr& layer, const utils::Icon& icon, double x, double y,
-                        double padding, const colors::RGB& accent);
 
     // The press pattern and what each control adds to it.
-    Control& control(Kind kind);
+    Control& control(Kind kind) { return controls_.get(kind); }
     bool handleTouch(Kind kind, const display::TouchEvent& event);
     void pressed(Kind kind);
     void abandoned(Kind kind);
     void released(Kind kind);
     // The end of a reveal press: the palette goes at once and the controls come back.
     void hidePalette();
-    void setIconAlpha(Control& c, double alpha);
     display::TouchListener listenerFor(Kind kind);
-
-    void enableControl(Control& c);
-    void disableControl(Control& c);
-    void showControl(Control& c);
-    void hideControl(Control& c);
-    void fadeControl(Control& c, double alpha, double time);
-    void cancelTransitionsSettlingControls();
-    void bounce(Control& c, transition::TweenHandle& handle, double delay);
-
-    // Callouts: one of each kind at most.
-    struct CalloutSlot {
-        CalloutPtr callout;
-        timer::TimerHandle timer;
-        transition::TweenHandle fade;
-    };
-    void showCallout(CalloutSlot& slot, Callout::Options options, double hideAfter, bool removesShield);
-    void hideCallout(CalloutSlot& slot, bool removesShield);
-    void clearCallout(CalloutSlot& slot);
 
     void buildClose();
     void activatePageControls();
-    bool pageTouch(const std::string& name, const display::TouchEvent& event);
-    void runPageAction(const std::string& name);
+    bool pageTouch(const std::string& item, const display::TouchEvent& event);
+    void runPageAction(const std::string& item);
     void openLink(const std::string& link, const std::string& event);
 
     void goAfterExit(std::function<void(LevelHost&)> destination);
@@ -271,11 +242,10 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     ArrangementPtr arrangement_;
     display::GroupPtr arrangementLayer_, headerLayer_, footerLayer_, closeLayer_;
-    std::array<Control, 6> controls_;  // by Kind
-    display::RectPtr overlay_;
-    CalloutSlot undoCallout_, warning_, processing_;
-    transition::TweenHandle undoBounce_, restartBounce_;
+    Shield shield_{*this};
+    Callouts callouts_{*this, shield_};
     owned::Work<Menu> work_{*this};
+    Controls controls_{*this, work_.tweens()};
     Page page_{work_.tweens()};  // its fades are the menu's, cancelled with them
 };
 
