@@ -42,10 +42,6 @@ const utils::Icon kRestartIcon{"assets/img/level/restart-small.png", 27, 23};
 const utils::Icon kRevealIcon{"assets/img/level/eye.png", 31, 23};
 const utils::Icon kHintsIcon{"assets/img/level/hint.png", 15, 25};
 
-double number(const nlohmann::json& record, const char* key) {
-    return record.contains(key) && record[key].is_number() ? record[key].get<double>() : 0;
-}
-
 }  // namespace
 
 std::shared_ptr<Menu> Menu::create(Properties properties) {
@@ -67,6 +63,7 @@ void Menu::build(Properties properties) {
     pathname_ = gamedata::getPathName(props_.pathid);
     if (pathname_.empty()) pathname_ = globals::pathName(props_.pathid);
     if (props_.leveldata) daily_ = Data(nullptr, props_.leveldata).getDailyDate();
+    accents_ = Accents(props_.leveldata, pathname_);
     if (pathname_ == "holiday") restAlpha_ = pageAlpha_ = 1;
     controls_.setRestAlpha(restAlpha_);
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
@@ -762,35 +759,11 @@ Level* Menu::getLevel() const {
 }
 
 int Menu::getRowCount() const {
-    const auto& data = props_.leveldata;
-    return data && data->contains("h") && (*data)["h"].is_array() ? static_cast<int>((*data)["h"].size()) : 0;
+    return accents_.rowCount();
 }
 
 colors::RGB Menu::getAccentRGB(int row) const {
-    const nlohmann::json* hue = findHue(row);
-    if (!hue) return {1, 1, 1};
-    const auto& hsl = (*hue)["hsl"];
-    const double l = number(hsl, "l"), s = number(hsl, "s"), h = number(hsl, "h");
-    const bool pastel = hue->contains("p") && (*hue)["p"].is_boolean() && (*hue)["p"].get<bool>();
-    const auto ground = colors::hslToRGB(colors::clampHue(h), s, l, pastel);
-    colors::RGB design;
-    if (pathname_ != "holiday") {
-        design = l > 50 ? colors::RGB{0, 0, 0} : colors::RGB{1, 1, 1};
-    } else {
-        const double accent = l > 40 ? std::max(l - 20, 0.0) : std::min(l + 15, 100.0);
-        design = colors::hslToRGB(colors::clampHue(h), std::min(s + 25, 100.0), accent, pastel);
-    }
-    // The marks stand on the row's own colour: the design's accent where it reads there.
-    return colors::withContrast(design, ground, colors::kMarkContrastAim);
-}
-
-const nlohmann::json* Menu::findHue(int row) const {
-    const nlohmann::json* hue = nullptr;
-    if (props_.leveldata && props_.leveldata->contains("h") && (*props_.leveldata)["h"].is_array())
-        for (const auto& entry : (*props_.leveldata)["h"])
-            if (entry.is_object() && entry.value("id", 0) == row) hue = &entry;
-    if (!hue || !hue->contains("hsl") || !(*hue)["hsl"].is_object()) return nullptr;
-    return hue;
+    return accents_.get(row);
 }
 
 void Menu::designEvent(const std::string& id) const {

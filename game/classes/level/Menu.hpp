@@ -29,6 +29,7 @@
 #include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
+#include "game/classes/level/Accents.hpp"
 #include "game/classes/level/Callouts.hpp"
 #include "game/classes/level/Controls.hpp"
 #include "game/classes/level/Data.hpp"
@@ -94,7 +95,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     display::TouchListener getFooterNavListener(const std::string& which) override;
 
     // Actions.
-    void restartShortcut();
     void undo();
     void pause();
     void incomplete() override;
@@ -103,8 +103,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     void nextLevel();
     // Leaves for the chapter selector, keeping the move progress.
     void exit();
-    // Starts the way out (shield up, level gone); returns how long until the scene may change.
-    double prepForExit();
 
     // The touch shield.
     void showOverlay() override;
@@ -117,13 +115,10 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     void changeHue(const std::vector<colors::RGB>& rows) override;
 
-    // The page over the level: open for the current mode, close back to play (paused page).
-    void open();
+    // Closes the page back to play, as the paused page's resume control does.
     void close() override;
     // The wallpaper is saved (once per completion page): the page comes back.
     void hideWallpaper() override;
-    // The share control: the share sheet when the platform can show it, else an alert saying why.
-    void share();
     // Shares a picture of the solved palette: the arrangement draws it, then hands it to tweet.
     void tweet(const std::string& fileName, files::Directory directory) override;
     void hideTweet() override;
@@ -144,25 +139,11 @@ class Menu : public LevelMenu, public ArrangementManager {
     // Queries.
     // The menu's own copy of the solved palette (null when the level file cannot be read again).
     const ArrangementPtr& getArrangement() const { return arrangement_; }
-    Level* getLevel() const;
-    LevelHost* getHost() const { return props_.host; }
-    const std::string& getPathName() const { return pathname_; }
-    int getPathID() const { return props_.pathid; }
-    int getLevelID() const { return props_.levelid; }
-    // Whether the menu serves a daily level: it leads home and keeps no chapter progress.
-    bool isDaily() const { return !daily_.empty(); }
-    // Whether the controls answer: after the first-play tutorial, and always on a daily level,
-    // which teaches nothing and so waits for no tutorial.
-    bool onboarded() const { return globals::ONBOARDED || isDaily(); }
-    const Data::RecordPtr& getLevelData() const { return props_.leveldata; }
-    // The colour of icons and texts over that row of the palette (rows from 1).
-    colors::RGB getAccentRGB(int row) const;
     // Number of colours of the level.
     int getRowCount() const;
     Point getResumeButtonPosition() const override { return resumePosition_; }
     bool isEnabled() const { return enabled_; }
     void enable() { enabled_ = true; }
-    void disable() { enabled_ = false; }
     void setMode(const std::string& mode) { mode_ = mode; }
     const std::string& getMode() const { return mode_; }
     void setLastLevel(bool last) { lastLevel_ = last; }
@@ -178,6 +159,27 @@ class Menu : public LevelMenu, public ArrangementManager {
     const CalloutPtr& getHintsWarning() const { return callouts_.getWarning(); }
 
   private:
+    // The page over the level: open for the current mode.
+    void open();
+    void restartShortcut();
+    // Starts the way out (shield up, level gone); returns how long until the scene may change.
+    double prepForExit();
+    // The share control: the share sheet when the platform can show it, else an alert saying why.
+    void share();
+    Level* getLevel() const;
+    LevelHost* getHost() const { return props_.host; }
+    const std::string& getPathName() const { return pathname_; }
+    int getPathID() const { return props_.pathid; }
+    int getLevelID() const { return props_.levelid; }
+    // Whether the menu serves a daily level: it leads home and keeps no chapter progress.
+    bool isDaily() const { return !daily_.empty(); }
+    // Whether the controls answer: after the first-play tutorial, and always on a daily level,
+    // which teaches nothing and so waits for no tutorial.
+    bool onboarded() const { return globals::ONBOARDED || isDaily(); }
+    const Data::RecordPtr& getLevelData() const { return props_.leveldata; }
+    // The colour of icons and texts over that row of the palette (rows from 1).
+    colors::RGB getAccentRGB(int row) const;
+    void disable() { enabled_ = false; }
     // Steps of the controls, the callouts and the page that only the menu takes.
     void showHints();
     void hideHints();
@@ -196,8 +198,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     void hideContent();
     // The level number as the page shows it (Page::displayedLevelNumber).
     int getDisplayedLevelNumber() const;
-    // The level's hue record of that row, or null.
-    const nlohmann::json* findHue(int row) const;
     void setResumeButtonPosition(double px, double py) { resumePosition_ = {px, py}; }
     double getRestAlpha() const { return restAlpha_; }
 
@@ -228,6 +228,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     void designEvent(const std::string& id) const;
 
     Properties props_;
+    Accents accents_;
     std::string pathname_;
     std::string daily_;  // the date of a daily level; empty in a chapter
     std::string mode_;
