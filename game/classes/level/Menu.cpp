@@ -511,12 +511,12 @@ void Menu::open() {
         if (!self) return;
         if (self->arrangement_) self->arrangement_->expand("menu");
         self->work_.after(750, [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->enable();
-            self->createContent(self->mode_);
-            self->showClose();
-            self->hideOverlay();
+            auto menu = weak.lock();
+            if (!menu) return;
+            menu->enable();
+            menu->createContent(menu->mode_);
+            menu->showClose();
+            menu->hideOverlay();
         });
     });
 }
