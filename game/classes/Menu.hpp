@@ -33,6 +33,7 @@
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/menu/Arrangement.hpp"
 #include "game/classes/menu/MenuSection.hpp"
+#include "game/classes/menu/Showcase.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/colors.hpp"
 #include "game/libs/music_cues.hpp"
@@ -49,17 +50,10 @@ class Menu : public display::Group, public ArrangementManager {
         HomeHost* host{};            // the scene that holds the menu (it outlives it), or null
     };
 
-    // A shipped level whose palette the menu shows, with the colour of the icons over it.
-    struct Showcase {
-        int pathid = 0, levelid = 0;
-        int r = 0, g = 0, b = 0;  // 0 to 255
-        colors::RGB accent() const { return {r / 255.0, g / 255.0, b / 255.0}; }
-    };
-    // The showcases in order: thirteen, with the seven holiday ones in front in the holiday season.
-    static std::vector<Showcase> getShowcaseTable();
-    // The first showcase (from 1): record 1 on a first entry (no "introShown") or with
-    // ENABLE_ALL_LEVELS, else a random one of the first seven.
-    static int chooseFirstShowcase();
+    // The showcases (menu/Showcase): the table in use and the first one shown.
+    using Showcase = game::Showcase;
+    static std::vector<Showcase> getShowcaseTable() { return Showcase::table(); }
+    static int chooseFirstShowcase() { return Showcase::chooseFirst(); }
 
     enum class State { Entering, Home, Section, Paths, Exiting, Destroyed };
 
