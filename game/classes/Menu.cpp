@@ -4,26 +4,16 @@
 #include <cmath>
 
 #include "engine/input/Touch.hpp"
-#include "engine/native/Native.hpp"
 #include "engine/system/Log.hpp"
-#include "engine/system/System.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/HomeHost.hpp"
+#include "game/classes/menu/HomeActions.hpp"
 #include "game/classes/menu/HomeControl.hpp"
-#include "game/classes/menu/HomeLinks.hpp"
-#include "game/libs/build_settings.hpp"
 #include "game/libs/calendar.hpp"
-#include "game/libs/clearmarks.hpp"
-#include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
-#include "game/libs/data/reset_game.hpp"
-#include "game/libs/data/settings.hpp"
-#include "game/libs/data/settings_keys.hpp"
-#include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/music.hpp"
-#include "services/analytics.hpp"
 
 namespace game {
 
@@ -600,12 +590,7 @@ void Menu::playDaily(const calendar::Date& date) {
 }
 
 int Menu::toggleVolume(const std::string& which) {
-    const bool music = which == "music";
-    const int level = (MenuSection::storedVolume(which) + 1) % 3;
-    settings::set(music ? settings::keys::musicVolume : settings::keys::effectsVolume, level);
-    if (music) music::fadeTo();
-    if (section_) section_->showVolume(which, level);
-    return level;
+    return home_actions::toggleVolume(which, section_.get());
 }
 
 // --- Presses ---
@@ -676,8 +661,7 @@ void Menu::clearHighlight(bool keepHeader) {
 
 void Menu::act(const std::string& name) {
     const auto control = home_control::named(name);
-    if (!control) return;
-    auto& slots = collaborators::slots();
+    if (!control || home_actions::run(*control, name, section_.get())) return;
     switch (*control) {
         case HomeControl::Close:
             close();
@@ -685,12 +669,6 @@ void Menu::act(const std::string& name) {
         case HomeControl::Play:
             work_.cancelTweens();
             play();
-            break;
-        case HomeControl::Leaderboards:
-            collaborators::call(slots.leaderboardsShow, std::nullopt, std::nullopt);
-            break;
-        case HomeControl::Achievements:
-            collaborators::call(slots.leaderboardsShowAchievements);
             break;
         case HomeControl::About:
             open(MenuSection::Kind::About);
@@ -707,69 +685,17 @@ void Menu::act(const std::string& name) {
         case HomeControl::Day:
             if (auto date = calendar::parseDate(name.substr(4))) playDaily(*date);
             break;
-        case HomeControl::Maker:
-            openLink(home_links::makerURL(), "Link:Quillfen");
-            break;
-        case HomeControl::Tessiva2:
-            openLink(home_links::storePageURL("TESSIVA2"), "Link:Tessiva2");
-            break;
-        case HomeControl::Marrowlight:
-            openLink(home_links::storePageURL("MARROWLIGHT"), "Link:Marrowlight");
-            break;
-        case HomeControl::Cindervale:
-            openLink(home_links::storePageURL("CINDERVALE"), "Link:Cindervale");
-            break;
-        case HomeControl::Download:
-            openLink(music::ARTIST_LINK_DOWNLOAD(), "iTunes:Artist");
-            break;
-        case HomeControl::Stream:
-            openLink(music::ARTIST_LINK_STREAM(), "Spotify:Artist");
-            break;
-        case HomeControl::Music:
-        case HomeControl::Effects: {
-            const int level = toggleVolume(name);
-            if (*control == HomeControl::Effects) music::playEffect();
-            designEvent("Volume", "Settings", std::to_string(level));
-            break;
-        }
-        case HomeControl::Feedback:
-            sendFeedback();
-            break;
         case HomeControl::Tutorial:
             viewTutorial();
             break;
-        case HomeControl::Reset:
-            designEvent("Reset", "Settings");
-            userdata::reset();
-            break;
-        case HomeControl::ClearMarks:
-            clearmarks::set(!clearmarks::isOn());
-            if (section_) section_->showClearMarks(clearmarks::isOn());
-            designEvent("ClearMarks", "Settings", clearmarks::isOn() ? "1" : "0");
+        default:
             break;
     }
 }
 
-void Menu::sendFeedback() {
-    const std::string url = home_links::feedbackURL();
-    // With no mail program to take the link, the player still learns where to write.
-    if (!url.empty())
-        native::openURL(url, [address = build_settings::get("SUPPORT_EMAIL")](bool opened) {
-            if (!opened)
-                native::showAlert(globals::translate("send feedback"), address, {globals::translate("OK")},
-                                  nullptr);
-        });
-    designEvent("Feedback", "Settings");
-}
-
-void Menu::openLink(const std::string& url, const std::string& event) {
-    designEvent(event, "About");
-    if (!url.empty()) native::openURL(url);
-}
-
 void Menu::designEvent(const std::string& id, const std::string& area,
                        const std::optional<std::string>& value) const {
-    analytics::addDesignEvent(id, area, value);
+    home_actions::designEvent(id, area, value);
 }
 
 // --- Lifecycle ---

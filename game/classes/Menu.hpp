@@ -180,8 +180,6 @@ class Menu : public display::Group, public ArrangementManager {
     bool isHomeControl(const std::string& name) const;
     // Runs the control of that name (home_control::named); an unknown name does nothing.
     void act(const std::string& name);
-    void sendFeedback();
-    void openLink(const std::string& url, const std::string& event);
     void viewTutorial();
     // Leaves for the daily level of that date (today or one of the section's days before it).
     void playDaily(const calendar::Date& date);
