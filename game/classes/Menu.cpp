@@ -93,35 +93,37 @@ ArrangementPtr Menu::makeArrangement(int index) {
     return arrangement;
 }
 
-Menu::Control Menu::makeControl(const display::GroupPtr& layer, const std::string& name,
-                                const utils::Icon& image, double x, double y, double margin) {
+Menu::Control Menu::makeControl(const display::GroupPtr& layer, const std::string& controlName,
+                                const utils::Icon& image, double atX, double atY, double margin) {
     Control c;
-    c.name = name;
+    c.name = controlName;
     c.image = image;
     c.group = display::newGroup(layer);
-    c.group->name = name;
-    c.group->x = c.group->originalX = x;
-    c.group->y = c.group->originalY = y;
+    c.group->name = controlName;
+    c.group->x = c.group->originalX = atX;
+    c.group->y = c.group->originalY = atY;
     c.icon = display::newImage(c.group, image.path, image.w, image.h);
     if (margin >= 0) {
         c.hitArea = utils::createHitArea(c.group, c.icon, margin);
-        c.hitArea->name = name;
+        c.hitArea->name = controlName;
         c.hitArea->manager = weak_from_this();
     }
     return c;
 }
 
 void Menu::buildControls() {
-    const double width = display::contentWidth(), height = display::contentHeight();
-    const double s = std::ceil(width / kLayoutColumns);
-    auto rowY = [&](int row) { return height / 2 - kLayoutColumns * s / 2 + (row - 0.5) * s; };
-    const double x = width / 2;
+    const double contentW = display::contentWidth(), contentH = display::contentHeight();
+    const double s = std::ceil(contentW / kLayoutColumns);
+    auto rowY = [&](int row) { return contentH / 2 - kLayoutColumns * s / 2 + (row - 0.5) * s; };
+    const double midX = contentW / 2;
     const auto& d = device::get();
     // Four controls (daily among them) take the four-place layout; Android's fifth, achievements,
     // joins them at the same spacing.
     const std::vector<double> places =
-        d.isAndroid ? std::vector<double>{x - 2 * s - 12, x - s - 6, x, x + s + 6, x + 2 * s + 12}
-                    : std::vector<double>{x - 1.5 * s - 9, x - 0.5 * s - 4, x + 0.5 * s + 3, x + 1.5 * s + 9};
+        d.isAndroid
+            ? std::vector<double>{midX - 2 * s - 12, midX - s - 6, midX, midX + s + 6, midX + 2 * s + 12}
+            : std::vector<double>{midX - 1.5 * s - 9, midX - 0.5 * s - 4, midX + 0.5 * s + 3,
+                                  midX + 1.5 * s + 9};
     const double row = smallControlsY();
     about_ = makeControl(homeLayer_, "about", kAboutIcon, places[0], row, 40);
     leaderboards_ = makeControl(homeLayer_, "leaderboards", kLeaderboardsIcon, places[1], row, 40);
@@ -129,8 +131,8 @@ void Menu::buildControls() {
         achievements_ = makeControl(homeLayer_, "achievements", kAchievementsIcon, places[2], row, 40);
     daily_ = makeControl(homeLayer_, "daily", kDailyIcon, places[places.size() - 2], row, 40);
     settings_ = makeControl(homeLayer_, "settings", kSettingsIcon, places.back(), row, 40);
-    play_ = makeControl(homeLayer_, "play", kPlayIcon, x + 1, rowY(4) + 1, 30);
-    close_ = makeControl(closeLayer_, "close", kCloseIcon, x, globals::HEADER_SLICE_HEIGHT / 2, 40);
+    play_ = makeControl(homeLayer_, "play", kPlayIcon, midX + 1, rowY(4) + 1, 30);
+    close_ = makeControl(closeLayer_, "close", kCloseIcon, midX, globals::HEADER_SLICE_HEIGHT / 2, 40);
     const auto [logoX, logoY] = getLogoPlace();
     logo_ = makeControl(logoLayer_, "logo", kLogoIcon, logoX, logoY, -1);
     for (auto* c : homeControls()) c->icon->alpha = 0;
@@ -160,13 +162,13 @@ std::vector<Menu::Control*> Menu::smallControls() {
 
 // The small controls follow row 2 of a new showcase, gliding as the old one fades.
 void Menu::placeSmallControls(double time) {
-    const double y = smallControlsY();
+    const double rowY = smallControlsY();
     for (auto* c : smallControls()) {
-        c->group->originalY = y;
+        c->group->originalY = rowY;
         if (time <= 0)
-            c->group->y = y;
+            c->group->y = rowY;
         else
-            rowGlides_.add(c->group, {.y = y, .time = time, .easing = easing::outQuad});
+            rowGlides_.add(c->group, {.y = rowY, .time = time, .easing = easing::outQuad});
     }
 }
 
@@ -188,19 +190,19 @@ std::vector<const Menu::Control*> Menu::getHomeControls() const {
     return {list.begin(), list.end()};
 }
 
-Menu::Control* Menu::control(const std::string& name) {
+Menu::Control* Menu::control(const std::string& controlName) {
     for (auto* c : allControls())
-        if (c->name == name) return c;
+        if (c->name == controlName) return c;
     return nullptr;
 }
 
-const Menu::Control* Menu::getControl(const std::string& name) const {
-    return const_cast<Menu*>(this)->control(name);
+const Menu::Control* Menu::getControl(const std::string& controlName) const {
+    return const_cast<Menu*>(this)->control(controlName);
 }
 
-bool Menu::isEnabled(const std::string& name) const {
-    if (const auto* c = getControl(name)) return c->hitArea && c->hitArea->hasTouchListener();
-    auto area = section_ ? section_->getControl(name) : nullptr;
+bool Menu::isEnabled(const std::string& controlName) const {
+    if (const auto* c = getControl(controlName)) return c->hitArea && c->hitArea->hasTouchListener();
+    auto area = section_ ? section_->getControl(controlName) : nullptr;
     return area && area->hasTouchListener();
 }
 
@@ -298,9 +300,9 @@ void Menu::reveal() {
 // After the intro the word-marks stand where the logo comes: a white veil lets the palette
 // come through slowly while the marks give way to the logo.
 void Menu::introEntrance() {
-    const double width = display::contentWidth(), height = display::contentHeight();
-    whiteout_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()), width / 2,
-                                 height / 2, width * 1.5, height * 1.5);
+    const double contentW = display::contentWidth(), contentH = display::contentHeight();
+    whiteout_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()), contentW / 2,
+                                 contentH / 2, contentW * 1.5, contentH * 1.5);
     whiteout_->name = "intro veil";
     logoLayer_->toFront();
     if (arrangement_) {
@@ -334,20 +336,20 @@ void Menu::introEntrance() {
 // moves and fade run to their end whatever happens to the menu, so that they never stay half
 // drawn over the next scenes. Returns how long until the marks stand on the logo.
 double Menu::bringMarksHome() {
-    const auto [x, y] = getLogoPlace();
+    const auto [homeX, homeY] = getLogoPlace();
     bool travelling = false;
     for (const auto& mark : {globals::logo, globals::logo3})
         if (mark && transition::cancel(mark) > 0) travelling = true;
     for (const auto& mark : {globals::logo, globals::logo3}) {
         if (!mark) continue;
         if (!travelling) {
-            mark->x = x;
-            mark->y = y;
+            mark->x = homeX;
+            mark->y = homeY;
             transition::to(mark, {.alpha = 0, .time = 1500, .delay = 1000, .easing = easing::outExpo});
             continue;
         }
-        transition::to(mark, {.x = x,
-                              .y = y,
+        transition::to(mark, {.x = homeX,
+                              .y = homeY,
                               .alpha = 1,
                               .time = kMarksArrival,
                               .easing = easing::inOutCubic,
@@ -528,7 +530,8 @@ void Menu::open(MenuSection::Kind kind) {
 }
 
 void Menu::listenToSection() {
-    for (const auto& [name, area] : section_->getControls()) area->setTouchListener(listenerFor(name));
+    for (const auto& [controlName, area] : section_->getControls())
+        area->setTouchListener(listenerFor(controlName));
 }
 
 void Menu::close() {
@@ -595,25 +598,25 @@ int Menu::toggleVolume(const std::string& which) {
 
 // --- Presses ---
 
-display::TouchListener Menu::listenerFor(const std::string& name) {
-    return [weak = display::weakOf(this), name](const display::TouchEvent& event) {
+display::TouchListener Menu::listenerFor(const std::string& controlName) {
+    return [weak = display::weakOf(this), controlName](const display::TouchEvent& event) {
         auto self = weak.lock();
-        return self ? self->handleTouch(name, event) : false;
+        return self ? self->handleTouch(controlName, event) : false;
     };
 }
 
-bool Menu::isHomeControl(const std::string& name) const {
-    return name == "about" || name == "leaderboards" || name == "achievements" || name == "daily" ||
-           name == "settings" || name == "play";
+bool Menu::isHomeControl(const std::string& controlName) const {
+    return controlName == "about" || controlName == "leaderboards" || controlName == "achievements" ||
+           controlName == "daily" || controlName == "settings" || controlName == "play";
 }
 
-bool Menu::handleTouch(const std::string& name, const display::TouchEvent& event) {
+bool Menu::handleTouch(const std::string& controlName, const display::TouchEvent& event) {
     auto holder = event.target ? event.target->shared_from_this() : nullptr;
     switch (event.phase) {
         case display::TouchPhase::Began:
             input::setFocus(holder, event.id);
             lock();
-            highlight(name);
+            highlight(controlName);
             break;
         case display::TouchPhase::Moved:
             if (input::focus(event.id) != holder) break;
@@ -621,7 +624,7 @@ bool Menu::handleTouch(const std::string& name, const display::TouchEvent& event
                 input::setFocus(nullptr, event.id);
                 clearHighlight(false);
                 // Nothing happened: the showcase may follow the music again.
-                if (isHomeControl(name) && state_ == State::Home) unlock();
+                if (isHomeControl(controlName) && state_ == State::Home) unlock();
             }
             break;
         case display::TouchPhase::Ended:
@@ -629,25 +632,25 @@ bool Menu::handleTouch(const std::string& name, const display::TouchEvent& event
             if (input::focus(event.id) != holder) break;
             input::setFocus(nullptr, event.id);
             // The header slice is cleared by the contraction that closing runs.
-            clearHighlight(name == "close");
-            act(name);
+            clearHighlight(controlName == "close");
+            act(controlName);
             break;
     }
     return true;
 }
 
 // A home control lights the row of the arrangement under it; close lights the header slice.
-void Menu::highlight(const std::string& name) {
+void Menu::highlight(const std::string& controlName) {
     highlighted_.clear();
     if (!arrangement_) return;
-    if (name == "close") {
+    if (controlName == "close") {
         highlighted_.push_back(1);
-    } else if (const auto* c = getControl(name); c && isHomeControl(name)) {
-        double x = 0, y = 0, ox = 0, oy = 0;
-        c->group->localToContent(0, 0, x, y);
+    } else if (const auto* c = getControl(controlName); c && isHomeControl(controlName)) {
+        double cx = 0, cy = 0, ox = 0, oy = 0;
+        c->group->localToContent(0, 0, cx, cy);
         arrangement_->getBlocksGroup()->localToContent(0, 0, ox, oy);
         const double s = arrangement_->getBlockSize();
-        if (s > 0) highlighted_.push_back(static_cast<int>(std::floor((y - oy) / s)) + 1);
+        if (s > 0) highlighted_.push_back(static_cast<int>(std::floor((cy - oy) / s)) + 1);
     }
     for (int row : highlighted_) arrangement_->dimBlocksInRow(row);
 }
@@ -659,9 +662,9 @@ void Menu::clearHighlight(bool keepHeader) {
     highlighted_.clear();
 }
 
-void Menu::act(const std::string& name) {
-    const auto control = home_control::named(name);
-    if (!control || home_actions::run(*control, name, section_.get())) return;
+void Menu::act(const std::string& controlName) {
+    const auto control = home_control::named(controlName);
+    if (!control || home_actions::run(*control, controlName, section_.get())) return;
     switch (*control) {
         case HomeControl::Close:
             close();
@@ -683,7 +686,7 @@ void Menu::act(const std::string& name) {
             playDaily(calendar::today());
             break;
         case HomeControl::Day:
-            if (auto date = calendar::parseDate(name.substr(4))) playDaily(*date);
+            if (auto date = calendar::parseDate(controlName.substr(4))) playDaily(*date);
             break;
         case HomeControl::Tutorial:
             viewTutorial();

@@ -124,13 +124,13 @@ class Menu : public display::Group, public ArrangementManager {
     static std::pair<double, double> getLogoPlace();
 
     // "about", "leaderboards", "achievements" (Android only), "daily", "settings", "play", "close", "logo".
-    const Control* getControl(const std::string& name) const;
+    const Control* getControl(const std::string& controlName) const;
     // The colours of the showcase's blocks a control's icon stands on.
     std::vector<colors::RGB> coloursUnder(const Control& c) const;
     // The home controls in their row order, then play.
     std::vector<const Control*> getHomeControls() const;
     // Whether a control answers touches.
-    bool isEnabled(const std::string& name) const;
+    bool isEnabled(const std::string& controlName) const;
     // The rows of the arrangement that a press highlights now.
     const std::vector<int>& getHighlightedRows() const { return highlighted_; }
 
@@ -138,15 +138,15 @@ class Menu : public display::Group, public ArrangementManager {
     Menu() = default;
     void build();
     ArrangementPtr makeArrangement(int index);
-    Control makeControl(const display::GroupPtr& layer, const std::string& name, const utils::Icon& image,
-                        double x, double y, double margin);
+    Control makeControl(const display::GroupPtr& layer, const std::string& controlName,
+                        const utils::Icon& image, double atX, double atY, double margin);
     void buildControls();
     std::vector<Control*> homeControls();
     std::vector<Control*> smallControls();
     double smallControlsY() const;
     void placeSmallControls(double time);
     std::vector<Control*> allControls();
-    Control* control(const std::string& name);
+    Control* control(const std::string& controlName);
 
     // Icons.
     void colorize(const colors::RGB& accent);
@@ -173,13 +173,13 @@ class Menu : public display::Group, public ArrangementManager {
     void disable(Control& c);
 
     // Presses.
-    display::TouchListener listenerFor(const std::string& name);
-    bool handleTouch(const std::string& name, const display::TouchEvent& event);
-    void highlight(const std::string& name);
+    display::TouchListener listenerFor(const std::string& controlName);
+    bool handleTouch(const std::string& controlName, const display::TouchEvent& event);
+    void highlight(const std::string& controlName);
     void clearHighlight(bool withHeader);
-    bool isHomeControl(const std::string& name) const;
+    bool isHomeControl(const std::string& controlName) const;
     // Runs the control of that name (home_control::named); an unknown name does nothing.
-    void act(const std::string& name);
+    void act(const std::string& controlName);
     void viewTutorial();
     // Leaves for the daily level of that date (today or one of the section's days before it).
     void playDaily(const calendar::Date& date);
