@@ -305,9 +305,10 @@ void PlainPicture::copy(const Sprite& sprite, double dx, size_t index, Color col
     double x = sprite.x + dx, y = sprite.y, angle = sprite.angle;
     if (sprite.turner >= 0) {
         const Turner& turner = picture_.turners[sprite.turner];
-        const double turn = turned_[sprite.turner] * M_PI / 180, dx = x - turner.x, dy = y - turner.y;
-        x = turner.x + dx * std::cos(turn) - dy * std::sin(turn);
-        y = turner.y + dx * std::sin(turn) + dy * std::cos(turn);
+        const double turn = turned_[sprite.turner] * M_PI / 180, offsetX = x - turner.x,
+                     offsetY = y - turner.y;
+        x = turner.x + offsetX * std::cos(turn) - offsetY * std::sin(turn);
+        y = turner.y + offsetX * std::sin(turn) + offsetY * std::cos(turn);
         angle += turned_[sprite.turner];
     }
     SDL_Texture* picture = spriteTextures_[index];

@@ -21,8 +21,8 @@ const fs::path& root() {
         fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
         auto path = base / ("tessiva3-fuzz-" + std::to_string(::getpid()));
         std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(root(), ec);
+            std::error_code removeError;
+            fs::remove_all(root(), removeError);
         });
         return path;
     }();

@@ -160,8 +160,8 @@ void AlertView::build() {
     backdrop->isHitTestable = true;
     backdrop->setTouchListener([](const display::TouchEvent&) { return true; });
 
-    const double width = std::min(kMaxPanelWidth, screen.width() - 2 * kScreenMargin);
-    const double inner = width - 2 * kPadding;
+    const double panelWidth = std::min(kMaxPanelWidth, screen.width() - 2 * kScreenMargin);
+    const double inner = panelWidth - 2 * kPadding;
     struct Line {
         std::string text;
         const std::string* font;
@@ -197,14 +197,15 @@ void AlertView::build() {
         setColor(*text, *lines[i].colour);
         placed.push_back(text);
     }
-    const double height =
+    const double panelHeight =
         kPadding + textHeight + (placed.empty() ? 0 : kButtonsGap) + buttonsHeight + kPadding;
-    const double top = centreY - height / 2;
+    const double top = centreY - panelHeight / 2;
 
-    auto shadow = display::newRect(self, centreX + kShadowOffset, centreY + kShadowOffset, width, height);
+    auto shadow =
+        display::newRect(self, centreX + kShadowOffset, centreY + kShadowOffset, panelWidth, panelHeight);
     shadow->setFillColor(0, 0, 0, 1);
     shadow->alpha = kShadowAlpha;
-    panel_ = display::newRect(self, centreX, centreY, width, height);
+    panel_ = display::newRect(self, centreX, centreY, panelWidth, panelHeight);
     setColor(*panel_, style_.panel);
     for (auto& text : placed) {
         text->x = centreX;
@@ -213,7 +214,7 @@ void AlertView::build() {
         texts_.push_back(text);
     }
 
-    const double buttonsTop = top + height - kPadding - buttonsHeight;
+    const double buttonsTop = top + panelHeight - kPadding - buttonsHeight;
     for (size_t i = 0; i < count; ++i) {
         const double bw = row ? rowWidth : inner;
         const double bx =
@@ -273,8 +274,8 @@ bool AlertView::onKey(const std::string& key, bool down) {
     if (button < 1 || button > count) return true;
     // The key's release belongs to the alert too, though the alert is gone by then.
     auto handle = std::make_shared<input::KeyHandle>(0);
-    *handle = input::addKeyListener([handle, key](const std::string& name, input::KeyPhase phase) {
-        if (name != key || phase != input::KeyPhase::Up) return false;
+    *handle = input::addKeyListener([handle, key](const std::string& pressed, input::KeyPhase phase) {
+        if (pressed != key || phase != input::KeyPhase::Up) return false;
         input::removeKeyListener(*handle);
         return true;
     });

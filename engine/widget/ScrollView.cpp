@@ -40,8 +40,8 @@ std::shared_ptr<ScrollView> ScrollView::create(const display::GroupPtr& parent, 
     return view;
 }
 
-void ScrollView::setScrollWidth(double width) {
-    options_.scrollWidth = std::max(0.0, width);
+void ScrollView::setScrollWidth(double contentWidth) {
+    options_.scrollWidth = std::max(0.0, contentWidth);
 }
 
 double ScrollView::getContentPosition() const {
@@ -53,15 +53,15 @@ double ScrollView::minPosition() const {
     return std::min(0.0, options_.width - extent);
 }
 
-void ScrollView::setPosition(double x) {
-    content_->x = options_.leftPadding + x;
+void ScrollView::setPosition(double position) {
+    content_->x = options_.leftPadding + position;
 }
 
-void ScrollView::scrollToPosition(double x, double time, std::function<void()> onComplete) {
+void ScrollView::scrollToPosition(double position, double time, std::function<void()> onComplete) {
     stopMotion();
     dragging_ = false;
-    if (time <= 0) setPosition(x);
-    scroll_ = transition::to(content_, {.x = options_.leftPadding + x,
+    if (time <= 0) setPosition(position);
+    scroll_ = transition::to(content_, {.x = options_.leftPadding + position,
                                         .time = std::max(0.0, time),
                                         .easing = easing::outQuad,
                                         .onComplete = std::move(onComplete)});
@@ -130,14 +130,14 @@ bool ScrollView::onTouch(const display::TouchEvent& event) {
     return true;
 }
 
-void ScrollView::follow(double x) {
+void ScrollView::follow(double touchX) {
     const double now = runtime::now();
     if (now > lastTime_) {
-        velocity_ = (x - lastX_) / (now - lastTime_);
+        velocity_ = (touchX - lastX_) / (now - lastTime_);
         lastTime_ = now;
     }
-    lastX_ = x;
-    setPosition(std::clamp(dragPosition_ + x - dragX_, minPosition(), 0.0));
+    lastX_ = touchX;
+    setPosition(std::clamp(dragPosition_ + touchX - dragX_, minPosition(), 0.0));
 }
 
 void ScrollView::coast(double time) {

@@ -39,12 +39,12 @@ class ScrollView : public display::Group {
     // The group that scrolls; put the items here.
     const display::GroupPtr& content() const { return content_; }
     // Sets the width of what the content holds (its extent adds the paddings).
-    void setScrollWidth(double width);
+    void setScrollWidth(double contentWidth);
     // The scroll position: 0 at the start, negative further right.
     double getContentPosition() const;
     // Moves to a scroll position over time ms (0: at once), then calls onComplete on the next
     // frame. Not bounded by the extent: callers aim where they mean to. Stops any drag or coast.
-    void scrollToPosition(double x, double time, std::function<void()> onComplete = {});
+    void scrollToPosition(double position, double time, std::function<void()> onComplete = {});
     // A locked view does not scroll by touch (scrollToPosition still works).
     void setIsLocked(bool locked);
     // Takes over a touch in progress from a child: the view follows the finger from where it is
@@ -56,8 +56,8 @@ class ScrollView : public display::Group {
   private:
     bool onTouch(const display::TouchEvent& event);
     void startDrag(const display::TouchEvent& event);
-    void setPosition(double x);
-    void follow(double x);
+    void setPosition(double position);
+    void follow(double touchX);
     void stopMotion();
     void coast(double time);
 

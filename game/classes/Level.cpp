@@ -91,12 +91,12 @@ void Level::createLevel() {
                                            .pathname = pathname_,
                                            .daily = daily_,
                                            .huecount = huecount_});
-    const double width = display::contentWidth(), height = display::contentHeight();
-    size_ = std::ceil(width / huecount_);
+    const double contentW = display::contentWidth(), contentH = display::contentHeight();
+    size_ = std::ceil(contentW / huecount_);
 
-    backdropSlice_ = display::newRect(self, width / 2, 0, width, height * 1.5);
-    headerSlice_ = display::newRect(self, width / 2, 0, width, height);
-    footerSlice_ = display::newRect(self, width / 2, 0, width, height);
+    backdropSlice_ = display::newRect(self, contentW / 2, 0, contentW, contentH * 1.5);
+    headerSlice_ = display::newRect(self, contentW / 2, 0, contentW, contentH);
+    footerSlice_ = display::newRect(self, contentW / 2, 0, contentW, contentH);
     const auto* header = data_->getHeaderHue();
     const auto* footer = data_->getFooterHue();
     auto fill = [](const display::RectPtr& rect, const nlohmann::json* hue) {
@@ -110,8 +110,8 @@ void Level::createLevel() {
     headerSlice_->anchorY = 1;
     footerSlice_->anchorY = 0;
     backdropSlice_->anchorY = 0;
-    const double top = height / 2 - huecount_ * size_ / 2;
-    const double bottom = height / 2 + huecount_ * size_ / 2;
+    const double top = contentH / 2 - huecount_ * size_ / 2;
+    const double bottom = contentH / 2 + huecount_ * size_ / 2;
     headerSlice_->y = top;
     footerSlice_->y = backdropSlice_->y = bottom;
     for (auto& slice : {headerSlice_, footerSlice_, backdropSlice_}) slice->alpha = 0;
@@ -371,9 +371,9 @@ void Level::restart() {
 }
 
 double Level::prepareSlices(bool immediate) {
-    const double height = display::contentHeight();
+    const double contentH = display::contentHeight();
     const double half = (huecount_ % 2 == 1) ? size_ / 2 : 0;
-    const double headerRest = height / 2 + half, footerRest = height / 2 - half;
+    const double headerRest = contentH / 2 + half, footerRest = contentH / 2 - half;
     backdropSlice_->isVisible = true;
     if (immediate || editor_) {
         headerSlice_->alpha = 1;
@@ -388,7 +388,7 @@ double Level::prepareSlices(bool immediate) {
     footerSlice_->alpha = 0.5;
     backdropSlice_->alpha = 1;
     headerSlice_->y = 0;
-    footerSlice_->y = backdropSlice_->y = height;
+    footerSlice_->y = backdropSlice_->y = contentH;
     const easing::Function curve = huecount_ % 2 == 0 ? easing::outBack : easing::outExpo;
     work_.tween(headerSlice_, {.y = headerRest, .time = 1000, .easing = curve});
     work_.tween(footerSlice_, {.y = footerRest, .time = 1000, .easing = curve});
@@ -400,11 +400,11 @@ void Level::revealSlices(bool force) {
     if (!force && !playsOnboarded()) return;
     const double delay = getPathID() == 1 ? 1000 : 0;
     addSequenceTimer(delay, guarded([](Level& level) {
-                         const double height = display::contentHeight(), width = display::contentWidth();
+                         const double contentH = display::contentHeight(), contentW = display::contentWidth();
                          level.footerSlice_->alpha = 1;
                          level.backdropSlice_->alpha = 0.25;
-                         level.headerSlice_->y = height / 2 - width / 2 + 1;
-                         level.footerSlice_->y = height / 2 + width / 2 - 1;
+                         level.headerSlice_->y = contentH / 2 - contentW / 2 + 1;
+                         level.footerSlice_->y = contentH / 2 + contentW / 2 - 1;
                      }));
 }
 

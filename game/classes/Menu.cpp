@@ -4,26 +4,16 @@
 #include <cmath>
 
 #include "engine/input/Touch.hpp"
-#include "engine/native/Native.hpp"
 #include "engine/system/Log.hpp"
-#include "engine/system/System.hpp"
 #include "engine/tween/Easing.hpp"
 #include "game/classes/HomeHost.hpp"
+#include "game/classes/menu/HomeActions.hpp"
 #include "game/classes/menu/HomeControl.hpp"
-#include "game/classes/menu/HomeLinks.hpp"
-#include "game/libs/build_settings.hpp"
 #include "game/libs/calendar.hpp"
-#include "game/libs/clearmarks.hpp"
-#include "game/libs/collaborators.hpp"
 #include "game/libs/data/gamedata.hpp"
-#include "game/libs/data/reset_game.hpp"
-#include "game/libs/data/settings.hpp"
-#include "game/libs/data/settings_keys.hpp"
-#include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/music.hpp"
-#include "services/analytics.hpp"
 
 namespace game {
 
@@ -32,7 +22,6 @@ namespace {
 // The logo and play are laid out on a board of five hues, whatever the showcase on show: the logo
 // on its middle row, play on row 4. The small controls stand on row 2 of the showcase itself.
 constexpr double kLayoutColumns = 5;
-constexpr int kRandomFirstShowcases = 7;
 // How long the intro's marks take to finish their slide onto the logo once home is up.
 constexpr double kMarksArrival = 1000;
 
@@ -46,28 +35,6 @@ const utils::Icon kCloseIcon{"assets/img/close.png", 17, 17};
 const utils::Icon kLogoIcon{"assets/img/home/logo.png", 212, 53};
 
 }  // namespace
-
-// --- The showcases ---
-
-std::vector<Menu::Showcase> Menu::getShowcaseTable() {
-    static const std::vector<Showcase> regular{
-        {2, 30, 187, 27, 76},   {4, 30, 138, 108, 153}, {3, 1, 109, 160, 156}, {4, 1, 191, 0, 144},
-        {2, 24, 221, 113, 135}, {3, 2, 123, 135, 83},   {2, 18, 149, 2, 113},  {2, 20, 222, 214, 168},
-        {2, 26, 227, 243, 254}, {3, 15, 127, 164, 138}, {4, 4, 241, 184, 201}, {4, 20, 103, 154, 151},
-        {2, 17, 99, 128, 114}};
-    static const std::vector<Showcase> holiday{
-        {1, 23, 94, 0, 11},     {4, 27, 166, 217, 223}, {4, 5, 246, 231, 251}, {1, 29, 225, 116, 131},
-        {1, 27, 238, 164, 170}, {1, 22, 220, 68, 57},   {1, 21, 169, 82, 52}};
-    std::vector<Showcase> table;
-    if (globals::getInitialPathID() == 1) table = holiday;
-    table.insert(table.end(), regular.begin(), regular.end());
-    return table;
-}
-
-int Menu::chooseFirstShowcase() {
-    if (globals::switches().ENABLE_ALL_LEVELS || !settings::read(settings::keys::introShown)) return 1;
-    return sys::random(1, kRandomFirstShowcases);
-}
 
 // --- Building ---
 
@@ -126,35 +93,37 @@ ArrangementPtr Menu::makeArrangement(int index) {
     return arrangement;
 }
 
-Menu::Control Menu::makeControl(const display::GroupPtr& layer, const std::string& name,
-                                const utils::Icon& image, double x, double y, double margin) {
+Menu::Control Menu::makeControl(const display::GroupPtr& layer, const std::string& controlName,
+                                const utils::Icon& image, double atX, double atY, double margin) {
     Control c;
-    c.name = name;
+    c.name = controlName;
     c.image = image;
     c.group = display::newGroup(layer);
-    c.group->name = name;
-    c.group->x = c.group->originalX = x;
-    c.group->y = c.group->originalY = y;
+    c.group->name = controlName;
+    c.group->x = c.group->originalX = atX;
+    c.group->y = c.group->originalY = atY;
     c.icon = display::newImage(c.group, image.path, image.w, image.h);
     if (margin >= 0) {
         c.hitArea = utils::createHitArea(c.group, c.icon, margin);
-        c.hitArea->name = name;
+        c.hitArea->name = controlName;
         c.hitArea->manager = weak_from_this();
     }
     return c;
 }
 
 void Menu::buildControls() {
-    const double width = display::contentWidth(), height = display::contentHeight();
-    const double s = std::ceil(width / kLayoutColumns);
-    auto rowY = [&](int row) { return height / 2 - kLayoutColumns * s / 2 + (row - 0.5) * s; };
-    const double x = width / 2;
+    const double contentW = display::contentWidth(), contentH = display::contentHeight();
+    const double s = std::ceil(contentW / kLayoutColumns);
+    auto rowY = [&](int row) { return contentH / 2 - kLayoutColumns * s / 2 + (row - 0.5) * s; };
+    const double midX = contentW / 2;
     const auto& d = device::get();
     // Four controls (daily among them) take the four-place layout; Android's fifth, achievements,
     // joins them at the same spacing.
     const std::vector<double> places =
-        d.isAndroid ? std::vector<double>{x - 2 * s - 12, x - s - 6, x, x + s + 6, x + 2 * s + 12}
-                    : std::vector<double>{x - 1.5 * s - 9, x - 0.5 * s - 4, x + 0.5 * s + 3, x + 1.5 * s + 9};
+        d.isAndroid
+            ? std::vector<double>{midX - 2 * s - 12, midX - s - 6, midX, midX + s + 6, midX + 2 * s + 12}
+            : std::vector<double>{midX - 1.5 * s - 9, midX - 0.5 * s - 4, midX + 0.5 * s + 3,
+                                  midX + 1.5 * s + 9};
     const double row = smallControlsY();
     about_ = makeControl(homeLayer_, "about", kAboutIcon, places[0], row, 40);
     leaderboards_ = makeControl(homeLayer_, "leaderboards", kLeaderboardsIcon, places[1], row, 40);
@@ -162,8 +131,8 @@ void Menu::buildControls() {
         achievements_ = makeControl(homeLayer_, "achievements", kAchievementsIcon, places[2], row, 40);
     daily_ = makeControl(homeLayer_, "daily", kDailyIcon, places[places.size() - 2], row, 40);
     settings_ = makeControl(homeLayer_, "settings", kSettingsIcon, places.back(), row, 40);
-    play_ = makeControl(homeLayer_, "play", kPlayIcon, x + 1, rowY(4) + 1, 30);
-    close_ = makeControl(closeLayer_, "close", kCloseIcon, x, globals::HEADER_SLICE_HEIGHT / 2, 40);
+    play_ = makeControl(homeLayer_, "play", kPlayIcon, midX + 1, rowY(4) + 1, 30);
+    close_ = makeControl(closeLayer_, "close", kCloseIcon, midX, globals::HEADER_SLICE_HEIGHT / 2, 40);
     const auto [logoX, logoY] = getLogoPlace();
     logo_ = makeControl(logoLayer_, "logo", kLogoIcon, logoX, logoY, -1);
     for (auto* c : homeControls()) c->icon->alpha = 0;
@@ -193,13 +162,13 @@ std::vector<Menu::Control*> Menu::smallControls() {
 
 // The small controls follow row 2 of a new showcase, gliding as the old one fades.
 void Menu::placeSmallControls(double time) {
-    const double y = smallControlsY();
+    const double rowY = smallControlsY();
     for (auto* c : smallControls()) {
-        c->group->originalY = y;
+        c->group->originalY = rowY;
         if (time <= 0)
-            c->group->y = y;
+            c->group->y = rowY;
         else
-            rowGlides_.add(c->group, {.y = y, .time = time, .easing = easing::outQuad});
+            rowGlides_.add(c->group, {.y = rowY, .time = time, .easing = easing::outQuad});
     }
 }
 
@@ -221,19 +190,19 @@ std::vector<const Menu::Control*> Menu::getHomeControls() const {
     return {list.begin(), list.end()};
 }
 
-Menu::Control* Menu::control(const std::string& name) {
+Menu::Control* Menu::control(const std::string& controlName) {
     for (auto* c : allControls())
-        if (c->name == name) return c;
+        if (c->name == controlName) return c;
     return nullptr;
 }
 
-const Menu::Control* Menu::getControl(const std::string& name) const {
-    return const_cast<Menu*>(this)->control(name);
+const Menu::Control* Menu::getControl(const std::string& controlName) const {
+    return const_cast<Menu*>(this)->control(controlName);
 }
 
-bool Menu::isEnabled(const std::string& name) const {
-    if (const auto* c = getControl(name)) return c->hitArea && c->hitArea->hasTouchListener();
-    auto area = section_ ? section_->getControl(name) : nullptr;
+bool Menu::isEnabled(const std::string& controlName) const {
+    if (const auto* c = getControl(controlName)) return c->hitArea && c->hitArea->hasTouchListener();
+    auto area = section_ ? section_->getControl(controlName) : nullptr;
     return area && area->hasTouchListener();
 }
 
@@ -331,9 +300,9 @@ void Menu::reveal() {
 // After the intro the word-marks stand where the logo comes: a white veil lets the palette
 // come through slowly while the marks give way to the logo.
 void Menu::introEntrance() {
-    const double width = display::contentWidth(), height = display::contentHeight();
-    whiteout_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()), width / 2,
-                                 height / 2, width * 1.5, height * 1.5);
+    const double contentW = display::contentWidth(), contentH = display::contentHeight();
+    whiteout_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()), contentW / 2,
+                                 contentH / 2, contentW * 1.5, contentH * 1.5);
     whiteout_->name = "intro veil";
     logoLayer_->toFront();
     if (arrangement_) {
@@ -367,20 +336,20 @@ void Menu::introEntrance() {
 // moves and fade run to their end whatever happens to the menu, so that they never stay half
 // drawn over the next scenes. Returns how long until the marks stand on the logo.
 double Menu::bringMarksHome() {
-    const auto [x, y] = getLogoPlace();
+    const auto [homeX, homeY] = getLogoPlace();
     bool travelling = false;
     for (const auto& mark : {globals::logo, globals::logo3})
         if (mark && transition::cancel(mark) > 0) travelling = true;
     for (const auto& mark : {globals::logo, globals::logo3}) {
         if (!mark) continue;
         if (!travelling) {
-            mark->x = x;
-            mark->y = y;
+            mark->x = homeX;
+            mark->y = homeY;
             transition::to(mark, {.alpha = 0, .time = 1500, .delay = 1000, .easing = easing::outExpo});
             continue;
         }
-        transition::to(mark, {.x = x,
-                              .y = y,
+        transition::to(mark, {.x = homeX,
+                              .y = homeY,
                               .alpha = 1,
                               .time = kMarksArrival,
                               .easing = easing::inOutCubic,
@@ -561,7 +530,8 @@ void Menu::open(MenuSection::Kind kind) {
 }
 
 void Menu::listenToSection() {
-    for (const auto& [name, area] : section_->getControls()) area->setTouchListener(listenerFor(name));
+    for (const auto& [controlName, area] : section_->getControls())
+        area->setTouchListener(listenerFor(controlName));
 }
 
 void Menu::close() {
@@ -623,35 +593,30 @@ void Menu::playDaily(const calendar::Date& date) {
 }
 
 int Menu::toggleVolume(const std::string& which) {
-    const bool music = which == "music";
-    const int level = (MenuSection::storedVolume(which) + 1) % 3;
-    settings::set(music ? settings::keys::musicVolume : settings::keys::effectsVolume, level);
-    if (music) music::fadeTo();
-    if (section_) section_->showVolume(which, level);
-    return level;
+    return home_actions::toggleVolume(which, section_.get());
 }
 
 // --- Presses ---
 
-display::TouchListener Menu::listenerFor(const std::string& name) {
-    return [weak = display::weakOf(this), name](const display::TouchEvent& event) {
+display::TouchListener Menu::listenerFor(const std::string& controlName) {
+    return [weak = display::weakOf(this), controlName](const display::TouchEvent& event) {
         auto self = weak.lock();
-        return self ? self->handleTouch(name, event) : false;
+        return self ? self->handleTouch(controlName, event) : false;
     };
 }
 
-bool Menu::isHomeControl(const std::string& name) const {
-    return name == "about" || name == "leaderboards" || name == "achievements" || name == "daily" ||
-           name == "settings" || name == "play";
+bool Menu::isHomeControl(const std::string& controlName) const {
+    return controlName == "about" || controlName == "leaderboards" || controlName == "achievements" ||
+           controlName == "daily" || controlName == "settings" || controlName == "play";
 }
 
-bool Menu::handleTouch(const std::string& name, const display::TouchEvent& event) {
+bool Menu::handleTouch(const std::string& controlName, const display::TouchEvent& event) {
     auto holder = event.target ? event.target->shared_from_this() : nullptr;
     switch (event.phase) {
         case display::TouchPhase::Began:
             input::setFocus(holder, event.id);
             lock();
-            highlight(name);
+            highlight(controlName);
             break;
         case display::TouchPhase::Moved:
             if (input::focus(event.id) != holder) break;
@@ -659,7 +624,7 @@ bool Menu::handleTouch(const std::string& name, const display::TouchEvent& event
                 input::setFocus(nullptr, event.id);
                 clearHighlight(false);
                 // Nothing happened: the showcase may follow the music again.
-                if (isHomeControl(name) && state_ == State::Home) unlock();
+                if (isHomeControl(controlName) && state_ == State::Home) unlock();
             }
             break;
         case display::TouchPhase::Ended:
@@ -667,25 +632,25 @@ bool Menu::handleTouch(const std::string& name, const display::TouchEvent& event
             if (input::focus(event.id) != holder) break;
             input::setFocus(nullptr, event.id);
             // The header slice is cleared by the contraction that closing runs.
-            clearHighlight(name == "close");
-            act(name);
+            clearHighlight(controlName == "close");
+            act(controlName);
             break;
     }
     return true;
 }
 
 // A home control lights the row of the arrangement under it; close lights the header slice.
-void Menu::highlight(const std::string& name) {
+void Menu::highlight(const std::string& controlName) {
     highlighted_.clear();
     if (!arrangement_) return;
-    if (name == "close") {
+    if (controlName == "close") {
         highlighted_.push_back(1);
-    } else if (const auto* c = getControl(name); c && isHomeControl(name)) {
-        double x = 0, y = 0, ox = 0, oy = 0;
-        c->group->localToContent(0, 0, x, y);
+    } else if (const auto* c = getControl(controlName); c && isHomeControl(controlName)) {
+        double cx = 0, cy = 0, ox = 0, oy = 0;
+        c->group->localToContent(0, 0, cx, cy);
         arrangement_->getBlocksGroup()->localToContent(0, 0, ox, oy);
         const double s = arrangement_->getBlockSize();
-        if (s > 0) highlighted_.push_back(static_cast<int>(std::floor((y - oy) / s)) + 1);
+        if (s > 0) highlighted_.push_back(static_cast<int>(std::floor((cy - oy) / s)) + 1);
     }
     for (int row : highlighted_) arrangement_->dimBlocksInRow(row);
 }
@@ -697,10 +662,9 @@ void Menu::clearHighlight(bool keepHeader) {
     highlighted_.clear();
 }
 
-void Menu::act(const std::string& name) {
-    const auto control = home_control::named(name);
-    if (!control) return;
-    auto& slots = collaborators::slots();
+void Menu::act(const std::string& controlName) {
+    const auto control = home_control::named(controlName);
+    if (!control || home_actions::run(*control, controlName, section_.get())) return;
     switch (*control) {
         case HomeControl::Close:
             close();
@@ -708,12 +672,6 @@ void Menu::act(const std::string& name) {
         case HomeControl::Play:
             work_.cancelTweens();
             play();
-            break;
-        case HomeControl::Leaderboards:
-            collaborators::call(slots.leaderboardsShow, std::nullopt, std::nullopt);
-            break;
-        case HomeControl::Achievements:
-            collaborators::call(slots.leaderboardsShowAchievements);
             break;
         case HomeControl::About:
             open(MenuSection::Kind::About);
@@ -728,71 +686,19 @@ void Menu::act(const std::string& name) {
             playDaily(calendar::today());
             break;
         case HomeControl::Day:
-            if (auto date = calendar::parseDate(name.substr(4))) playDaily(*date);
-            break;
-        case HomeControl::Maker:
-            openLink(home_links::makerURL(), "Link:Quillfen");
-            break;
-        case HomeControl::Tessiva2:
-            openLink(home_links::storePageURL("TESSIVA2"), "Link:Tessiva2");
-            break;
-        case HomeControl::Marrowlight:
-            openLink(home_links::storePageURL("MARROWLIGHT"), "Link:Marrowlight");
-            break;
-        case HomeControl::Cindervale:
-            openLink(home_links::storePageURL("CINDERVALE"), "Link:Cindervale");
-            break;
-        case HomeControl::Download:
-            openLink(music::ARTIST_LINK_DOWNLOAD(), "iTunes:Artist");
-            break;
-        case HomeControl::Stream:
-            openLink(music::ARTIST_LINK_STREAM(), "Spotify:Artist");
-            break;
-        case HomeControl::Music:
-        case HomeControl::Effects: {
-            const int level = toggleVolume(name);
-            if (*control == HomeControl::Effects) music::playEffect();
-            designEvent("Volume", "Settings", std::to_string(level));
-            break;
-        }
-        case HomeControl::Feedback:
-            sendFeedback();
+            if (auto date = calendar::parseDate(controlName.substr(4))) playDaily(*date);
             break;
         case HomeControl::Tutorial:
             viewTutorial();
             break;
-        case HomeControl::Reset:
-            designEvent("Reset", "Settings");
-            userdata::reset();
-            break;
-        case HomeControl::ClearMarks:
-            clearmarks::set(!clearmarks::isOn());
-            if (section_) section_->showClearMarks(clearmarks::isOn());
-            designEvent("ClearMarks", "Settings", clearmarks::isOn() ? "1" : "0");
+        default:
             break;
     }
 }
 
-void Menu::sendFeedback() {
-    const std::string url = home_links::feedbackURL();
-    // With no mail program to take the link, the player still learns where to write.
-    if (!url.empty())
-        native::openURL(url, [address = build_settings::get("SUPPORT_EMAIL")](bool opened) {
-            if (!opened)
-                native::showAlert(globals::translate("send feedback"), address, {globals::translate("OK")},
-                                  nullptr);
-        });
-    designEvent("Feedback", "Settings");
-}
-
-void Menu::openLink(const std::string& url, const std::string& event) {
-    designEvent(event, "About");
-    if (!url.empty()) native::openURL(url);
-}
-
 void Menu::designEvent(const std::string& id, const std::string& area,
                        const std::optional<std::string>& value) const {
-    analytics::addDesignEvent(id, area, value);
+    home_actions::designEvent(id, area, value);
 }
 
 // --- Lifecycle ---

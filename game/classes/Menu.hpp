@@ -33,6 +33,7 @@
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/menu/Arrangement.hpp"
 #include "game/classes/menu/MenuSection.hpp"
+#include "game/classes/menu/Showcase.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/colors.hpp"
 #include "game/libs/music_cues.hpp"
@@ -49,17 +50,10 @@ class Menu : public display::Group, public ArrangementManager {
         HomeHost* host{};            // the scene that holds the menu (it outlives it), or null
     };
 
-    // A shipped level whose palette the menu shows, with the colour of the icons over it.
-    struct Showcase {
-        int pathid = 0, levelid = 0;
-        int r = 0, g = 0, b = 0;  // 0 to 255
-        colors::RGB accent() const { return {r / 255.0, g / 255.0, b / 255.0}; }
-    };
-    // The showcases in order: thirteen, with the seven holiday ones in front in the holiday season.
-    static std::vector<Showcase> getShowcaseTable();
-    // The first showcase (from 1): record 1 on a first entry (no "introShown") or with
-    // ENABLE_ALL_LEVELS, else a random one of the first seven.
-    static int chooseFirstShowcase();
+    // The showcases (menu/Showcase): the table in use and the first one shown.
+    using Showcase = game::Showcase;
+    static std::vector<Showcase> getShowcaseTable() { return Showcase::table(); }
+    static int chooseFirstShowcase() { return Showcase::chooseFirst(); }
 
     enum class State { Entering, Home, Section, Paths, Exiting, Destroyed };
 
@@ -130,13 +124,13 @@ class Menu : public display::Group, public ArrangementManager {
     static std::pair<double, double> getLogoPlace();
 
     // "about", "leaderboards", "achievements" (Android only), "daily", "settings", "play", "close", "logo".
-    const Control* getControl(const std::string& name) const;
+    const Control* getControl(const std::string& controlName) const;
     // The colours of the showcase's blocks a control's icon stands on.
     std::vector<colors::RGB> coloursUnder(const Control& c) const;
     // The home controls in their row order, then play.
     std::vector<const Control*> getHomeControls() const;
     // Whether a control answers touches.
-    bool isEnabled(const std::string& name) const;
+    bool isEnabled(const std::string& controlName) const;
     // The rows of the arrangement that a press highlights now.
     const std::vector<int>& getHighlightedRows() const { return highlighted_; }
 
@@ -144,15 +138,15 @@ class Menu : public display::Group, public ArrangementManager {
     Menu() = default;
     void build();
     ArrangementPtr makeArrangement(int index);
-    Control makeControl(const display::GroupPtr& layer, const std::string& name, const utils::Icon& image,
-                        double x, double y, double margin);
+    Control makeControl(const display::GroupPtr& layer, const std::string& controlName,
+                        const utils::Icon& image, double atX, double atY, double margin);
     void buildControls();
     std::vector<Control*> homeControls();
     std::vector<Control*> smallControls();
     double smallControlsY() const;
     void placeSmallControls(double time);
     std::vector<Control*> allControls();
-    Control* control(const std::string& name);
+    Control* control(const std::string& controlName);
 
     // Icons.
     void colorize(const colors::RGB& accent);
@@ -179,15 +173,13 @@ class Menu : public display::Group, public ArrangementManager {
     void disable(Control& c);
 
     // Presses.
-    display::TouchListener listenerFor(const std::string& name);
-    bool handleTouch(const std::string& name, const display::TouchEvent& event);
-    void highlight(const std::string& name);
+    display::TouchListener listenerFor(const std::string& controlName);
+    bool handleTouch(const std::string& controlName, const display::TouchEvent& event);
+    void highlight(const std::string& controlName);
     void clearHighlight(bool withHeader);
-    bool isHomeControl(const std::string& name) const;
+    bool isHomeControl(const std::string& controlName) const;
     // Runs the control of that name (home_control::named); an unknown name does nothing.
-    void act(const std::string& name);
-    void sendFeedback();
-    void openLink(const std::string& url, const std::string& event);
+    void act(const std::string& controlName);
     void viewTutorial();
     // Leaves for the daily level of that date (today or one of the section's days before it).
     void playDaily(const calendar::Date& date);

@@ -93,8 +93,8 @@ double Paths::swipeThreshold() {
 }
 
 std::string Paths::pathName(int pathid) const {
-    std::string name = gamedata::getPathName(pathid);
-    return name.empty() ? globals::pathName(pathid) : name;
+    std::string text = gamedata::getPathName(pathid);
+    return text.empty() ? globals::pathName(pathid) : text;
 }
 
 int Paths::getCurrentArrangementID() const {
@@ -138,9 +138,9 @@ void Paths::build() {
     lockLayer_ = display::newGroup(self);
     calloutsLayer_ = display::newGroup(self);
     // Above everything else of the selector, so a swipe along the bottom always reaches it.
-    const double width = display::contentWidth(), height = display::contentHeight();
+    const double contentW = display::contentWidth(), contentH = display::contentHeight();
     const double swipeHeight = 2 * globals::HEADER_SLICE_HEIGHT;
-    swipe_ = touchable(self, width / 2, height - swipeHeight / 2, width, swipeHeight);
+    swipe_ = touchable(self, contentW / 2, contentH - swipeHeight / 2, contentW, swipeHeight);
     swipe_->name = "swipe area";
 }
 
@@ -161,12 +161,12 @@ void Paths::buildArrangements() {
     }
 }
 
-Paths::Control Paths::makeControl(double x, double y, double touchSize, std::function<void()> action,
+Paths::Control Paths::makeControl(double atX, double atY, double touchSize, std::function<void()> action,
                                   int highlightRow) {
     Control c;
     c.group = display::newGroup(std::static_pointer_cast<display::Group>(shared_from_this()));
-    c.group->x = c.group->originalX = x;
-    c.group->y = c.group->originalY = y;
+    c.group->x = c.group->originalX = atX;
+    c.group->y = c.group->originalY = atY;
     c.group->alpha = 0;
     c.hitArea = std::make_shared<utils::HitArea>();
     c.hitArea->width = c.hitArea->height = touchSize;
@@ -187,10 +187,10 @@ Paths::Control Paths::makeControl(double x, double y, double touchSize, std::fun
 }
 
 void Paths::buildControls() {
-    const double width = display::contentWidth(), height = display::contentHeight();
+    const double contentW = display::contentWidth(), contentH = display::contentHeight();
     const double bandTop = bandCentre_ - bandHeight_ / 2, bandBottom = bandCentre_ + bandHeight_ / 2;
     close_ = makeControl(
-        width / 2, globals::HEADER_SLICE_HEIGHT / 2, kClose.w + kTouchMargin, [this] { close(); }, 1);
+        contentW / 2, globals::HEADER_SLICE_HEIGHT / 2, kClose.w + kTouchMargin, [this] { close(); }, 1);
     close_.group->name = "close";
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
     titleGroup_ = display::newGroup(self);
@@ -198,25 +198,25 @@ void Paths::buildControls() {
     titleGroup_->alpha = seriesGroup_->alpha = 0;
     titleY_ = bandTop - kTextGap + (device::get().isiPad ? kIPadTextDrop : 0);
     leaderboards_ = makeControl(
-        width / 2, bandBottom + kLeaderboardsDrop, kLeaderboards.w + kTouchMargin,
+        contentW / 2, bandBottom + kLeaderboardsDrop, kLeaderboards.w + kTouchMargin,
         [this] { showLeaderboards(); }, 0);
     leaderboards_.group->name = "leaderboards";
     dotsGroup_ = display::newGroup(self);
-    dotsGroup_->x = width / 2;
-    dotsGroup_->y = height - globals::HEADER_SLICE_HEIGHT / 2;
+    dotsGroup_->x = contentW / 2;
+    dotsGroup_->y = contentH - globals::HEADER_SLICE_HEIGHT / 2;
     dotsGroup_->alpha = 0;
 }
 
 void Paths::buildStrip() {
-    const double width = display::contentWidth();
+    const double contentW = display::contentWidth();
     strip_ =
         widget::ScrollView::create(std::static_pointer_cast<display::Group>(shared_from_this()),
                                    {.left = 0,
                                     .top = bandCentre_ - bandHeight_ / 2,
-                                    .width = width,
+                                    .width = contentW,
                                     .height = bandHeight_,
-                                    .leftPadding = width / 2,
-                                    .rightPadding = kStripRoom * width,
+                                    .leftPadding = contentW / 2,
+                                    .rightPadding = kStripRoom * contentW,
                                     .locked = true,
                                     .onBegan = [weak = display::weakOf(this)](const display::TouchEvent&) {
                                         if (auto self = weak.lock()) self->removeOnboardingCallouts();
@@ -302,13 +302,13 @@ std::string Paths::seriesText() const {
 }
 
 void Paths::updateTexts(const colors::RGB& colour) {
-    const std::string name = pathName(currentID_);
-    const double x = display::contentWidth() / 2;
+    const std::string title = pathName(currentID_);
+    const double midX = display::contentWidth() / 2;
     auto place = [&](const display::GroupPtr& group, display::TextPtr& text, const std::string& copy,
                      const fonts::Theme& theme, const fonts::TextStyle& style) {
         if (text) fadeAndRemove(text, 750, easing::inQuad);
-        text = display::newText(group, copy, x + style.xOffset, titleY_ + style.yOffset, theme.fontOf(style),
-                                style.size);
+        text = display::newText(group, copy, midX + style.xOffset, titleY_ + style.yOffset,
+                                theme.fontOf(style), style.size);
         utils::setAnchorBottomCenter(text);
         fitWidth(*text, display::contentWidth() - 2 * kTextMargin);
         const auto ink = accentOver(colour, 2, 2);
@@ -317,9 +317,9 @@ void Paths::updateTexts(const colors::RGB& colour) {
         work_.tween(text, {.alpha = 1, .time = 1250, .easing = easing::outQuad});
     };
     // The chapter's name keeps its own face in every language; the series line is translated.
-    const auto& titleTheme = fonts::THEMES().at(name);
-    place(titleGroup_, title_, "    " + name + "    ", titleTheme, titleTheme.texts.at("title"));
-    const auto& seriesTheme = fonts::getThemes().at(name);
+    const auto& titleTheme = fonts::THEMES().at(title);
+    place(titleGroup_, title_, "    " + title + "    ", titleTheme, titleTheme.texts.at("title"));
+    const auto& seriesTheme = fonts::getThemes().at(title);
     place(seriesGroup_, series_, seriesText(), seriesTheme, seriesTheme.texts.at("series"));
     leaderboards_.icon = replaceIcon(leaderboards_, kLeaderboards, accentOver(colour, 4, 99), 750);
 }
@@ -373,7 +373,7 @@ void Paths::updateSelector(bool open) {
         std::clamp(userdata::getTargetLevel(pathName(currentID_)), 1, static_cast<int>(count));
     const auto& targetItem = items_[targetID - 1];
     strip_->scrollToPosition(-targetItem->getPosition(), 350, [weak = display::weakOf(this)] {
-        if (auto self = weak.lock()) self->strip_->setIsLocked(false);
+        if (auto strong = weak.lock()) strong->strip_->setIsLocked(false);
     });
     if (open) {
         leaderboards_.hitArea->setTouchListener(leaderboards_.action);
@@ -400,10 +400,10 @@ void Paths::layOutItems() {
 }
 
 void Paths::enableSelectorLevels(bool open) {
-    const std::string name = pathName(currentID_);
-    const int latest = userdata::getCurrentLevelID(name);
+    const std::string title = pathName(currentID_);
+    const int latest = userdata::getCurrentLevelID(title);
     // Read once for the whole strip.
-    const auto file = userdata::loadPathFile(name);
+    const auto file = userdata::loadPathFile(title);
     const nlohmann::json record = file ? *file : userdata::freshFile();
     for (auto& item : items_) {
         if (!open || item->getID() > latest) {
@@ -414,7 +414,7 @@ void Paths::enableSelectorLevels(bool open) {
         // before would stay dim here: start every playable item from disabled.
         item->disable();
         item->enable();
-        if (item != target_ && !userdata::isLevelCompleted(name, item->getID(), &record)) item->dim();
+        if (item != target_ && !userdata::isLevelCompleted(title, item->getID(), &record)) item->dim();
     }
 }
 
@@ -436,11 +436,11 @@ void Paths::unsubscribePulse() {
 // --- Showing and hiding the controls ---
 
 void Paths::show(bool open) {
-    auto fade = [this](const display::ObjectPtr& object, double alpha, double time,
+    auto fade = [this](const display::ObjectPtr& object, double toAlpha, double time,
                        std::function<void()> done = {}) {
         work_.tween(
             object,
-            {.alpha = alpha, .time = time, .easing = easing::outQuint, .onComplete = std::move(done)});
+            {.alpha = toAlpha, .time = time, .easing = easing::outQuint, .onComplete = std::move(done)});
     };
     for (const auto& group : {titleGroup_, seriesGroup_})
         if (group->alpha < 1) fade(group, 1, 1000);
@@ -587,12 +587,12 @@ void Paths::forgetSwipe(bool hideTransitioning) {
 void Paths::lockPath() {
     transition::cancel(lockTween_);
     if (lock_) lock_->removeSelf();
-    const double width = display::contentWidth();
+    const double contentW = display::contentWidth();
     lock_ = display::newGroup(lockLayer_);
     lock_->name = "lock";
     lock_->y = bandCentre_;
     // Takes the touches meant for the strip.
-    auto band = touchable(lock_, width / 2, 0, width, bandHeight_);
+    auto band = touchable(lock_, contentW / 2, 0, contentW, bandHeight_);
     band->setTouchListener([weak = display::weakOf(this),
                             holder = std::weak_ptr<display::Rect>(band)](const display::TouchEvent& event) {
         auto self = weak.lock();
@@ -600,7 +600,7 @@ void Paths::lockPath() {
         return self && area && self->controlTouch(event, area, 0, [&self] { self->showLockCallout(); });
     });
     auto icon = display::newImage(lock_, kLock.path, kLock.w, kLock.h);
-    icon->x = width / 2;
+    icon->x = contentW / 2;
     const auto colour = accentOver(accent(), 3, 3);
     icon->setFillColor(colour.r, colour.g, colour.b);
     lock_->alpha = 0;
@@ -708,22 +708,23 @@ void Paths::hideLockCallout() {
 
 void Paths::showOnboardingCallouts() {
     removeOnboardingCallouts(0);
-    const double width = display::contentWidth(), height = display::contentHeight();
+    const double contentW = display::contentWidth(), contentH = display::contentHeight();
     const auto font = fonts::families().raleway.at("bold");
     // Between the level number's ink and the leaderboards control there is room for a compact
     // bubble only; the chapter hint takes the same shape.
     onboarding_[0] = Callout::create({.parent = calloutsLayer_,
                                       .text = {"swipe to select a level"},
                                       .type = "up",
-                                      .position = {width / 2, bandCentre_ + 8},
+                                      .position = {contentW / 2, bandCentre_ + 8},
                                       .font = font,
                                       .compact = true});
-    onboarding_[1] = Callout::create({.parent = calloutsLayer_,
-                                      .text = {"swipe to select a chapter"},
-                                      .type = "down",
-                                      .position = {width / 2, height - globals::HEADER_SLICE_HEIGHT / 2 + 2},
-                                      .font = font,
-                                      .compact = true});
+    onboarding_[1] =
+        Callout::create({.parent = calloutsLayer_,
+                         .text = {"swipe to select a chapter"},
+                         .type = "down",
+                         .position = {contentW / 2, contentH - globals::HEADER_SLICE_HEIGHT / 2 + 2},
+                         .font = font,
+                         .compact = true});
 }
 
 void Paths::removeOnboardingCallouts(double time) {

@@ -137,7 +137,8 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     void buildArrangements();
     void buildControls();
     void buildStrip();
-    Control makeControl(double x, double y, double touchSize, std::function<void()> action, int highlightRow);
+    Control makeControl(double atX, double atY, double touchSize, std::function<void()> action,
+                        int highlightRow);
     display::ImagePtr replaceIcon(Control& control, const utils::Icon& icon, const colors::RGB& colour,
                                   double fadeOutMs);
     void updateTexts(const colors::RGB& accent);

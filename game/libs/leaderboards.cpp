@@ -320,11 +320,11 @@ void testNetwork(std::function<void(bool online)> then) {
     const double port = build_settings::getNumber("REACHABILITY_PORT", 80);
     const bool valid = port >= 1 && port <= 65535;  // anything else is refused, never cast
     s.check = reachability::check(host, valid ? static_cast<int>(port) : 0, [](bool online) {
-        auto& s = state();
-        s.check = 0;
-        if (online) s.flags.ONLINE = true;
-        auto waiting = std::move(s.waiting);
-        s.waiting.clear();
+        auto& current = state();
+        current.check = 0;
+        if (online) current.flags.ONLINE = true;
+        auto waiting = std::move(current.waiting);
+        current.waiting.clear();
         for (auto& step : waiting) step(online);
     });
 }

@@ -76,8 +76,8 @@ TEST_P(FuzzInputs, SeedsAndPastFindingsRunCleanly) {
     feed(GetParam(), kFuzzFolder / "regressions");
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(fuzz::targets()), [](const auto& info) {
-    std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, ::testing::ValuesIn(fuzz::targets()), [](const auto& caseInfo) {
+    std::string name = caseInfo.param.name;
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 });

@@ -135,6 +135,6 @@ TEST_P(Alerts, FeedbackWithNoMailProgramShowsTheAddress) {
 INSTANTIATE_TEST_SUITE_P(Screens, Alerts,
                          ::testing::Values(Screen{"iPhone", 750, 1334}, Screen{"iPhone", 1125, 2436},
                                            Screen{"iPad", 1536, 2048}),
-                         [](const auto& info) { return testsupport::name(info.param); });
+                         [](const auto& caseInfo) { return testsupport::name(caseInfo.param); });
 
 }  // namespace

@@ -154,10 +154,10 @@ INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScript,
                                                               Screen{"iPhone", 1125, 2436},
                                                               Screen{"iPad", 1536, 2048}),
                                             ::testing::Values("en", "ja")),
-                         [](const auto& info) {
-                             const Screen& s = std::get<0>(info.param);
+                         [](const auto& caseInfo) {
+                             const Screen& s = std::get<0>(caseInfo.param);
                              return std::string(s.model) + "_" + std::to_string(s.width) + "x" +
-                                    std::to_string(s.height) + "_" + std::get<1>(info.param);
+                                    std::to_string(s.height) + "_" + std::get<1>(caseInfo.param);
                          });
 
 // One sitting of the game from its intro: home, the daily section, today's level opened and, when

@@ -88,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          Screen{"iPad", 1536, 2048}, Screen{"iPhone", 640, 960},
                                          Screen{"iPhone", 640, 1136}, Screen{"iPad", 768, 1024}),
                        ::testing::Values("en", "ja")),
-    [](const auto& info) { return name(std::get<0>(info.param)) + "_" + std::get<1>(info.param); });
+    [](const auto& caseInfo) {
+        return name(std::get<0>(caseInfo.param)) + "_" + std::get<1>(caseInfo.param);
+    });
 
 // The holiday season opens the holiday chapter under the snow, in English and in Japanese.
 TEST(Flow, AFirstLaunchInTheHolidaySeasonPlaysTheHolidayChapter) {

@@ -153,8 +153,8 @@ TEST_P(OpeningScript, TheNameShowsOnceAtTheHandOverAndTheControlsStandOnRowTwo) 
 INSTANTIATE_TEST_SUITE_P(Shapes, OpeningScript,
                          ::testing::Values(Screen{"iPhone", 750, 1334}, Screen{"iPhone", 1125, 2436},
                                            Screen{"iPad", 1536, 2048}, Screen{"iPad Pro", 2048, 2732}),
-                         [](const auto& info) {
-                             auto label = testsupport::name(info.param);
+                         [](const auto& caseInfo) {
+                             auto label = testsupport::name(caseInfo.param);
                              std::replace(label.begin(), label.end(), ' ', '_');
                              return label;
                          });

@@ -92,6 +92,6 @@ TEST_P(SceneLeaving, NothingTheLeavingSceneScheduledRunsAfterwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScene, SceneLeaving, ::testing::ValuesIn(kScenes),
-                         [](const auto& info) { return std::string(info.param.scene); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.scene); });
 
 }  // namespace

@@ -253,15 +253,15 @@ TEST_P(ScreenTour, EveryScreenShowsInTheLanguage) {
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, ScreenTour,
                          ::testing::Combine(::testing::Values(Screen{"iPhone", 750, 1334}),
                                             ::testing::ValuesIn(globals::LOCALIZATIONS)),
-                         [](const auto& info) {
-                             return testsupport::name(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param);
+                         [](const auto& caseInfo) {
+                             return testsupport::name(std::get<0>(caseInfo.param)) + "_" +
+                                    std::get<1>(caseInfo.param);
                          });
 INSTANTIATE_TEST_SUITE_P(OtherScreens, ScreenTour,
                          ::testing::Combine(::testing::Values(Screen{"iPhone", 1125, 2436},
                                                               Screen{"iPad", 1536, 2048}),
                                             ::testing::Values("en", "ja", "de")),
-                         [](const auto& info) {
-                             return testsupport::name(std::get<0>(info.param)) + "_" +
-                                    std::get<1>(info.param);
+                         [](const auto& caseInfo) {
+                             return testsupport::name(std::get<0>(caseInfo.param)) + "_" +
+                                    std::get<1>(caseInfo.param);
                          });

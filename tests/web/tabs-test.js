@@ -248,6 +248,9 @@ async function turnedPhone(browser, address) {
 // track is fetched again and plays.
 async function musicComesBack(browser, address) {
   const page = await newPage(browser, IPHONE, IPHONE_AGENT);
+  // The browser's offline switch holds the page's own requests, not its service worker's: the
+  // tracks come straight from the network here, as a worker's do once the phone is offline.
+  await page.setBypassServiceWorker(true);
   await page.goto(address, { waitUntil: 'domcontentloaded' });
   const s = await waitScene(page, 'splash', 90);
   await page.setOfflineMode(true);

@@ -16,8 +16,8 @@ struct FetchedTracks::Fetch {
 };
 
 struct FetchedTracks::Pending : audio::Sound {
-    Pending(const std::filesystem::path& path, std::shared_ptr<Fetch> fetch)
-        : Sound(path, true, 0), fetch(std::move(fetch)) {}
+    Pending(const std::filesystem::path& path, std::shared_ptr<Fetch> shared)
+        : Sound(path, true, 0), fetch(std::move(shared)) {}
     std::shared_ptr<Fetch> fetch;
     audio::SoundPtr real;  // opened once the file has come
 };

@@ -64,18 +64,18 @@ void Hint::step3() {
 }
 
 void Hint::buildStep3() {
-    const double width = display::contentWidth(), height = display::contentHeight();
+    const double screenWidth = display::contentWidth(), screenHeight = display::contentHeight();
     const auto& group = stepGroup(kStep3);
     addCallout(group,
                {.text = {"tap the hint button to try it..."},
-                .position = {width / 2, 0.2 * height},
+                .position = {screenWidth / 2, 0.2 * screenHeight},
                 .font = boldFace(),
                 .fontsize = 11,
                 .nobutton = true},
                false);
     if (!props_.menu) return;
     props_.menu->setFooterNavCallback(action(&Hint::step3a));
-    setTargetArea(group, width / 2, height - kBandHeight / 2, width, kBandHeight,
+    setTargetArea(group, screenWidth / 2, screenHeight - kBandHeight / 2, screenWidth, kBandHeight,
                   props_.menu->getFooterNavListener("hints"));
 }
 

@@ -68,8 +68,8 @@ void Level::go(Step next, void (Level::*build)()) {
 
 Callout::Point Level::cell(int row, int column) const {
     if (!props_.level) return centre();
-    auto [x, y] = props_.level->getStagePositionAtCoordinate(row, column);
-    return {x, y};
+    auto [stageX, stageY] = props_.level->getStagePositionAtCoordinate(row, column);
+    return {stageX, stageY};
 }
 
 CalloutPtr Level::pointAt(int row, int column, const std::string& text, const std::string& type, double dy) {
@@ -78,10 +78,10 @@ CalloutPtr Level::pointAt(int row, int column, const std::string& text, const st
                       {.text = {text}, .type = type, .position = {at.x, at.y + dy}, .font = boldFace()});
 }
 
-CalloutPtr Level::label(const std::string& text, double x) {
+CalloutPtr Level::label(const std::string& text, double centreX) {
     return addCallout(stepGroup(current_), {.text = {text},
                                             .type = "up",
-                                            .position = {x, kLabelY},
+                                            .position = {centreX, kLabelY},
                                             .font = boldFace(),
                                             .fontsize = 11,
                                             .compact = true});
@@ -260,8 +260,8 @@ bool Level::passToBlock(game::Block& block, const display::TouchEvent& event) {
 
 // ---- the palette and the menu ----
 
-void Level::passToControl(double x, double y, double areaWidth, display::TouchListener listener) {
-    setTargetArea(stepGroup(current_), x, y, areaWidth, kBandHeight, std::move(listener));
+void Level::passToControl(double centreX, double centreY, double areaWidth, display::TouchListener listener) {
+    setTargetArea(stepGroup(current_), centreX, centreY, areaWidth, kBandHeight, std::move(listener));
 }
 
 void Level::step7() {

@@ -115,9 +115,9 @@ class Level : public Tutorial {
     bool passToBlock(game::Block& block, const display::TouchEvent& event);
     // A callout pointing at a cell or at a header control.
     CalloutPtr pointAt(int row, int column, const std::string& text, const std::string& type, double dy = 0);
-    CalloutPtr label(const std::string& text, double x);
+    CalloutPtr label(const std::string& text, double centreX);
     // A band over a header or footer control that passes touches to the control's listener.
-    void passToControl(double x, double y, double width, display::TouchListener listener);
+    void passToControl(double centreX, double centreY, double areaWidth, display::TouchListener listener);
     Callout::Point cell(int row, int column) const;
 
     Step current_ = kAsk;

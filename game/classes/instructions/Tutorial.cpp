@@ -41,9 +41,9 @@ void Tutorial::cancelTimersAndTweens() {
 
 void Tutorial::showOverlay() {
     if (!shield_) {
-        const double width = display::contentWidth(), height = display::contentHeight();
-        shield_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()), width / 2,
-                                   height / 2, width, height);
+        const double screenWidth = display::contentWidth(), screenHeight = display::contentHeight();
+        shield_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()),
+                                   screenWidth / 2, screenHeight / 2, screenWidth, screenHeight);
         shield_->name = shieldName_;
         shield_->isVisible = false;
         shield_->isHitTestable = true;
@@ -113,9 +113,9 @@ CalloutPtr Tutorial::addButton(const display::GroupPtr& group, std::vector<std::
     return addCallout(group, std::move(options));
 }
 
-void Tutorial::setTargetArea(const display::GroupPtr& group, double x, double y, double width, double height,
-                             display::TouchListener pass) {
-    target_ = display::newRect(group, x, y, width, height);
+void Tutorial::setTargetArea(const display::GroupPtr& group, double centreX, double centreY, double areaWidth,
+                             double areaHeight, display::TouchListener pass) {
+    target_ = display::newRect(group, centreX, centreY, areaWidth, areaHeight);
     target_->name = shieldName_ + " target";
     target_->isVisible = false;
     target_->isHitTestable = true;

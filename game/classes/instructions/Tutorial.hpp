@@ -77,8 +77,8 @@ class Tutorial : public Instructions {
                          std::function<void()> next, bool bold = false);
     // An invisible area in a step group that passes touches to pass until stopPassing; it
     // swallows them afterwards. It goes with its group.
-    void setTargetArea(const display::GroupPtr& group, double x, double y, double width, double height,
-                       display::TouchListener pass);
+    void setTargetArea(const display::GroupPtr& group, double centreX, double centreY, double areaWidth,
+                       double areaHeight, display::TouchListener pass);
     void stopPassing() { passing_ = false; }
     void addTimer(double ms, std::function<void()> fn);
     // The face of the bold callouts.

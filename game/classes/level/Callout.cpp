@@ -101,19 +101,19 @@ void Callout::layOutLines() {
 void Callout::buildBubble() {
     const double padding = options_.compact ? kCompactPadding : kPadding;
     const auto text = textGroup_->contentBounds();
-    const double width = text.width() + 2 * padding;
-    const double height = text.height() + padding;
+    const double bubbleW = text.width() + 2 * padding;
+    const double bubbleH = text.height() + padding;
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
     bubbleGroup_ = display::newGroup(self);
-    shadow_ = display::newRect(bubbleGroup_, kShadowOffset, kShadowOffset, width, height);
+    shadow_ = display::newRect(bubbleGroup_, kShadowOffset, kShadowOffset, bubbleW, bubbleH);
     shadow_->setFillColor(0, 0, 0);
     shadow_->alpha = kShadowAlpha;
-    bubble_ = display::newRect(bubbleGroup_, 0, 0, width, height);
+    bubble_ = display::newRect(bubbleGroup_, 0, 0, bubbleW, bubbleH);
     bubble_->setFillColor(1, 1, 1);
     if (!options_.callback) return;
     bubble_->setTouchListener([weak = display::weakOf(this)](const display::TouchEvent& event) {
-        auto self = weak.lock();
-        return self ? self->touch(event) : false;
+        auto callout = weak.lock();
+        return callout ? callout->touch(event) : false;
     });
 }
 

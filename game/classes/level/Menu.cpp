@@ -28,19 +28,12 @@ namespace game::level {
 
 namespace {
 
-// The header's and the footer's controls; the page's close control goes its own way.
-constexpr Menu::Kind kPlayControls[] = {Menu::Kind::Undo, Menu::Kind::Pause, Menu::Kind::Restart,
-                                        Menu::Kind::Reveal, Menu::Kind::Hints};
-
-constexpr double kPressedAlpha = 0.75;
+constexpr double kPressedAlpha = Controls::kPressedAlpha;
 constexpr double kFadedHintAlpha = 0.2;
-constexpr double kBounceScale = 0.5;
-constexpr double kControlHeight = 50;
 constexpr double kHeaderPadding = 40;
 constexpr double kFooterPadding = 70;
 constexpr double kHeaderY = 27;
 constexpr double kFooterCentreFromBottom = 25;
-constexpr double kCalloutDrop = 20;
 constexpr const char* kHintsShownKey = "hintInstructionsShown";
 
 const utils::Icon kUndoIcon{"assets/img/level/undo.png", 27, 23};
@@ -48,10 +41,6 @@ const utils::Icon kPauseIcon{"assets/img/level/pause.png", 22, 22};
 const utils::Icon kRestartIcon{"assets/img/level/restart-small.png", 27, 23};
 const utils::Icon kRevealIcon{"assets/img/level/eye.png", 31, 23};
 const utils::Icon kHintsIcon{"assets/img/level/hint.png", 15, 25};
-
-double number(const nlohmann::json& record, const char* key) {
-    return record.contains(key) && record[key].is_number() ? record[key].get<double>() : 0;
-}
 
 }  // namespace
 
@@ -74,7 +63,9 @@ void Menu::build(Properties properties) {
     pathname_ = gamedata::getPathName(props_.pathid);
     if (pathname_.empty()) pathname_ = globals::pathName(props_.pathid);
     if (props_.leveldata) daily_ = Data(nullptr, props_.leveldata).getDailyDate();
+    accents_ = Accents(props_.leveldata, pathname_);
     if (pathname_ == "holiday") restAlpha_ = pageAlpha_ = 1;
+    controls_.setRestAlpha(restAlpha_);
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
     arrangementLayer_ = display::newGroup(self);
     headerLayer_ = display::newGroup(self);
@@ -85,26 +76,6 @@ void Menu::build(Properties properties) {
     buildHeader();
     buildFooter();
     buildClose();
-}
-
-Menu::Control Menu::makeControl(const display::GroupPtr& layer, const utils::Icon& icon, double x, double y,
-                                double padding, const colors::RGB& accent) {
-    Control c;
-    c.group = display::newGroup(layer);
-    c.group->x = c.group->originalX = x;
-    c.group->y = c.group->originalY = y;
-    c.group->alpha = 0;
-    c.icon = display::newImage(c.group, icon.path, icon.w, icon.h);
-    c.icon->setFillColor(accent.r, accent.g, accent.b);
-    c.icon->alpha = restAlpha_;
-    c.hitArea = std::make_shared<utils::HitArea>();
-    c.hitArea->width = icon.w + padding;
-    c.hitArea->height = kControlHeight;
-    c.hitArea->isVisible = false;
-    c.hitArea->isHitTestable = true;
-    c.hitArea->manager = weak_from_this();
-    c.group->insert(c.hitArea);
-    return c;
 }
 
 void Menu::buildArrangement() {
@@ -123,26 +94,25 @@ void Menu::buildArrangement() {
 }
 
 void Menu::buildHeader() {
-    const double width = display::contentWidth();
+    const double contentW = display::contentWidth();
     const auto accent = getAccentRGB(1);
-    control(Kind::Undo) = makeControl(headerLayer_, kUndoIcon, 29, kHeaderY, kHeaderPadding, accent);
-    control(Kind::Pause) = makeControl(headerLayer_, kPauseIcon, width / 2, kHeaderY, kHeaderPadding, accent);
-    control(Kind::Restart) =
-        makeControl(headerLayer_, kRestartIcon, width - 29, kHeaderY, kHeaderPadding, accent);
+    controls_.make(Kind::Undo, headerLayer_, kUndoIcon, 29, kHeaderY, kHeaderPadding, accent);
+    controls_.make(Kind::Pause, headerLayer_, kPauseIcon, contentW / 2, kHeaderY, kHeaderPadding, accent);
+    controls_.make(Kind::Restart, headerLayer_, kRestartIcon, contentW - 29, kHeaderY, kHeaderPadding,
+                   accent);
     control(Kind::Undo).listener = listenerFor(Kind::Undo);
     control(Kind::Pause).listener = listenerFor(Kind::Pause);
     control(Kind::Restart).listener = listenerFor(Kind::Restart);
 }
 
 void Menu::buildFooter() {
-    const double width = display::contentWidth();
+    const double contentW = display::contentWidth();
     const double centre = display::contentHeight() - kFooterCentreFromBottom;
     const auto accent = getAccentRGB(getRowCount());
     const double eyeLift = device::get().isiPad ? 4 : 6;
-    control(Kind::Reveal) =
-        makeControl(footerLayer_, kRevealIcon, width / 2, centre - eyeLift, kFooterPadding, accent);
-    control(Kind::Hints) =
-        makeControl(footerLayer_, kHintsIcon, width - 27, centre - 9, kFooterPadding, accent);
+    controls_.make(Kind::Reveal, footerLayer_, kRevealIcon, contentW / 2, centre - eyeLift, kFooterPadding,
+                   accent);
+    controls_.make(Kind::Hints, footerLayer_, kHintsIcon, contentW - 27, centre - 9, kFooterPadding, accent);
     control(Kind::Hints).label = display::newText(control(Kind::Hints).group, "", 0, kHintsIcon.h / 2,
                                                   fonts::families().sanfrancisco.at("semibold"), 11);
     control(Kind::Hints).label->anchorY = 0;
@@ -162,12 +132,11 @@ void Menu::destroy() {
     }
     work_.cancelTimers();
     work_.cancelTweens();
-    transition::cancel(undoBounce_);
-    transition::cancel(restartBounce_);
-    for (auto* slot : {&undoCallout_, &warning_, &processing_}) clearCallout(*slot);
+    controls_.cancelBounces();
+    callouts_.clear();
     destroyContent();
-    for (Kind kind : kPlayControls) {
-        disableControl(control(kind));
+    for (Kind kind : Controls::kPlayControls) {
+        controls_.disable(kind);
         control(kind).hook = nullptr;
     }
 }
@@ -176,102 +145,38 @@ void Menu::destroy() {
 
 void Menu::show() {
     work_.cancelTweens();
-    showHeaderNav();
-    showControl(control(Kind::Reveal));
+    controls_.showHeader(onboarded());
+    controls_.show(Kind::Reveal, onboarded());
     revealHints();
 }
 
 void Menu::hide() {
     work_.cancelTweens();
-    hideHeaderNav();
-    hideControl(control(Kind::Reveal));
+    controls_.hideHeader();
+    controls_.hide(Kind::Reveal);
     hideHints();
 }
 
-void Menu::enableControl(Control& c) {
-    // Off, then on: a control never answers one touch twice.
-    c.hitArea->clearTouchListener();
-    c.hitArea->setTouchListener(c.listener);
-}
-
-void Menu::disableControl(Control& c) {
-    if (c.hitArea) c.hitArea->clearTouchListener();
-}
-
-void Menu::showControl(Control& c) {
-    if (onboarded()) enableControl(c);
-    fadeControl(c, 1, 500);
-}
-
-void Menu::hideControl(Control& c) {
-    disableControl(c);
-    fadeControl(c, 0, 250);
-}
-
-void Menu::fadeControl(Control& c, double alpha, double time) {
-    c.fadingTo = alpha;
-    work_.tween(c.group, {.alpha = alpha, .time = time, .easing = easing::outQuint});
-}
-
-void Menu::cancelTransitionsSettlingControls() {
-    // A press may cut the controls' fades short; each lands where it was going, never half faded.
-    work_.cancelTweens();
-    for (Kind kind : kPlayControls)
-        if (auto& c = control(kind); c.fadingTo >= 0) c.group->alpha = c.fadingTo;
-}
-
 void Menu::enableHeaderNav() {
-    enableControl(control(Kind::Undo));
-    enableControl(control(Kind::Pause));
-    enableControl(control(Kind::Restart));
+    controls_.enableHeader();
 }
 
 void Menu::disableHeaderNav() {
-    disableControl(control(Kind::Undo));
-    disableControl(control(Kind::Pause));
-    disableControl(control(Kind::Restart));
-}
-
-void Menu::showHeaderNav() {
-    showControl(control(Kind::Undo));
-    showControl(control(Kind::Pause));
-    showControl(control(Kind::Restart));
-}
-
-void Menu::hideHeaderNav() {
-    hideControl(control(Kind::Undo));
-    hideControl(control(Kind::Pause));
-    hideControl(control(Kind::Restart));
+    controls_.disableHeader();
 }
 
 void Menu::enableReveal() {
-    enableControl(control(Kind::Reveal));
+    controls_.enable(Kind::Reveal);
 }
 void Menu::disableReveal() {
-    disableControl(control(Kind::Reveal));
-}
-
-void Menu::bounce(Control& c, transition::TweenHandle& handle, double delay) {
-    transition::cancel(handle);
-    auto icon = c.icon;
-    handle = transition::to(
-        icon, {.xScale = kBounceScale,
-               .yScale = kBounceScale,
-               .time = 250,
-               .delay = delay,
-               .easing = easing::inQuint,
-               .onComplete = [weak = display::weakOf(this), icon, &handle] {
-                   if (!weak.lock()) return;
-                   handle = transition::to(
-                       icon, {.xScale = 1, .yScale = 1, .time = 1500, .easing = easing::outElastic});
-               }});
+    controls_.disable(Kind::Reveal);
 }
 
 void Menu::bounceUndo() {
-    bounce(control(Kind::Undo), undoBounce_, 0);
+    controls_.bounce(Kind::Undo, 0);
 }
 void Menu::bounceRestartShortcut() {
-    bounce(control(Kind::Restart), restartBounce_, 100);
+    controls_.bounce(Kind::Restart, 100);
 }
 
 // --- The hint control ---
@@ -301,29 +206,28 @@ void Menu::revealHints() {
 }
 
 void Menu::showHints() {
-    enableControl(control(Kind::Hints));
-    fadeControl(control(Kind::Hints), 1, 500);
+    controls_.enable(Kind::Hints);
+    controls_.fade(Kind::Hints, 1, 500);
 }
 
 void Menu::fadeHints() {
     // Still answers a press: the level then says why no hint comes.
-    enableControl(control(Kind::Hints));
-    fadeControl(control(Kind::Hints), kFadedHintAlpha, 250);
+    controls_.enable(Kind::Hints);
+    controls_.fade(Kind::Hints, kFadedHintAlpha, 250);
 }
 
 void Menu::hideHints() {
-    disableControl(control(Kind::Hints));
-    fadeControl(control(Kind::Hints), 0, 250);
+    controls_.hide(Kind::Hints);
 }
 
 void Menu::makeHintsInvisible() {
-    disableControl(control(Kind::Hints));
+    controls_.disable(Kind::Hints);
     control(Kind::Hints).group->isVisible = false;
 }
 
 void Menu::makeHintsVisible() {
     control(Kind::Hints).group->isVisible = true;
-    if (onboarded() && canHintsBeShown()) enableControl(control(Kind::Hints));
+    if (onboarded() && canHintsBeShown()) controls_.enable(Kind::Hints);
 }
 
 void Menu::updateHintsLabel() {
@@ -372,19 +276,6 @@ display::TouchListener Menu::listenerFor(Kind kind) {
     };
 }
 
-Menu::Control& Menu::control(Kind kind) {
-    return controls_[static_cast<size_t>(kind)];
-}
-
-const Menu::Control& Menu::getControl(Kind kind) const {
-    return controls_[static_cast<size_t>(kind)];
-}
-
-void Menu::setIconAlpha(Control& c, double alpha) {
-    c.icon->alpha = alpha;
-    if (c.label) c.label->alpha = alpha;
-}
-
 bool Menu::handleTouch(Kind kind, const display::TouchEvent& event) {
     Control& c = control(kind);
     // A tutorial's target area may forward the touch: it then keeps the focus itself.
@@ -394,14 +285,14 @@ bool Menu::handleTouch(Kind kind, const display::TouchEvent& event) {
         case display::TouchPhase::Began:
             input::setFocus(holder, event.id);
             if (kind == Kind::Undo || kind == Kind::Restart) c.icon->xScale = c.icon->yScale = 1;
-            setIconAlpha(c, kPressedAlpha);
+            controls_.setIconAlpha(kind, kPressedAlpha);
             pressed(kind);
             break;
         case display::TouchPhase::Moved:
             if (input::focus(event.id) != holder) break;
             if (std::abs(event.y - event.yStart) > globals::HEADER_SLICE_HEIGHT) {
                 input::setFocus(nullptr, event.id);
-                setIconAlpha(c, restAlpha_);
+                controls_.setIconAlpha(kind, restAlpha_);
                 abandoned(kind);
             }
             break;
@@ -409,7 +300,7 @@ bool Menu::handleTouch(Kind kind, const display::TouchEvent& event) {
         case display::TouchPhase::Cancelled:
             if (input::focus(event.id) != holder) break;
             input::setFocus(nullptr, event.id);
-            setIconAlpha(c, restAlpha_);
+            controls_.setIconAlpha(kind, restAlpha_);
             released(kind);
             break;
     }
@@ -420,11 +311,11 @@ void Menu::pressed(Kind kind) {
     if (kind == Kind::Reveal) {
         work_.cancelTweens();
         if (arrangement_) arrangement_->forceFade(false);
-        hideHeaderNav();
+        controls_.hideHeader();
         makeHintsInvisible();
         designEvent("Level:Reveal");
     } else if (kind == Kind::Hints) {
-        cancelTransitionsSettlingControls();
+        controls_.settle();
         designEvent("Level:Hints");
     }
 }
@@ -432,7 +323,7 @@ void Menu::pressed(Kind kind) {
 void Menu::abandoned(Kind kind) {
     if (kind != Kind::Reveal && kind != Kind::Hints) return;
     if (kind == Kind::Hints)
-        cancelTransitionsSettlingControls();
+        controls_.settle();
     else
         work_.cancelTweens();
     if (kind == Kind::Reveal) hidePalette();
@@ -440,13 +331,13 @@ void Menu::abandoned(Kind kind) {
 
 void Menu::hidePalette() {
     if (arrangement_) arrangement_->hideBlocksImmediately();
-    showHeaderNav();
+    controls_.showHeader(onboarded());
     makeHintsVisible();
 }
 
 void Menu::released(Kind kind) {
     Control& c = control(kind);
-    if (kind == Kind::Hints) cancelTransitionsSettlingControls();
+    if (kind == Kind::Hints) controls_.settle();
     if (kind == Kind::Reveal) {
         work_.cancelTweens();
         hidePalette();
@@ -574,114 +465,26 @@ void Menu::nextLevel() {
     goAfterExit([home](LevelHost& scene) { home ? scene.gotoHome() : scene.gotoPaths(); });
 }
 
-// --- The touch shield ---
+// --- The touch shield and the callouts ---
 
 void Menu::showOverlay() {
-    if (!overlay_) {
-        const double width = display::contentWidth(), height = display::contentHeight();
-        overlay_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()), width / 2,
-                                    height / 2, width, height);
-        overlay_->name = "menu shield";
-        overlay_->isVisible = false;
-        overlay_->isHitTestable = true;
-        overlay_->setTouchListener([](const display::TouchEvent&) { return true; });
-    }
-    overlay_->toFront();
+    shield_.show();
 }
 
 void Menu::hideOverlay() {
-    if (!overlay_) return;
-    overlay_->removeSelf();
-    overlay_.reset();
-}
-
-// --- Callouts ---
-
-void Menu::clearCallout(CalloutSlot& slot) {
-    timer::cancel(slot.timer);
-    transition::cancel(slot.fade);
-    if (slot.callout) {
-        slot.callout->destroy();
-        slot.callout->removeSelf();
-        slot.callout.reset();
-    }
-}
-
-void Menu::showCallout(CalloutSlot& slot, Callout::Options options, double hideAfter, bool removesShield) {
-    clearCallout(slot);
-    options.parent = std::static_pointer_cast<display::Group>(shared_from_this());
-    options.type = "default";
-    options.direction = "down";
-    options.position = {display::contentWidth() / 2, display::contentHeight() / 2};
-    options.callback = [weak = display::weakOf(this), &slot, removesShield] {
-        if (auto self = weak.lock()) self->hideCallout(slot, removesShield);
-    };
-    slot.callout = Callout::create(std::move(options));
-    slot.callout->toFront();
-    slot.timer = timer::performWithDelay(hideAfter, [weak = display::weakOf(this), &slot, removesShield] {
-        if (auto self = weak.lock()) self->hideCallout(slot, removesShield);
-    });
-}
-
-void Menu::hideCallout(CalloutSlot& slot, bool removesShield) {
-    timer::cancel(slot.timer);
-    // The tap and the timer race; whichever comes second finds nothing left to hide.
-    if (!slot.callout || transition::isActive(slot.fade)) return;
-    auto callout = slot.callout;
-    callout->disable();
-    callout->hide();
-    callout->cancelTransitions();
-    slot.fade = transition::to(callout, {.y = callout->y + kCalloutDrop,
-                                         .alpha = 0,
-                                         .time = 250,
-                                         .easing = easing::inCubic,
-                                         .onComplete = [weak = display::weakOf(this), &slot, callout] {
-                                             callout->removeSelf();
-                                             auto self = weak.lock();
-                                             if (self && slot.callout == callout) slot.callout.reset();
-                                         }});
-    if (removesShield) hideOverlay();
+    shield_.hide();
 }
 
 void Menu::showUndoCallout() {
-    showCallout(undoCallout_,
-                {.text = {"you may only undo your most recent move"},
-                 .font = fonts::families().raleway.at("bold"),
-                 .fontsize = 12},
-                2000, true);
-}
-
-void Menu::hideUndoCallout() {
-    hideCallout(undoCallout_, true);
+    callouts_.showUndo();
 }
 
 void Menu::showHintsWarning() {
-    showCallout(warning_,
-                {.text = {"Hints are available only until", "you make your first move.",
-                          "To use a hint, restart the level."},
-                 .font = fonts::families().raleway.at("bold"),
-                 .fontsize = 12,
-                 .nobutton = true,
-                 .spacedline = true},
-                3500, true);
-}
-
-void Menu::hideHintsWarning() {
-    hideCallout(warning_, true);
+    callouts_.showWarning();
 }
 
 void Menu::showHintsProcessing(const std::string& text) {
-    showCallout(processing_,
-                {.text = {text},
-                 .font = fonts::families().raleway.at("bold"),
-                 .fontsize = 11,
-                 .nobutton = true,
-                 .delay = 250},
-                1000, false);
-}
-
-void Menu::hideHintsProcessing() {
-    hideCallout(processing_, false);
+    callouts_.showProcessing(text);
 }
 
 void Menu::changeHue(const std::vector<colors::RGB>& rows) {
@@ -708,12 +511,12 @@ void Menu::open() {
         if (!self) return;
         if (self->arrangement_) self->arrangement_->expand("menu");
         self->work_.after(750, [weak] {
-            auto self = weak.lock();
-            if (!self) return;
-            self->enable();
-            self->createContent(self->mode_);
-            self->showClose();
-            self->hideOverlay();
+            auto menu = weak.lock();
+            if (!menu) return;
+            menu->enable();
+            menu->createContent(menu->mode_);
+            menu->showClose();
+            menu->hideOverlay();
         });
     });
 }
@@ -740,8 +543,8 @@ void Menu::close() {
 
 void Menu::buildClose() {
     const double lift = getRowCount() > 6 ? 3 : 0;
-    control(Kind::Close) = makeControl(closeLayer_, {"assets/img/close.png", 17, 17},
-                                       display::contentWidth() / 2, 25 - lift, 40, getAccentRGB(1));
+    controls_.make(Kind::Close, closeLayer_, {"assets/img/close.png", 17, 17}, display::contentWidth() / 2,
+                   25 - lift, 40, getAccentRGB(1));
     control(Kind::Close).hitArea->height = 17 + 40;
     control(Kind::Close).icon->alpha = kPressedAlpha;
     control(Kind::Close).group->alpha = 1;
@@ -758,31 +561,31 @@ void Menu::showClose() {
                               .easing = easing::outQuint,
                               .onComplete = [weak = display::weakOf(this)] {
                                   auto self = weak.lock();
-                                  if (self && self->onboarded())
-                                      self->enableControl(self->control(Kind::Close));
+                                  if (self && self->onboarded()) self->controls_.enable(Kind::Close);
                               }});
 }
 
 void Menu::hideClose() {
-    disableControl(control(Kind::Close));
+    controls_.disable(Kind::Close);
     work_.tween(closeLayer_, {.alpha = 0, .time = 250, .easing = easing::outQuint});
 }
 
 void Menu::activatePageControls() {
-    for (const auto& [name, area] : page_.getControls()) {
+    for (const auto& [itemName, area] : page_.getControls()) {
         // Before onboarding the tutorial leads the way: only the completion page's own controls react.
-        const bool always = name == "next" || name == "share" || name == "wallpaper";
+        const bool always = itemName == "next" || itemName == "share" || itemName == "wallpaper";
         if (!always && !onboarded()) continue;
-        area->setTouchListener([weak = display::weakOf(this), name = name](const display::TouchEvent& event) {
-            auto self = weak.lock();
-            return self ? self->pageTouch(name, event) : false;
-        });
+        area->setTouchListener(
+            [weak = display::weakOf(this), item = itemName](const display::TouchEvent& event) {
+                auto self = weak.lock();
+                return self ? self->pageTouch(item, event) : false;
+            });
     }
 }
 
-bool Menu::pageTouch(const std::string& name, const display::TouchEvent& event) {
+bool Menu::pageTouch(const std::string& item, const display::TouchEvent& event) {
     auto holder = event.target ? event.target->shared_from_this() : display::ObjectPtr();
-    const bool dims = name == "close";
+    const bool dims = item == "close";
     switch (event.phase) {
         case display::TouchPhase::Began:
             input::setFocus(holder, event.id);
@@ -800,7 +603,7 @@ bool Menu::pageTouch(const std::string& name, const display::TouchEvent& event) 
             if (input::focus(event.id) != holder) break;
             input::setFocus(nullptr, event.id);
             if (dims && arrangement_) arrangement_->undimBlocksInRow(1);
-            if (enabled_) runPageAction(name);
+            if (enabled_) runPageAction(item);
             break;
     }
     return true;
@@ -811,20 +614,20 @@ void Menu::openLink(const std::string& link, const std::string& event) {
     native::openURL(link);
 }
 
-void Menu::runPageAction(const std::string& name) {
-    if (name == "close") {
+void Menu::runPageAction(const std::string& item) {
+    if (item == "close") {
         exit();
-    } else if (name == "resume") {
+    } else if (item == "resume") {
         designEvent("Level:Resume");
         close();
-    } else if (name == "next") {
+    } else if (item == "next") {
         nextLevel();
-    } else if (name == "share") {
+    } else if (item == "share") {
         share();
-    } else if (name == "wallpaper") {
+    } else if (item == "wallpaper") {
         designEvent("Wallpaper");
         showWallpaper();
-    } else if (name == "store") {
+    } else if (item == "store") {
         const auto links = music::getCurrentAlbumLinks();
         const auto& d = device::get();
         std::string link = d.isApple    ? links.itunes
@@ -832,7 +635,7 @@ void Menu::runPageAction(const std::string& name) {
                            : d.isGoogle ? links.google
                                         : "";
         openLink(link.empty() ? music::ARTIST_LINK_DOWNLOAD() : link, "iTunesAlbum:");
-    } else if (name == "stream") {
+    } else if (item == "stream") {
         const auto links = music::getCurrentAlbumLinks();
         openLink(links.spotify.empty() ? music::ARTIST_LINK_STREAM() : links.spotify, "SpotifyAlbum:");
     }
@@ -920,9 +723,8 @@ void Menu::createContent(const std::string& mode) {
     if (auto resume = page_.getResumePosition()) setResumeButtonPosition(resume->x, resume->y);
     activatePageControls();
     // The shield and the callouts stay above the page.
-    if (overlay_) overlay_->toFront();
-    for (auto* slot : {&undoCallout_, &warning_, &processing_})
-        if (slot->callout) slot->callout->toFront();
+    if (const auto& shield = shield_.get()) shield->toFront();
+    callouts_.toFront();
 }
 
 void Menu::destroyContent() {
@@ -957,35 +759,11 @@ Level* Menu::getLevel() const {
 }
 
 int Menu::getRowCount() const {
-    const auto& data = props_.leveldata;
-    return data && data->contains("h") && (*data)["h"].is_array() ? static_cast<int>((*data)["h"].size()) : 0;
+    return accents_.rowCount();
 }
 
 colors::RGB Menu::getAccentRGB(int row) const {
-    const nlohmann::json* hue = findHue(row);
-    if (!hue) return {1, 1, 1};
-    const auto& hsl = (*hue)["hsl"];
-    const double l = number(hsl, "l"), s = number(hsl, "s"), h = number(hsl, "h");
-    const bool pastel = hue->contains("p") && (*hue)["p"].is_boolean() && (*hue)["p"].get<bool>();
-    const auto ground = colors::hslToRGB(colors::clampHue(h), s, l, pastel);
-    colors::RGB design;
-    if (pathname_ != "holiday") {
-        design = l > 50 ? colors::RGB{0, 0, 0} : colors::RGB{1, 1, 1};
-    } else {
-        const double accent = l > 40 ? std::max(l - 20, 0.0) : std::min(l + 15, 100.0);
-        design = colors::hslToRGB(colors::clampHue(h), std::min(s + 25, 100.0), accent, pastel);
-    }
-    // The marks stand on the row's own colour: the design's accent where it reads there.
-    return colors::withContrast(design, ground, colors::kMarkContrastAim);
-}
-
-const nlohmann::json* Menu::findHue(int row) const {
-    const nlohmann::json* hue = nullptr;
-    if (props_.leveldata && props_.leveldata->contains("h") && (*props_.leveldata)["h"].is_array())
-        for (const auto& entry : (*props_.leveldata)["h"])
-            if (entry.is_object() && entry.value("id", 0) == row) hue = &entry;
-    if (!hue || !hue->contains("hsl") || !(*hue)["hsl"].is_object()) return nullptr;
-    return hue;
+    return accents_.get(row);
 }
 
 void Menu::designEvent(const std::string& id) const {

@@ -9,8 +9,12 @@
 // do not react; the tutorials reach them through the listeners returned by the get...Listener
 // calls.
 //
-// Ownership: the menu owns its controls, the shield, the callouts and every timer and tween it
-// starts; destroy cancels them all and their callbacks hold the menu weakly.
+// The menu is put together from parts of its own: the control table (Controls), the touch shield
+// (Shield), the callouts (Callouts) and the page's content (Page); the menu decides what a press
+// does and when each part shows.
+//
+// Ownership: the menu owns its parts and every timer and tween it starts; destroy cancels them all
+// and their callbacks hold the menu weakly.
 #include <array>
 #include <functional>
 #include <map>
@@ -25,10 +29,13 @@
 #include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
-#include "game/classes/level/Callout.hpp"
+#include "game/classes/level/Accents.hpp"
+#include "game/classes/level/Callouts.hpp"
+#include "game/classes/level/Controls.hpp"
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/level/Page.hpp"
+#include "game/classes/level/Shield.hpp"
 #include "game/classes/menu/Arrangement.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/fonts.hpp"
@@ -88,7 +95,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     display::TouchListener getFooterNavListener(const std::string& which) override;
 
     // Actions.
-    void restartShortcut();
     void undo();
     void pause();
     void incomplete() override;
@@ -97,8 +103,6 @@ class Menu : public LevelMenu, public ArrangementManager {
     void nextLevel();
     // Leaves for the chapter selector, keeping the move progress.
     void exit();
-    // Starts the way out (shield up, level gone); returns how long until the scene may change.
-    double prepForExit();
 
     // The touch shield.
     void showOverlay() override;
@@ -111,13 +115,10 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     void changeHue(const std::vector<colors::RGB>& rows) override;
 
-    // The page over the level: open for the current mode, close back to play (paused page).
-    void open();
+    // Closes the page back to play, as the paused page's resume control does.
     void close() override;
     // The wallpaper is saved (once per completion page): the page comes back.
     void hideWallpaper() override;
-    // The share control: the share sheet when the platform can show it, else an alert saying why.
-    void share();
     // Shares a picture of the solved palette: the arrangement draws it, then hands it to tweet.
     void tweet(const std::string& fileName, files::Directory directory) override;
     void hideTweet() override;
@@ -138,6 +139,33 @@ class Menu : public LevelMenu, public ArrangementManager {
     // Queries.
     // The menu's own copy of the solved palette (null when the level file cannot be read again).
     const ArrangementPtr& getArrangement() const { return arrangement_; }
+    // Number of colours of the level.
+    int getRowCount() const;
+    Point getResumeButtonPosition() const override { return resumePosition_; }
+    bool isEnabled() const { return enabled_; }
+    void enable() { enabled_ = true; }
+    void setMode(const std::string& mode) { mode_ = mode; }
+    const std::string& getMode() const { return mode_; }
+    void setLastLevel(bool last) { lastLevel_ = last; }
+    bool isLastLevel() const { return lastLevel_; }
+
+    // The controls, each one entry of a table: its icon, touch area, label, handler and hook.
+    using Kind = Controls::Kind;
+    using Control = Controls::Control;
+    // Its pieces, for the tutorials and tests.
+    const Control& getControl(Kind kind) const { return controls_.get(kind); }
+    const display::RectPtr& getOverlay() const { return shield_.get(); }
+    const CalloutPtr& getUndoCallout() const { return callouts_.getUndo(); }
+    const CalloutPtr& getHintsWarning() const { return callouts_.getWarning(); }
+
+  private:
+    // The page over the level: open for the current mode.
+    void open();
+    void restartShortcut();
+    // Starts the way out (shield up, level gone); returns how long until the scene may change.
+    double prepForExit();
+    // The share control: the share sheet when the platform can show it, else an alert saying why.
+    void share();
     Level* getLevel() const;
     LevelHost* getHost() const { return props_.host; }
     const std::string& getPathName() const { return pathname_; }
@@ -151,47 +179,14 @@ class Menu : public LevelMenu, public ArrangementManager {
     const Data::RecordPtr& getLevelData() const { return props_.leveldata; }
     // The colour of icons and texts over that row of the palette (rows from 1).
     colors::RGB getAccentRGB(int row) const;
-    // Number of colours of the level.
-    int getRowCount() const;
-    Point getResumeButtonPosition() const override { return resumePosition_; }
-    bool isEnabled() const { return enabled_; }
-    void enable() { enabled_ = true; }
     void disable() { enabled_ = false; }
-    void setMode(const std::string& mode) { mode_ = mode; }
-    const std::string& getMode() const { return mode_; }
-    void setLastLevel(bool last) { lastLevel_ = last; }
-    bool isLastLevel() const { return lastLevel_; }
-
-    // The controls, each one entry of a table: its icon, touch area, label, handler and hook.
-    enum class Kind { Undo, Pause, Restart, Reveal, Hints, Close };
-    struct Control {
-        display::GroupPtr group;
-        display::ImagePtr icon;
-        std::shared_ptr<utils::HitArea> hitArea;
-        display::TextPtr label;  // the hint count under the hint icon
-        display::TouchListener listener;
-        Action hook;
-        double fadingTo = -1;  // the alpha the control's last fade was taking it to
-    };
-    // Its pieces, for the tutorials and tests.
-    const Control& getControl(Kind kind) const;
-    const display::RectPtr& getOverlay() const { return overlay_; }
-    const CalloutPtr& getUndoCallout() const { return undoCallout_.callout; }
-    const CalloutPtr& getHintsWarning() const { return warning_.callout; }
-
-  private:
     // Steps of the controls, the callouts and the page that only the menu takes.
-    void showHeaderNav();
-    void hideHeaderNav();
     void showHints();
     void hideHints();
     void makeHintsInvisible();
     void makeHintsVisible();
     void updateHintsLabel();
     display::TouchListener getRestartShortcutListener();
-    void hideUndoCallout();
-    void hideHintsWarning();
-    void hideHintsProcessing();
     // The close control in the header band of the page: leaves for the chapter selector.
     void showClose();
     void hideClose();
@@ -203,10 +198,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     void hideContent();
     // The level number as the page shows it (Page::displayedLevelNumber).
     int getDisplayedLevelNumber() const;
-    // The level's hue record of that row, or null.
-    const nlohmann::json* findHue(int row) const;
-    void setResumeButtonPosition(double x, double y) { resumePosition_ = {x, y}; }
-    const CalloutPtr& getHintsProcessing() const { return processing_.callout; }
+    void setResumeButtonPosition(double px, double py) { resumePosition_ = {px, py}; }
     double getRestAlpha() const { return restAlpha_; }
 
     Menu() = default;
@@ -214,42 +206,21 @@ class Menu : public LevelMenu, public ArrangementManager {
     void buildArrangement();
     void buildHeader();
     void buildFooter();
-    Control makeControl(const display::GroupPtr& layer, const utils::Icon& icon, double x, double y,
-                        double padding, const colors::RGB& accent);
 
     // The press pattern and what each control adds to it.
-    Control& control(Kind kind);
+    Control& control(Kind kind) { return controls_.get(kind); }
     bool handleTouch(Kind kind, const display::TouchEvent& event);
     void pressed(Kind kind);
     void abandoned(Kind kind);
     void released(Kind kind);
     // The end of a reveal press: the palette goes at once and the controls come back.
     void hidePalette();
-    void setIconAlpha(Control& c, double alpha);
     display::TouchListener listenerFor(Kind kind);
-
-    void enableControl(Control& c);
-    void disableControl(Control& c);
-    void showControl(Control& c);
-    void hideControl(Control& c);
-    void fadeControl(Control& c, double alpha, double time);
-    void cancelTransitionsSettlingControls();
-    void bounce(Control& c, transition::TweenHandle& handle, double delay);
-
-    // Callouts: one of each kind at most.
-    struct CalloutSlot {
-        CalloutPtr callout;
-        timer::TimerHandle timer;
-        transition::TweenHandle fade;
-    };
-    void showCallout(CalloutSlot& slot, Callout::Options options, double hideAfter, bool removesShield);
-    void hideCallout(CalloutSlot& slot, bool removesShield);
-    void clearCallout(CalloutSlot& slot);
 
     void buildClose();
     void activatePageControls();
-    bool pageTouch(const std::string& name, const display::TouchEvent& event);
-    void runPageAction(const std::string& name);
+    bool pageTouch(const std::string& item, const display::TouchEvent& event);
+    void runPageAction(const std::string& item);
     void openLink(const std::string& link, const std::string& event);
 
     void goAfterExit(std::function<void(LevelHost&)> destination);
@@ -257,6 +228,7 @@ class Menu : public LevelMenu, public ArrangementManager {
     void designEvent(const std::string& id) const;
 
     Properties props_;
+    Accents accents_;
     std::string pathname_;
     std::string daily_;  // the date of a daily level; empty in a chapter
     std::string mode_;
@@ -271,11 +243,10 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     ArrangementPtr arrangement_;
     display::GroupPtr arrangementLayer_, headerLayer_, footerLayer_, closeLayer_;
-    std::array<Control, 6> controls_;  // by Kind
-    display::RectPtr overlay_;
-    CalloutSlot undoCallout_, warning_, processing_;
-    transition::TweenHandle undoBounce_, restartBounce_;
+    Shield shield_{*this};
+    Callouts callouts_{*this, shield_};
     owned::Work<Menu> work_{*this};
+    Controls controls_{*this, work_.tweens()};
     Page page_{work_.tweens()};  // its fades are the menu's, cancelled with them
 };
 

@@ -84,12 +84,12 @@ void Arrangement::build(const display::GroupPtr& parent, Properties p) {
 // The rows stop short of the bottom edge of a screen much taller than the content; the floor
 // carries the footer hue on down to it in every layout.
 void Arrangement::buildFloor() {
-    const double height = display::contentHeight(), bottom = display::screenBounds().yMax;
+    const double contentH = display::contentHeight(), bottom = display::screenBounds().yMax;
     auto* footer = findBlockAtPosition(n_ + 1, 1);
-    if (bottom <= height || !footer) return;
-    const double width = display::contentWidth() * kBaseScale;
-    floor_ = display::newRect(blocksGroup_, display::contentWidth() / 2, fromScreen((height + bottom) / 2),
-                              width, bottom - height + 1);
+    if (bottom <= contentH || !footer) return;
+    const double floorW = display::contentWidth() * kBaseScale;
+    floor_ = display::newRect(blocksGroup_, display::contentWidth() / 2, fromScreen((contentH + bottom) / 2),
+                              floorW, bottom - contentH + 1);
     floor_->name = "floor";
     floor_->toBack();
     floor_->alpha = 0;
@@ -98,15 +98,15 @@ void Arrangement::buildFloor() {
     floor_->setFillColor(colour.r, colour.g, colour.b);
 }
 
-void Arrangement::fadeFloor(double alpha, double time, double delay) {
+void Arrangement::fadeFloor(double toAlpha, double time, double delay) {
     if (!floor_) return;
     transition::cancel(floorTween_);
     if (time <= 0) {
-        floor_->alpha = alpha;
+        floor_->alpha = toAlpha;
         return;
     }
     floorTween_ =
-        transition::to(floor_, {.alpha = alpha, .time = time, .delay = delay, .easing = easing::outQuint});
+        transition::to(floor_, {.alpha = toAlpha, .time = time, .delay = delay, .easing = easing::outQuint});
 }
 
 BlockPtr Arrangement::makeBlock(const display::GroupPtr& group, int id, int hueid, int index) {
@@ -215,10 +215,10 @@ std::vector<colors::RGB> Arrangement::getColoursUnder(const display::Bounds& box
     std::vector<colors::RGB> colours;
     if (!blocksGroup_) return colours;
     for (int row = 1 - m_; row <= n_ + m_; ++row) {
-        double x = 0, top = 0, bottom = 0;
+        double bx = 0, top = 0, bottom = 0;
         const auto [cx, cy] = getPositionAtCoordinate(row, 1);
-        blocksGroup_->localToContent(cx, cy - s_ / 2, x, top);
-        blocksGroup_->localToContent(cx, cy + s_ / 2, x, bottom);
+        blocksGroup_->localToContent(cx, cy - s_ / 2, bx, top);
+        blocksGroup_->localToContent(cx, cy + s_ / 2, bx, bottom);
         if (bottom <= box.yMin || top >= box.yMax) continue;
         const int hue = std::clamp(row, 1, n_);
         for (const auto& c : getRowColours(hue, hue)) colours.push_back(c);
@@ -321,8 +321,9 @@ Block* Arrangement::getBaseReference() const {
 
 void Arrangement::updateBase(std::optional<colors::RGB> colour) {
     if (!base_) {
-        const double width = display::contentWidth(), height = display::contentHeight();
-        base_ = display::newRect(baseGroup_, width / 2, height / 2, width * kBaseScale, height * kBaseScale);
+        const double contentW = display::contentWidth(), contentH = display::contentHeight();
+        base_ = display::newRect(baseGroup_, contentW / 2, contentH / 2, contentW * kBaseScale,
+                                 contentH * kBaseScale);
         base_->name = "base";
         // Nothing behind the arrangement hears a touch that lands on its background.
         base_->setTouchListener([](const display::TouchEvent&) { return true; });
@@ -367,10 +368,10 @@ double Arrangement::fromScreen(double screenY) const {
     return screenY - blocksGroup_->y;
 }
 
-void Arrangement::moveRow(int row, double y, double delay) {
+void Arrangement::moveRow(int row, double toY, double delay) {
     for (auto* block : getBlocksInRow(row)) {
-        const double x = getPositionAtCoordinate(row, block->getColumn()).first;
-        block->moveToPosition(x, y, delay, true);
+        const double bx = getPositionAtCoordinate(row, block->getColumn()).first;
+        block->moveToPosition(bx, toY, delay, true);
     }
 }
 
@@ -527,9 +528,9 @@ void Arrangement::buildWallpaper() {
     const auto screen = display::screenBounds();
     const double middle = display::contentHeight() / 2;
     double left = screen.xMin, right = screen.xMax;
-    const double width = display::contentWidth();
-    const bool narrow = std::max(right - left, n_ * s_) > width;
-    if (narrow) left = 0, right = width;
+    const double contentW = display::contentWidth();
+    const bool narrow = std::max(right - left, n_ * s_) > contentW;
+    if (narrow) left = 0, right = contentW;
     auto half = [&](double top, double bottom, const nlohmann::json* hue) {
         auto rect =
             display::newRect(wallpaper_, (left + right) / 2, (top + bottom) / 2, right - left, bottom - top);
@@ -540,7 +541,7 @@ void Arrangement::buildWallpaper() {
     half(middle, screen.yMax, data_->getFooterHue());
     auto grid = buildGrid(wallpaper_);
     grid->y = blocksGroup_->y;
-    if (narrow) wallpaper_->clip = display::Bounds{0, screen.yMin, width, screen.yMax};
+    if (narrow) wallpaper_->clip = display::Bounds{0, screen.yMin, contentW, screen.yMax};
 }
 
 void Arrangement::saveWallpaper(const colors::RGB& colour) {

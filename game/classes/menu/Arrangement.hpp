@@ -179,12 +179,12 @@ class Arrangement : public display::Group, public BlockManager {
     void build(const display::GroupPtr& parent, Properties properties);
     void registerBlocks();
     void buildFloor();
-    void fadeFloor(double alpha, double time, double delay);
+    void fadeFloor(double toAlpha, double time, double delay);
     BlockPtr makeBlock(const display::GroupPtr& group, int id, int hueid, int index);
     // Screen y of a point, in the blocks group's coordinates.
     double fromScreen(double screenY) const;
     // Moves every block of the row to y (blocks group), keeping the column, staying where it lands.
-    void moveRow(int row, double y, double delay);
+    void moveRow(int row, double toY, double delay);
     // Stretches the row over the path slice whose top edge is at that screen y.
     void fillSlice(int row, double screenTop, double delay);
     // Sends the row back and stretches it over the gap between two y of the blocks group.

@@ -96,7 +96,7 @@ MenuSection::~MenuSection() {
 void MenuSection::destroy() {
     for (auto& handle : tweens_) transition::cancel(handle);
     tweens_.clear();
-    for (auto& [name, area] : controls_) area->clearTouchListener();
+    for (auto& [control, area] : controls_) area->clearTouchListener();
 }
 
 void MenuSection::build(Properties p) {
@@ -122,7 +122,7 @@ const fonts::Theme& MenuSection::theme() const {
     return found != themes.end() ? found->second : fonts::THEMES().at(key);
 }
 
-display::TextPtr MenuSection::addCaption(const std::string& english, double x, double y,
+display::TextPtr MenuSection::addCaption(const std::string& english, double centreX, double centreY,
                                          const std::string& style) {
     const auto& t = theme();
     auto found = t.texts.find(style);
@@ -130,26 +130,26 @@ display::TextPtr MenuSection::addCaption(const std::string& english, double x, d
     fallback.size = 16;
     const fonts::TextStyle& s = found != t.texts.end() ? found->second : fallback;
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
-    auto text = display::newText(self, globals::translate(english, true), x + s.xOffset, y + s.yOffset,
-                                 t.fontOf(s), s.size);
+    auto text = display::newText(self, globals::translate(english, true), centreX + s.xOffset,
+                                 centreY + s.yOffset, t.fontOf(s), s.size);
     text->setFillColor(accent_.r, accent_.g, accent_.b);
     captions_[english] = text;
     elements_.push_back(text);
     return text;
 }
 
-display::ImagePtr MenuSection::addIcon(const display::GroupPtr& group, const utils::Icon& icon, double x,
-                                       double y, bool tinted) {
+display::ImagePtr MenuSection::addIcon(const display::GroupPtr& group, const utils::Icon& icon,
+                                       double centreX, double centreY, bool tinted) {
     auto image = display::newImage(group, icon.path, icon.w, icon.h);
-    image->x = x;
-    image->y = y;
+    image->x = centreX;
+    image->y = centreY;
     if (tinted) image->setFillColor(accent_.r, accent_.g, accent_.b);
     return image;
 }
 
-void MenuSection::addControl(const std::string& name, const display::Bounds& box, double padding) {
+void MenuSection::addControl(const std::string& control, const display::Bounds& box, double padding) {
     auto area = std::make_shared<utils::HitArea>();
-    area->name = name;
+    area->name = control;
     area->x = (box.xMin + box.xMax) / 2;
     area->y = (box.yMin + box.yMax) / 2;
     area->width = box.width() + padding;
@@ -157,7 +157,7 @@ void MenuSection::addControl(const std::string& name, const display::Bounds& box
     area->isVisible = false;
     area->isHitTestable = true;
     insert(area);
-    controls_[name] = area;
+    controls_[control] = area;
 }
 
 void MenuSection::addSectionIcon(const utils::Icon& icon) {
@@ -168,14 +168,14 @@ void MenuSection::addSectionIcon(const utils::Icon& icon) {
 
 // --- About ---
 
-void MenuSection::addLink(const std::string& name, const utils::Icon& icon, const std::string& caption,
-                          double x, double y) {
+void MenuSection::addLink(const std::string& control, const utils::Icon& icon, const std::string& caption,
+                          double centreX, double centreY) {
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
-    auto image = addIcon(self, icon, x, y);
+    auto image = addIcon(self, icon, centreX, centreY);
     elements_.push_back(image);
-    auto text = addCaption(caption, x, y, "music_captions");
+    auto text = addCaption(caption, centreX, centreY, "music_captions");
     text->anchorY = 0;
-    addControl(name, unite(boxOf(*image), boxOf(*text)), kLinkPadding);
+    addControl(control, unite(boxOf(*image), boxOf(*text)), kLinkPadding);
 }
 
 void MenuSection::buildAbout() {
@@ -219,26 +219,28 @@ double MenuSection::iconGap() const {
 }
 
 // A caption over its icon: the icon's top stands the theme's gap below the caption's middle.
-void MenuSection::addSetting(const std::string& name, const std::string& caption, double x, double y) {
+void MenuSection::addSetting(const std::string& control, const std::string& caption, double centreX,
+                             double centreY) {
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
-    auto text = addCaption(caption, x, y, "captions");
-    const utils::Icon icon = settingIcon(name);
-    auto image = addIcon(self, icon, x, text->y + iconGap() + icon.h / 2);
+    auto text = addCaption(caption, centreX, centreY, "captions");
+    const utils::Icon icon = settingIcon(control);
+    auto image = addIcon(self, icon, centreX, text->y + iconGap() + icon.h / 2);
     elements_.push_back(image);
-    addControl(name, unite(boxOf(*text), boxOf(*image)), kSettingPadding);
+    addControl(control, unite(boxOf(*text), boxOf(*image)), kSettingPadding);
 }
 
-void MenuSection::addVolume(const std::string& name, const std::string& caption, double x, double y) {
-    auto text = addCaption(caption, x, y, "captions");
+void MenuSection::addVolume(const std::string& control, const std::string& caption, double centreX,
+                            double centreY) {
+    auto text = addCaption(caption, centreX, centreY, "captions");
     auto icons = display::newGroup(std::static_pointer_cast<display::Group>(shared_from_this()));
-    icons->x = x;
+    icons->x = centreX;
     icons->y = text->y + iconGap() + kVolumeIcons[0].h / 2;
-    for (const auto& icon : kVolumeIcons) volumes_[name].push_back(addIcon(icons, icon, 0, 0));
+    for (const auto& icon : kVolumeIcons) volumes_[control].push_back(addIcon(icons, icon, 0, 0));
     elements_.push_back(icons);
     const double half = kVolumeIcons[0].w / 2;
-    const display::Bounds iconBox{x - half, icons->y - half, x + half, icons->y + half};
-    addControl(name, unite(boxOf(*text), iconBox), kSettingPadding);
-    showVolume(name, storedVolume(name));
+    const display::Bounds iconBox{centreX - half, icons->y - half, centreX + half, icons->y + half};
+    addControl(control, unite(boxOf(*text), iconBox), kSettingPadding);
+    showVolume(control, storedVolume(control));
 }
 
 void MenuSection::buildSettings() {
@@ -294,10 +296,10 @@ void MenuSection::buildDaily() {
     auto under = [&] { return 0.35 * look.numberSize + kDoneIcon.h; };
     const int rows = (DAILY_DAYS + kDayColumns - 1) / kDayColumns;
     const double bottom = 0.97 * body_;
-    auto rowGapAt = [&](double y) {
-        return (bottom - under() - (y + kListCaptionGap + over())) / (rows - 1);
+    auto rowGapAt = [&](double captionY) {
+        return (bottom - under() - (captionY + kListCaptionGap + over())) / (rows - 1);
     };
-    auto fits = [&](double y) { return rowGapAt(y) >= over() + under() + kDayRowSpace; };
+    auto fits = [&](double captionY) { return rowGapAt(captionY) >= over() + under() + kDayRowSpace; };
 
     const double placeY = 0.47 * body_;
     auto listCaption = addCaption("the last 30 days", cx, placeY, "captions");
@@ -327,19 +329,21 @@ void MenuSection::buildDaily() {
 }
 
 void MenuSection::addDayTile(const display::GroupPtr& grid, const DayLook& look, const calendar::Date& date,
-                             double x, double y, bool done, bool monthShown) {
-    auto number = display::newText(grid, std::to_string(date.day), x, y, look.font, look.numberSize);
+                             double centreX, double centreY, bool done, bool monthShown) {
+    auto number =
+        display::newText(grid, std::to_string(date.day), centreX, centreY, look.font, look.numberSize);
     number->setFillColor(accent_.r, accent_.g, accent_.b);
     display::Bounds box = boxOf(*number);
     if (done) {
         // Just under the figures: the face's line box is far taller than its digits.
-        auto check = addIcon(grid, kDoneIcon, x, y + 0.35 * look.numberSize + kDoneIcon.h / 2);
+        auto check = addIcon(grid, kDoneIcon, centreX, centreY + 0.35 * look.numberSize + kDoneIcon.h / 2);
         box = unite(box, boxOf(*check));
     }
     addDayLabels(grid, look, *number, date, monthShown);
     // A tile is at least a thumb's width, whatever the number's.
     const double half = std::max(box.width(), 24.0) / 2;
-    addControl("day-" + calendar::formatDate(date), {x - half, box.yMin, x + half, box.yMax}, kDayPadding);
+    addControl("day-" + calendar::formatDate(date), {centreX - half, box.yMin, centreX + half, box.yMax},
+               kDayPadding);
 }
 
 // The weekday over a day's number, so the week's climb to Sunday reads along the rows; the month
@@ -349,12 +353,13 @@ void MenuSection::addDayLabels(const display::GroupPtr& grid, const DayLook& loo
                                const display::Text& number, const calendar::Date& date, bool monthShown) {
     const auto& c = number.fillColor();
     const double size = look.labelSize;
-    const double y = number.y - 0.35 * look.numberSize - 0.5 * size - 2;
+    const double labelY = number.y - 0.35 * look.numberSize - 0.5 * size - 2;
     const std::string stamp = calendar::formatDate(date);
-    auto label = [&](const std::string& english, const std::string& name) {
-        auto text = display::newText(grid, globals::translate(english), number.x, y, number.font(), size);
+    auto label = [&](const std::string& english, const std::string& kind) {
+        auto text =
+            display::newText(grid, globals::translate(english), number.x, labelY, number.font(), size);
         text->setFillColor(c.r, c.g, c.b, c.a);
-        text->name = name + "-" + stamp;
+        text->name = kind + "-" + stamp;
         return text;
     };
     auto weekday = label(kWeekdays[static_cast<size_t>(calendar::weekday(date) - 1)], "weekday");
@@ -367,15 +372,15 @@ void MenuSection::addDayLabels(const display::GroupPtr& grid, const DayLook& loo
 }
 
 // A caption over two icons, of which only the one of the current state shows.
-void MenuSection::addClearMarks(double x, double y) {
-    auto text = addCaption("clear marks", x, y, "captions");
+void MenuSection::addClearMarks(double centreX, double centreY) {
+    auto text = addCaption("clear marks", centreX, centreY, "captions");
     auto icons = display::newGroup(std::static_pointer_cast<display::Group>(shared_from_this()));
-    icons->x = x;
+    icons->x = centreX;
     icons->y = text->y + iconGap() + kClearMarksIcons[0].h / 2;
     for (const auto& icon : kClearMarksIcons) clearMarks_.push_back(addIcon(icons, icon, 0, 0));
     elements_.push_back(icons);
     const double half = kClearMarksIcons[0].w / 2;
-    const display::Bounds iconBox{x - half, icons->y - half, x + half, icons->y + half};
+    const display::Bounds iconBox{centreX - half, icons->y - half, centreX + half, icons->y + half};
     addControl("clearmarks", unite(boxOf(*text), iconBox), kSettingPadding);
     showClearMarks(clearmarks::isOn());
 }
@@ -409,8 +414,8 @@ int MenuSection::getShownVolume(const std::string& which) const {
 
 // --- Queries and fades ---
 
-std::shared_ptr<utils::HitArea> MenuSection::getControl(const std::string& name) const {
-    auto found = controls_.find(name);
+std::shared_ptr<utils::HitArea> MenuSection::getControl(const std::string& control) const {
+    auto found = controls_.find(control);
     return found != controls_.end() ? found->second : nullptr;
 }
 

@@ -47,7 +47,7 @@ class MenuSection : public display::Group {
     Kind getKind() const { return kind_; }
     // Height of the body between the header slice and the footer stripes.
     double getBodyHeight() const { return body_; }
-    std::shared_ptr<utils::HitArea> getControl(const std::string& name) const;
+    std::shared_ptr<utils::HitArea> getControl(const std::string& control) const;
     const std::map<std::string, std::shared_ptr<utils::HitArea>>& getControls() const { return controls_; }
     // Captions and icons in the order they were made, which is the order they come in.
     const std::vector<display::ObjectPtr>& getElements() const { return elements_; }
@@ -81,21 +81,22 @@ class MenuSection : public display::Group {
         std::string font;
         double numberSize = 16, labelSize = 10;
     };
-    void addDayTile(const display::GroupPtr& grid, const DayLook& look, const calendar::Date& date, double x,
-                    double y, bool done, bool monthShown);
+    void addDayTile(const display::GroupPtr& grid, const DayLook& look, const calendar::Date& date,
+                    double centreX, double centreY, bool done, bool monthShown);
     void addDayLabels(const display::GroupPtr& grid, const DayLook& look, const display::Text& number,
                       const calendar::Date& date, bool monthShown);
     const fonts::Theme& theme() const;
-    display::TextPtr addCaption(const std::string& english, double x, double y, const std::string& style);
-    display::ImagePtr addIcon(const display::GroupPtr& group, const utils::Icon& icon, double x, double y,
-                              bool tinted = true);
-    void addControl(const std::string& name, const display::Bounds& box, double padding);
+    display::TextPtr addCaption(const std::string& english, double centreX, double centreY,
+                                const std::string& style);
+    display::ImagePtr addIcon(const display::GroupPtr& group, const utils::Icon& icon, double centreX,
+                              double centreY, bool tinted = true);
+    void addControl(const std::string& control, const display::Bounds& box, double padding);
     void addSectionIcon(const utils::Icon& icon);
-    void addLink(const std::string& name, const utils::Icon& icon, const std::string& caption, double x,
-                 double y);
-    void addSetting(const std::string& name, const std::string& caption, double x, double y);
-    void addVolume(const std::string& name, const std::string& caption, double x, double y);
-    void addClearMarks(double x, double y);
+    void addLink(const std::string& control, const utils::Icon& icon, const std::string& caption,
+                 double centreX, double centreY);
+    void addSetting(const std::string& control, const std::string& caption, double centreX, double centreY);
+    void addVolume(const std::string& control, const std::string& caption, double centreX, double centreY);
+    void addClearMarks(double centreX, double centreY);
     double iconGap() const;
     void tween(const display::ObjectPtr& object, transition::Params params);
 

@@ -111,10 +111,10 @@ void SelectorLevel::colorize(double r, double g, double b) {
     if (label_) label_->setFillColor(r, g, b);
 }
 
-void SelectorLevel::setRestingAlpha(double alpha) {
-    restingAlpha_ = alpha;
+void SelectorLevel::setRestingAlpha(double resting) {
+    restingAlpha_ = resting;
     transition::cancel(pressTween_);
-    labelGroup_->alpha = alpha;
+    labelGroup_->alpha = resting;
 }
 
 void SelectorLevel::enable() {

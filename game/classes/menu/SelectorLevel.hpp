@@ -95,7 +95,7 @@ class SelectorLevel : public display::Group {
     SelectorLevel() = default;
     void build(Properties properties);
     display::TextPtr createLabel();
-    void setRestingAlpha(double alpha);
+    void setRestingAlpha(double resting);
     bool touch(const display::TouchEvent& event);
     void press();
     void release();

@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     0.6, 0.8},
                       DuringFadeOut{"PauseThenResume", [] { audio::pause(1); }, 0.6, 0},
                       DuringFadeOut{"ResumeUnpaused", [] { audio::resume(1); }, 0.6, 0}),
-    [](const ::testing::TestParamInfo<DuringFadeOut>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DuringFadeOut>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(Audio, ASoundThatEndsOrIsStoppedDuringItsFadeOutLeavesTheVolumeAskedFor) {
     for (bool completes : {true, false}) {

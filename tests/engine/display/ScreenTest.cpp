@@ -82,8 +82,8 @@ TEST_P(ScreenTest, TouchesInTheSpareSpaceReachWhatIsDrawnThere) {
     EXPECT_EQ(touches, 2);  // began and ended
 }
 
-INSTANTIATE_TEST_SUITE_P(Phones, ScreenTest, ::testing::ValuesIn(kScreens), [](const auto& info) {
-    return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenTest, ::testing::ValuesIn(kScreens), [](const auto& caseInfo) {
+    return std::to_string(caseInfo.param.width) + "x" + std::to_string(caseInfo.param.height);
 });
 
 }  // namespace

@@ -62,8 +62,8 @@ class TwoGames : public ::testing::Test {
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            const std::string script = scratch.file("long.txt").string(), docs = documents().string();
-            ::execl(TESSIVA_GAME_EXE, TESSIVA_GAME_EXE, "--headless", "--script", script.c_str(),
+            const std::string scriptFile = scratch.file("long.txt").string(), docs = documents().string();
+            ::execl(TESSIVA_GAME_EXE, TESSIVA_GAME_EXE, "--headless", "--script", scriptFile.c_str(),
                     "--documents", docs.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }

@@ -291,8 +291,8 @@ bool Screens::actOnTutorial(Step step) {
     // (the undo callout of a failed board) holds the menu's shield until a tap sends it away.
     // The level may still be on its way in: a tutorial that comes up meanwhile holds the controls.
     auto tutorialUp = [this] {
-        auto* scene = levelScene();
-        return scene && (scene->getLevelInstructions() || scene->getHintInstructions());
+        auto* current = levelScene();
+        return current && (current->getLevelInstructions() || current->getHintInstructions());
     };
     auto ready = until([&] { return pauseReady() || tutorialUp(); }, "the pause control", 5000);
     if (!ready || tutorialUp()) return ready;

@@ -265,6 +265,6 @@ TEST_P(Storms, NeverCrashNorWedge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Storm, Storms, testing::ValuesIn(kScreens),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
