@@ -305,10 +305,10 @@ class Painter {
                 send(texture, opaque);
                 texture = item.texture, opaque = item.opaque;
             }
-            int first = static_cast<int>(state_.vertices.size());
+            const int base = static_cast<int>(state_.vertices.size());
             state_.vertices.insert(state_.vertices.end(), item.corners, item.corners + 4);
             const int order[6] = {0, 1, 2, 0, 2, 3};
-            for (int i : order) state_.indices.push_back(first + i);
+            for (int corner : order) state_.indices.push_back(base + corner);
             ++state_.stats.quads;
         }
         send(texture, opaque);
