@@ -139,10 +139,7 @@ void Level::destroy() {
     }
     blocks_.clear();
     rowLeaders_.clear();
-    if (shield_) {
-        shield_->removeSelf();
-        shield_.reset();
-    }
+    shield_.hide();
     data_.reset();
 }
 
@@ -238,25 +235,13 @@ void Level::showMenuOverlay() {
         return;
     }
     // Without a menu the level shields its own board while a sequence runs.
-    if (!shield_) {
-        auto self = std::static_pointer_cast<display::Group>(shared_from_this());
-        shield_ = display::newRect(self, display::contentWidth() / 2, display::contentHeight() / 2,
-                                   display::contentWidth(), display::contentHeight());
-        shield_->name = "shield";
-        shield_->isVisible = false;
-        shield_->isHitTestable = true;
-        shield_->setTouchListener([](const display::TouchEvent&) { return true; });
-    }
-    shield_->toFront();
+    shield_.show();
 }
 
 void Level::hideMenuOverlay() {
     if (editor_) return;
     if (auto* menu = getMenu()) menu->hideOverlay();
-    if (shield_) {
-        shield_->removeSelf();
-        shield_.reset();
-    }
+    shield_.hide();
 }
 
 // ---- sequences ----

@@ -30,6 +30,7 @@
 #include "game/classes/level/Board.hpp"
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelRecord.hpp"
+#include "game/classes/level/Shield.hpp"
 #include "game/libs/calendar.hpp"
 
 namespace game {
@@ -142,7 +143,7 @@ class Level : public display::Group, public BlockManager {
     const display::RectPtr& getFooterSlice() const { return footerSlice_; }
     const display::RectPtr& getBackdropSlice() const { return backdropSlice_; }
     // The touch shield the level raises itself when it has no menu.
-    const display::RectPtr& getShield() const { return shield_; }
+    const display::RectPtr& getShield() const { return shield_.get(); }
 
   private:
     Level() = default;
@@ -217,7 +218,8 @@ class Level : public display::Group, public BlockManager {
     display::GroupPtr boardGroup_;
     std::vector<BlockPtr> blocks_;
     std::vector<Block*> rowLeaders_;  // the first block of each row of the solved board
-    display::RectPtr headerSlice_, footerSlice_, backdropSlice_, shield_;
+    display::RectPtr headerSlice_, footerSlice_, backdropSlice_;
+    level::Shield shield_{*this, "shield"};
     timer::TimerList sequence_;
     owned::Work<Level> work_{*this};
     std::optional<runtime::ListenerHandle> frame_;

@@ -40,22 +40,11 @@ void Tutorial::cancelTimersAndTweens() {
 }
 
 void Tutorial::showOverlay() {
-    if (!shield_) {
-        const double screenWidth = display::contentWidth(), screenHeight = display::contentHeight();
-        shield_ = display::newRect(std::static_pointer_cast<display::Group>(shared_from_this()),
-                                   screenWidth / 2, screenHeight / 2, screenWidth, screenHeight);
-        shield_->name = shieldName_;
-        shield_->isVisible = false;
-        shield_->isHitTestable = true;
-        shield_->setTouchListener([](const display::TouchEvent&) { return true; });
-    }
-    shield_->toBack();
+    shield_.show();
 }
 
 void Tutorial::hideOverlay() {
-    if (!shield_) return;
-    shield_->removeSelf();
-    shield_.reset();
+    shield_.hide();
 }
 
 void Tutorial::clearCalloutRegistration() {

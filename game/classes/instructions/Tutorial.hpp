@@ -19,6 +19,7 @@
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/instructions/Instructions.hpp"
 #include "game/classes/level/Callout.hpp"
+#include "game/classes/level/Shield.hpp"
 
 namespace game {
 class Level;
@@ -53,10 +54,11 @@ class Tutorial : public Instructions {
     const std::vector<CalloutPtr>& getCallouts() const { return callouts_; }
     const display::RectPtr& getTargetArea() const { return target_; }
     bool isPassing() const { return passing_; }
-    const display::RectPtr& getShield() const { return shield_; }
+    const display::RectPtr& getShield() const { return shield_.get(); }
 
   protected:
-    explicit Tutorial(std::string shieldName) : shieldName_(std::move(shieldName)) {}
+    explicit Tutorial(std::string shieldName)
+        : shieldName_(std::move(shieldName)), shield_(*this, shieldName_, level::Shield::Place::Back) {}
     // Goes into the parent with its shield raised and the given number of empty step groups.
     void attach(Properties properties, size_t steps);
     const display::GroupPtr& stepGroup(size_t index) const { return steps_.at(index); }
@@ -91,7 +93,8 @@ class Tutorial : public Instructions {
 
     std::string shieldName_;
     std::vector<display::GroupPtr> steps_;
-    display::RectPtr shield_, target_;
+    level::Shield shield_;
+    display::RectPtr target_;
     bool passing_ = false;
     std::vector<CalloutPtr> callouts_;
     // Every callout made, with the step group that holds it, so that each goes with its group.

@@ -243,7 +243,7 @@ class Menu : public LevelMenu, public ArrangementManager {
 
     ArrangementPtr arrangement_;
     display::GroupPtr arrangementLayer_, headerLayer_, footerLayer_, closeLayer_;
-    Shield shield_{*this};
+    Shield shield_{*this, "menu shield"};
     Callouts callouts_{*this, shield_};
     owned::Work<Menu> work_{*this};
     Controls controls_{*this, work_.tweens()};

@@ -7,12 +7,15 @@ void Shield::show() {
         const double w = display::contentWidth(), h = display::contentHeight();
         rect_ = display::newRect(std::static_pointer_cast<display::Group>(owner_.shared_from_this()), w / 2,
                                  h / 2, w, h);
-        rect_->name = "menu shield";
+        rect_->name = name_;
         rect_->isVisible = false;
         rect_->isHitTestable = true;
         rect_->setTouchListener([](const display::TouchEvent&) { return true; });
     }
-    rect_->toFront();
+    if (place_ == Place::Front)
+        rect_->toFront();
+    else
+        rect_->toBack();
 }
 
 void Shield::hide() {

@@ -1,21 +1,26 @@
 #pragma once
-// The level menu's touch shield: an invisible rectangle over the whole content area that swallows
-// every touch while the menu changes what the player sees (a page opening or closing, a callout,
-// the way out). It is made on its first raise and removed when lowered, so "is it up" is simply
-// whether it exists.
-//   Shield shield(menu);  shield.show();  ...  shield.hide();
+// A touch shield: an invisible rectangle over the whole content area that swallows every touch
+// while its owner changes what the player sees (the level menu's page opening or closing, a level's
+// own sequence, a tutorial's step). It is made on its first raise and removed when lowered, so "is
+// it up" is simply whether it exists. It stands in front of what its owner holds, or behind it (a
+// tutorial's, under its own steps).
+//   Shield shield(menu, "menu shield");  shield.show();  ...  shield.hide();
 //
 // Ownership: a member of the group it covers (the owner outlives it); the rectangle is a child of
 // that group.
+#include <string>
+
 #include "engine/display/Display.hpp"
 
 namespace game::level {
 
 class Shield {
   public:
-    explicit Shield(display::Group& owner) : owner_(owner) {}
+    enum class Place { Front, Back };
+    Shield(display::Group& owner, std::string name, Place place = Place::Front)
+        : owner_(owner), name_(std::move(name)), place_(place) {}
 
-    // Raises the shield over everything the owner holds (making it when it is down).
+    // Raises the shield (making it when it is down) in front of, or behind, what the owner holds.
     void show();
     // Removes it; nothing happens when it is down.
     void hide();
@@ -24,6 +29,8 @@ class Shield {
 
   private:
     display::Group& owner_;
+    std::string name_;
+    Place place_;
     display::RectPtr rect_;
 };
 
