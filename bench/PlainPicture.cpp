@@ -21,7 +21,12 @@ Uint8 byte(double value) {
     return static_cast<Uint8>(std::lround(std::clamp(value, 0.0, 1.0) * 255.0));
 }
 
-// "a/b.png" as "a/b@4x.png" and so on; the densest file the scale asks for that exists.
+bool isUpright(double angle) {
+    return std::abs(std::remainder(angle, 360.0)) < 1e-9;
+}
+
+}  // namespace
+
 std::filesystem::path densest(const std::filesystem::path& file, double scale) {
     const char* suffixes[] = {"@4x", "@2x"};
     const double from[] = {2.3, 1.3};
@@ -32,12 +37,6 @@ std::filesystem::path densest(const std::filesystem::path& file, double scale) {
     }
     return file;
 }
-
-bool isUpright(double angle) {
-    return std::abs(std::remainder(angle, 360.0)) < 1e-9;
-}
-
-}  // namespace
 
 PlainPicture::PlainPicture(ScenePicture picture, int width, int height,
                            const std::filesystem::path& resources)

@@ -21,6 +21,9 @@
 
 namespace bench {
 
+// "a/b.png" as "a/b@4x.png" and so on: the densest file the scale asks for that exists.
+std::filesystem::path densest(const std::filesystem::path& file, double scale);
+
 class PlainPicture {
   public:
     // Draws into a surface of that pixel size; pictures are read from the resource folder.

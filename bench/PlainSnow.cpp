@@ -6,25 +6,12 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "bench/PlainPicture.hpp"
 #include "game/classes/effects/Snowflake.hpp"
 #include "game/libs/effects/snow.hpp"
 #include "game/libs/images.hpp"
 
 namespace bench {
-namespace {
-
-std::filesystem::path densest(const std::filesystem::path& file, double scale) {
-    const char* suffixes[] = {"@4x", "@2x"};
-    const double from[] = {2.3, 1.3};
-    for (int i = 0; i < 2; ++i) {
-        auto candidate = file;
-        candidate.replace_filename(file.stem().string() + suffixes[i] + file.extension().string());
-        if (scale >= from[i] && std::filesystem::is_regular_file(candidate)) return candidate;
-    }
-    return file;
-}
-
-}  // namespace
 
 std::vector<PlainFlake> readFlakes() {
     std::vector<PlainFlake> flakes;
