@@ -226,7 +226,8 @@ async function twoTabs(browser, address) {
 async function twoTabsInJapanese(browser, address) {
   const first = await japanesePage(browser, IPHONE, IPHONE_AGENT);
   await first.goto(address, { waitUntil: 'domcontentloaded' });
-  await waitScene(first, 'default', 90);
+  // The visitor's files from the tabs before: the game may be past its logo at once.
+  await waitFor(first, 'the game in the Japanese first tab', (s) => !!s.scene, 90);
   const second = await japanesePage(browser, IPHONE, IPHONE_AGENT);
   await second.goto(address, { waitUntil: 'domcontentloaded' });
   const waiting = await waitNotice(second, 'documents');
