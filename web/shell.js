@@ -40,6 +40,30 @@
     return kept;
   }
 
+  // The page's own texts speak the page's language as the game does (the browser's first
+  // preference, by its two letters); the build puts the game's translations of them into the
+  // page, and a text without one stays English.
+  const PAGE_TEXTS = (window.tessivaBuild && window.tessivaBuild.texts) || {};
+  function pageLanguage() {
+    const language = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
+    return language.slice(0, 2).toLowerCase();
+  }
+  function translated(text) {
+    const entry = Object.prototype.hasOwnProperty.call(PAGE_TEXTS, text) ? PAGE_TEXTS[text] : null;
+    const language = pageLanguage();
+    return entry && Object.prototype.hasOwnProperty.call(entry, language) && typeof entry[language] === 'string'
+      ? entry[language] : text;
+  }
+  // The page says which language it is in, so the browser draws each text with that language's forms.
+  function textLanguage() {
+    const language = pageLanguage();
+    return Object.keys(PAGE_TEXTS).some(function (text) {
+      return Object.prototype.hasOwnProperty.call(PAGE_TEXTS[text], language);
+    }) ? language : 'en';
+  }
+  document.documentElement.lang = textLanguage();
+  label.textContent = translated('Loading');
+
   function progress(done, total) {
     fill.style.width = total > 0 ? Math.min(100, (100 * done) / total) + '%' : '0';
   }
@@ -134,8 +158,9 @@
       if (free !== false) return;
       // Another tab plays: wait for it to close, or for the player to take the game over.
       holdDocuments(false, load);
-      showNotice('documents', 'The game is open in another tab',
-        'Your progress is kept there. Play here instead, and that tab stops.', 'Play here', function () {
+      showNotice('documents', translated('The game is open in another tab'),
+        translated('Your progress is kept there. Play here instead, and that tab stops.'), translated('Play here'),
+        function () {
           if (documents.held) return;
           if (documents.waiting) documents.waiting.abort();
           holdDocuments(true, load);
@@ -153,9 +178,9 @@
   function lostDocuments() {
     documents.held = false;
     if (Module._tessiva_web_stop) Module._tessiva_web_stop();
-    showNotice('documents', 'The game is now open in another tab',
-      'This tab has stopped, and saves nothing more. Play here again to carry on from the other tab.',
-      'Play here', function () {
+    showNotice('documents', translated('The game is now open in another tab'),
+      translated('This tab has stopped, and saves nothing more. Play here again to carry on from the other tab.'),
+      translated('Play here'), function () {
         try { sessionStorage.setItem(TAKE_OVER, '1'); } catch (ignored) { /* reloaded, it waits again */ }
         window.location.reload();
       });
@@ -173,11 +198,25 @@
     gameFace = new FontFace('TessivaFace', bytes, { weight: '300' });
     gameFace.load().then(function (face) { document.fonts.add(face); }).catch(function () {});
   }
+  // A CJK language writes its notices in the game's face for it once that has come (it is fetched
+  // before the game starts, a notice may come first); until then in the browser's own sans-serif,
+  // which the page's language lets pick the language's forms.
+  let cjkFace = null;
+  function loadCjkFace() {
+    const face = pageFace();
+    if (cjkFace || !face || typeof FS === 'undefined' || !window.FontFace) return;
+    let bytes = null;
+    try { bytes = FS.readFile('/res/fonts/' + face); } catch (notYet) { return; }
+    cjkFace = new FontFace('TessivaCJK', bytes);
+    cjkFace.load().then(function (loaded) { document.fonts.add(loaded); }).catch(function () {});
+  }
   function showNotice(kind, title, line, control, act) {
     closeNotice(kind);
     loadGameFace();
+    loadCjkFace();
     const screen = document.createElement('div');
     screen.className = 'notice notice-' + kind;
+    if (pageFace()) screen.style.fontFamily = 'TessivaCJK, sans-serif';
     screen.setAttribute('role', 'dialog');
     screen.setAttribute('aria-modal', 'true');
     const heading = document.createElement('h2');
@@ -241,7 +280,7 @@
     function check() {
       const turned = window.innerWidth > window.innerHeight;
       if (turned && !notices.turn) {
-        showNotice('turn', 'Turn your phone', 'Tessiva plays upright.', null, null);
+        showNotice('turn', translated('Turn your phone'), translated('Tessiva plays upright.'), null, null);
       } else if (!turned && notices.turn) {
         closeNotice('turn');
       }
@@ -282,14 +321,16 @@
   // The game takes its language from the browser's first preference, as this does.
   const CJK_FACES = { ja: 'NotoSansCJKjp-DemiLight.otf', ko: 'NotoSansCJKkr-DemiLight.otf', zh: 'NotoSansCJKsc-DemiLight.otf' };
   function pageFace() {
-    const language = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
-    return CJK_FACES[language.slice(0, 2).toLowerCase()];
+    return CJK_FACES[pageLanguage()];
   }
   function fetchFace() {
     const face = pageFace();
     if (!face) return;
     addRunDependency('face');
-    fetchResource('fonts/' + face, function () { removeRunDependency('face'); });
+    fetchResource('fonts/' + face, function () {
+      removeRunDependency('face');
+      if (Object.keys(notices).length) loadCjkFace();
+    });
   }
 
   // An alert is a modal dialog: named by its title, described by its message, with the focus on
@@ -470,7 +511,7 @@
     },
     onAbort: function (what) {
       loading.classList.add('failed');
-      label.textContent = 'The game could not start: ' + what;
+      label.textContent = translated('The game could not start:') + ' ' + what;
     },
     tessivaShell: { syncDocuments: syncDocuments, fetchResource: fetchResource, alert: alertBox, open: open,
       share: share, ready: ready, afterBack: afterBack, keepDocuments: keepDocuments },

@@ -5,6 +5,8 @@
 // - the shipped page takes no development switches from its address, and the development build
 //   never another documents folder;
 // - a turned phone shows the page's "turn your phone" screen, gone once it is upright again;
+// - a Japanese visitor finds these notices in Japanese, from the game's translation table, drawn
+//   in the browser's sans-serif until the game's Japanese face has come and in that face after;
 // - the canvas is named, and an alert is a modal dialog that takes the focus and gives it back;
 // - a track that fails to come (offline) is silent, and plays once the browser is back online.
 // Shots go into SHOTS_DIR beside the browser test's.
@@ -23,6 +25,42 @@ const ROOT = path.resolve(__dirname, '../..');
 const [SITE, SHOTS, DEV_SITE] = process.argv.slice(2);
 const ANDROID = { width: 412, height: 915, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true };
 const ANDROID_AGENT = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Mobile Safari/537.36';
+// The game's translation table: what a notice says in each language.
+const TABLE = readJson(path.join(ROOT, 'content/translations.json'));
+
+// A page whose browser prefers Japanese, as a phone set to Japanese says.
+async function japanesePage(browser, viewport, agent) {
+  const page = await newPage(browser, viewport, agent);
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(navigator, 'language', { get: () => 'ja-JP' });
+    Object.defineProperty(navigator, 'languages', { get: () => ['ja-JP', 'ja'] });
+  });
+  return page;
+}
+
+// A notice says the table's texts in the language, the page says it is in that language, and a
+// CJK notice is drawn with the game's face for it (the browser's sans-serif until that came).
+function expectSays(shown, language, { title, line, control }) {
+  const want = { title, line, control };
+  for (const [part, english] of Object.entries(want)) {
+    if (english === null) continue;
+    const text = TABLE[english] && TABLE[english][language];
+    if (!text) fail(`the translation table has no ${language} for the notice's ${part}`);
+    if (shown[part] !== text) fail(`the notice's ${part} is ${JSON.stringify(shown[part])}, not ${JSON.stringify(text)}`);
+  }
+  if (shown.lang !== language) fail(`the page with a ${language} notice says it is in ${shown.lang}`);
+  if (!/^TessivaCJK, sans-serif$/.test(shown.font)) fail(`the ${language} notice is drawn in ${shown.font}`);
+}
+
+// Until the game's CJK face has come into the page (it is fetched before the game starts).
+async function waitCjkFace(page, seconds = 60) {
+  const until = Date.now() + seconds * 1000;
+  while (Date.now() < until) {
+    if ((await notice(page, 'documents') || await notice(page, 'turn') || {}).cjkFace) return;
+    await sleep(200);
+  }
+  fail(`the game's CJK face did not come into the page in ${seconds} s`);
+}
 
 // Every file of the page's documents folder, by name, as text.
 async function documents(page) {
@@ -63,6 +101,8 @@ async function notice(page, kind) {
       focused: screen.contains(document.activeElement),
       labelled: !!document.getElementById(screen.getAttribute('aria-labelledby')),
       font: getComputedStyle(screen).fontFamily,
+      lang: document.documentElement.lang,
+      cjkFace: Array.from(document.fonts).some((face) => /TessivaCJK/.test(face.family) && face.status === 'loaded'),
     };
   }, kind);
 }
@@ -179,6 +219,34 @@ async function twoTabs(browser, address) {
   await waitNotice(second, 'documents', 10);
   await first.close();
   await second.close();
+  await twoTabsInJapanese(browser, address);
+}
+
+// A Japanese visitor's two tabs: the waiting one and the one taken over say so in Japanese.
+async function twoTabsInJapanese(browser, address) {
+  const first = await japanesePage(browser, IPHONE, IPHONE_AGENT);
+  await first.goto(address, { waitUntil: 'domcontentloaded' });
+  // The visitor's files from the tabs before: the game may be past its logo at once.
+  await waitFor(first, 'the game in the Japanese first tab', (s) => !!s.scene, 90);
+  const second = await japanesePage(browser, IPHONE, IPHONE_AGENT);
+  await second.goto(address, { waitUntil: 'domcontentloaded' });
+  const waiting = await waitNotice(second, 'documents');
+  expectSays(waiting, 'ja', { title: 'The game is open in another tab',
+    line: 'Your progress is kept there. Play here instead, and that tab stops.', control: 'Play here' });
+  await waitCjkFace(second);
+  await sleep(500);
+  await shot(second, 'tabs-05-second-tab-waits-ja');
+  await second.click('.notice-documents button');
+  await waitFor(second, 'the game in the Japanese second tab', (s) => !!s.scene, 90);
+  const stopped = await waitNotice(first, 'documents', 10);
+  expectSays(stopped, 'ja', { title: 'The game is now open in another tab',
+    line: 'This tab has stopped, and saves nothing more. Play here again to carry on from the other tab.',
+    control: 'Play here' });
+  await waitCjkFace(first);
+  await sleep(500);
+  await shot(first, 'tabs-06-first-tab-taken-over-ja');
+  await first.close();
+  await second.close();
 }
 
 // The shipped page starts as a player's would, whatever its address asks; the development build
@@ -242,6 +310,20 @@ async function turnedPhone(browser, address) {
   await page.click('.alert button:last-child');
   if ((await page.evaluate(() => document.activeElement.id)) !== 'canvas') fail('the focus does not come back to the game');
   await page.close();
+  // A Japanese phone on its side from the start: the screen is there before any of the game,
+  // in Japanese, and in the game's Japanese face once that has come.
+  const japanese = await japanesePage(browser, { ...ANDROID, width: ANDROID.height, height: ANDROID.width }, ANDROID_AGENT);
+  await japanese.goto(address, { waitUntil: 'domcontentloaded' });
+  const early = await waitNotice(japanese, 'turn', 10);
+  expectSays(early, 'ja', { title: 'Turn your phone', line: 'Tessiva plays upright.', control: null });
+  if (early.control !== null) fail(`the turn notice has a control: ${early.control}`);
+  await waitCjkFace(japanese);
+  await sleep(500);
+  await shot(japanese, 'tabs-07-turned-phone-ja');
+  await japanese.setViewport(ANDROID);
+  await sleep(500);
+  if (await notice(japanese, 'turn')) fail('the Japanese turn notice stays once the phone is upright');
+  await japanese.close();
 }
 
 // Offline when the first track is wanted: silence, no track named as heard; back online, the

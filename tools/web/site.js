@@ -2,7 +2,8 @@
 // download named by their digests (so a name never stands for two contents and the server can
 // let browsers keep them for good), the fetched-later resources likewise, the page with the names
 // it loads, the app's manifest and icons (drawn from web/icon.svg by the game's own faces), the
-// service worker with the build's digest and file list, and a brotli and a gzip copy beside every
+// service worker with the build's digest and file list, the page's own texts in every language
+// the game's translation table has for them, and a brotli and a gzip copy beside every
 // file worth compressing. Files of an earlier build are removed.
 //   node tools/web/site.js CODE_DIR WEB_DIR SITE_DIR WORK_DIR BUILD_DIR
 // CODE_DIR holds tessiva3.{js,wasm,data}; SITE_DIR/res/ is already staged (stage.sh); BUILD_DIR
@@ -102,6 +103,23 @@ function manifest() {
   };
 }
 
+// The texts the page writes itself (each a translated('...') in web/shell.js), with what the
+// game's translation table has for each, so the page speaks the game's language before any of
+// the game has come. A text the table lacks fails the build: the page would stay English.
+function pageTexts() {
+  const shell = fs.readFileSync(path.join(WEB, 'shell.js'), 'utf8');
+  const table = JSON.parse(fs.readFileSync(path.join(__dirname, '../../content/translations.json'), 'utf8'));
+  const texts = {};
+  for (const [, text] of shell.matchAll(/\btranslated\('([^'\\]*)'\)/g)) {
+    const entry = Object.prototype.hasOwnProperty.call(table, text) ? table[text] : null;
+    if (!entry || typeof entry !== 'object') fail(`the translation table has no ${JSON.stringify(text)}`);
+    texts[text] = {};
+    for (const [language, said] of Object.entries(entry)) if (typeof said === 'string') texts[text][language] = said;
+  }
+  if (!Object.keys(texts).length) fail('web/shell.js translates no text');
+  return texts;
+}
+
 // Inline JSON that no text can end the script it stands in.
 const inlineJson = (value) => JSON.stringify(value).replace(/</g, '\\u003c');
 
@@ -149,7 +167,10 @@ function main() {
   whole.update(fs.readFileSync(path.join(WEB, 'index.html')));
   whole.update(fs.readFileSync(path.join(WEB, 'sw.js')));
   for (const name of Object.keys(files).sort()) whole.update(name + ' ' + files[name] + '\n');
-  const build = { digest: whole.digest('hex').slice(0, 16), files };
+  // The page's texts are in the page, so a change of them is a new build.
+  const texts = pageTexts();
+  whole.update(JSON.stringify(texts));
+  const build = { digest: whole.digest('hex').slice(0, 16), files, texts };
 
   // The page learns the build's names before its shell runs.
   const page = fs.readFileSync(path.join(WEB, 'index.html'), 'utf8');
