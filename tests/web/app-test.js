@@ -10,103 +10,23 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
-const puppeteer = require('puppeteer-core');
 const { serve } = require('../../tools/web/serve.js');
+const {
+  IPHONE, IPHONE_AGENT, fail, launch, sleep, undigested, state, waitFor, waitScene, tap, readDocument,
+} = require('./browser-test.js');
 
 const ROOT = path.resolve(__dirname, '../..');
 const [SITE, SHOTS] = process.argv.slice(2);
-const IPHONE = { width: 375, height: 667, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
-const IPHONE_AGENT = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Mobile/15E148 Safari/604.1';
 // The goals for bytes over the wire before the first frame.
 const FIRST_VISIT_BYTES = 4.5e6;
 const REPEAT_VISIT_BYTES = 100e3;
 const CJK_FACE_BYTES = 2e6;
-
-function fail(message) {
-  throw new Error(message);
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const undigested = (name) => name.replace(/\.[0-9a-f]{16}(\.[^./]+)$/, '$1');
-
-function browserPath() {
-  if (process.env.TESSIVA_CHROMIUM) return process.env.TESSIVA_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch (ignored) { /* the next name */ }
-  }
-  fail('no chromium on PATH (or set TESSIVA_CHROMIUM)');
-}
-
-async function launch() {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tessiva3-chromium-'));
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--autoplay-policy=user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: browserPath(), headless: true, userDataDir: profile, args });
-  return { browser, profile };
-}
-
-async function state(page) {
-  return page.evaluate(() => (window.Module && Module.tessivaShell && Module.tessivaShell.started)
-    ? JSON.parse(UTF8ToString(Module._tessiva_web_state())) : null).catch(() => null);
-}
-
-async function waitFor(page, what, test, seconds = 60) {
-  const until = Date.now() + seconds * 1000;
-  let last = null;
-  while (Date.now() < until) {
-    last = await state(page);
-    if (last && test(last)) return last;
-    await sleep(50);
-  }
-  fail(`${what}: not reached in ${seconds} s (last state ${JSON.stringify(last)}; log ${JSON.stringify(page.log.slice(-8))})`);
-}
-
-const waitScene = (page, scene, seconds) =>
-  waitFor(page, `scene ${scene}`, (s) => s.scene === scene && !s.changing, seconds);
-
-async function canvasRect(page) {
-  return page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width };
-  });
-}
-
-async function nextFrames(page, count) {
-  await page.evaluate((n) => new Promise((resolve) => {
-    const step = () => (--n <= 0 ? resolve() : requestAnimationFrame(step));
-    requestAnimationFrame(step);
-  }), count);
-}
-
-// A tap at a point of the game's content, through the letterbox and the canvas's place.
-async function tap(page, s, x, y) {
-  const canvas = await canvasRect(page);
-  const ratio = s.pixels[0] / canvas.width;
-  const at = {
-    x: canvas.left + (x * s.letterbox.scale + s.letterbox.x) / ratio,
-    y: canvas.top + (y * s.letterbox.scale + s.letterbox.y) / ratio,
-  };
-  await page.touchscreen.touchStart(at.x, at.y);
-  await nextFrames(page, 3);
-  await page.touchscreen.touchEnd();
-  await nextFrames(page, 2);
-}
 
 async function shot(page, name) {
   await page.screenshot({ path: path.join(SHOTS, `app-${name}.png`) });
 }
 
 const readJson = (file) => JSON.parse(fs.readFileSync(file, 'utf8'));
-
-async function readDocument(page, name) {
-  return page.evaluate((file) => {
-    try { return FS.readFile('/documents/' + file, { encoding: 'utf8' }); } catch (e) { return null; }
-  }, name);
-}
 
 // The swaps that solve a level from its start board, from its own file.
 function solution(level) {

@@ -52,7 +52,7 @@ const undigested = (name) => name.replace(/\.[0-9a-f]{16}(\.[^./]+)$/, '$1');
 // The game's state through its read-only hook; null until the module is up.
 async function state(page) {
   return page.evaluate(() => (window.Module && Module.tessivaShell && Module.tessivaShell.started)
-    ? JSON.parse(UTF8ToString(Module._tessiva_web_state())) : null);
+    ? JSON.parse(UTF8ToString(Module._tessiva_web_state())) : null).catch(() => null);  // a page between loads
 }
 
 async function waitFor(page, what, test, seconds = 60) {
@@ -63,7 +63,7 @@ async function waitFor(page, what, test, seconds = 60) {
     if (last && test(last)) return last;
     await sleep(50);
   }
-  fail(`${what}: not reached in ${seconds} s (last state ${JSON.stringify(last)})`);
+  fail(`${what}: not reached in ${seconds} s (last state ${JSON.stringify(last)}; log ${JSON.stringify((page.log || []).slice(-8))})`);
 }
 
 // The scene on show and its change to it complete (touches wait for that).
@@ -444,8 +444,8 @@ async function main() {
 }
 
 // The other browser checks drive the page with the same means.
-module.exports = { IPHONE, IPHONE_AGENT, fail, launch, sleep, state, waitFor, waitScene, tap, shot, canvasRect,
-  newPage, readDocument, readJson, solution, cellCentre, chapterName, solvedFirst, soundState };
+module.exports = { IPHONE, IPHONE_AGENT, fail, launch, sleep, undigested, state, waitFor, waitScene, tap, shot,
+  canvasRect, nextFrames, newPage, readDocument, readJson, solution, cellCentre, chapterName, solvedFirst, soundState };
 
 if (require.main === module) {
   main().catch((error) => {
