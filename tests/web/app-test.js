@@ -12,7 +12,7 @@ const os = require('os');
 const path = require('path');
 const { serve } = require('../../tools/web/serve.js');
 const {
-  IPHONE, IPHONE_AGENT, fail, launch, sleep, undigested, state, waitFor, waitScene, tap, readDocument,
+  IPHONE, IPHONE_AGENT, fail, launch, sleep, undigested, state, waitFor, waitScene, tap, readDocument, solution,
 } = require('./browser-test.js');
 
 const ROOT = path.resolve(__dirname, '../..');
@@ -27,19 +27,6 @@ async function shot(page, name) {
 }
 
 const readJson = (file) => JSON.parse(fs.readFileSync(file, 'utf8'));
-
-// The swaps that solve a level from its start board, from its own file.
-function solution(level) {
-  const rowsOf = (arrangement) => [...arrangement.r].sort((a, b) => a.id - b.id).map((row) => row.b);
-  const swaps = [];
-  for (let k = level.m.length - 1; k > 0; --k) {
-    const from = rowsOf(level.m[k]), to = rowsOf(level.m[k - 1]), cells = [];
-    from.forEach((row, r) => row.forEach((block, c) => { if (block !== to[r][c]) cells.push([r + 1, c + 1]); }));
-    if (cells.length !== 2) fail(`move ${k} of the level changes ${cells.length} cells`);
-    swaps.push(cells);
-  }
-  return swaps;
-}
 
 async function solve(page, s, level) {
   const rows = level.h.length;
