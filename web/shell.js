@@ -401,6 +401,28 @@
     return true;
   }
 
+  // A text alone: the share sheet where the browser has one for text, else the clipboard, whose
+  // outcome the game is told so that it can say where the text went. A sheet the player closes
+  // is the player's answer; one that fails to open falls back to the clipboard.
+  function copyText(text) {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return false;
+    navigator.clipboard.writeText(text).then(function () { Module._tessiva_web_copied(1); }, function (error) {
+      console.log('share: ' + error.message);
+      Module._tessiva_web_copied(0);
+    });
+    return true;
+  }
+  function shareText(text) {
+    if (navigator.share && (!navigator.canShare || navigator.canShare({ text: text }))) {
+      navigator.share({ text: text }).catch(function (error) {
+        console.log('share: ' + error.message);
+        if (error.name !== 'AbortError' && !copyText(text)) Module._tessiva_web_copied(0);
+      });
+      return true;
+    }
+    return copyText(text);
+  }
+
   // The back gesture is the game's back key: an entry of our own in the history is there to go
   // back from, put back once the game has handled it; when the game would rather close, the
   // browser goes back past the page.
@@ -514,7 +536,7 @@
       label.textContent = translated('The game could not start:') + ' ' + what;
     },
     tessivaShell: { syncDocuments: syncDocuments, fetchResource: fetchResource, alert: alertBox, open: open,
-      share: share, ready: ready, afterBack: afterBack, keepDocuments: keepDocuments },
+      share: share, shareText: shareText, ready: ready, afterBack: afterBack, keepDocuments: keepDocuments },
   };
   watchTurn();
 

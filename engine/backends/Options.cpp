@@ -228,7 +228,7 @@ std::string usage(const std::string& program, const std::vector<ExtraOption>& ex
         << "Script lines (one command a line, # starts a comment; content units, virtual ms):\n"
         << "  wait MS | tap X Y | press X Y | move X Y | release X Y | drag X1 Y1 X2 Y2 MS | key back\n"
         << "  answer N | hold-alert | platform-fails open|share | shot FILE.png | expect-scene NAME\n"
-        << "  expect-text TEXT | log TEXT";
+        << "  expect-text TEXT | save-share FILE | log TEXT";
     for (size_t i = 0; i < extraCommands.size(); ++i) out << (i == 0 ? "\n  " : " | ") << extraCommands[i];
     out << "\n";
     return out.str();

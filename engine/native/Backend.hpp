@@ -38,6 +38,9 @@ class Backend {
     virtual bool canShare() = 0;
     // Hands a PNG and a text to the share sheet; Sent only once both have gone out whole.
     virtual ShareResult share(const std::filesystem::path& picture, const std::string& text) = 0;
+    // Hands a text alone to the platform's share for text (the clipboard where there is none);
+    // Sent once it has gone out whole. The backend tells the player where a copied text went.
+    virtual ShareResult shareText(const std::string& text) = 0;
     // Adds a PNG to the photo library.
     virtual bool savePicture(const std::filesystem::path& picture) = 0;
     // Whether notifications can reach the game here at all (a browser page cannot be pushed to).

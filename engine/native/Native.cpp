@@ -151,6 +151,10 @@ ShareResult share(const std::filesystem::path& picture, const std::string& text)
     return backend().share(picture, text);
 }
 
+ShareResult shareText(const std::string& text) {
+    return backend().shareText(text);
+}
+
 bool saveToPhotoLibrary(const display::ObjectPtr& object) {
     if (!object) return false;
     // The capture stays in the temporary folder until the next one replaces it.

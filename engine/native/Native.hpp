@@ -46,6 +46,9 @@ bool canReceivePush();
 // Offers a PNG file and a text to the share sheet and reports what became of them: Sent only when
 // the platform has taken both; a sheet that cannot be shown sends nothing.
 ShareResult share(const std::filesystem::path& picture, const std::string& text);
+// Offers a text alone to the platform's share for text, or puts it on the clipboard where there is
+// none; Sent only when the platform has taken it.
+ShareResult shareText(const std::string& text);
 // Renders an object at device resolution and adds it to the photo library.
 bool saveToPhotoLibrary(const display::ObjectPtr& object);
 // Adds an existing PNG file to the photo library.

@@ -56,6 +56,15 @@ ShareResult Recording::share(const std::filesystem::path& picture, const std::st
     return ShareResult::Sent;
 }
 
+ShareResult Recording::shareText(const std::string& text) {
+    if (!shareable_) return ShareResult::NotSent;
+    logging::print("share: a text alone");
+    shares_.push_back({{}, text});
+    if (!shareSent_) return ShareResult::NotSent;
+    clipboard_ = text;
+    return ShareResult::Sent;
+}
+
 bool Recording::savePicture(const std::filesystem::path& picture) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(picture, ec)) return false;

@@ -34,6 +34,8 @@ class Recording : public Backend {
     bool canShare() override { return shareable_; }
     bool canReceivePush() const override { return pushable_; }
     ShareResult share(const std::filesystem::path& picture, const std::string& text) override;
+    // Kept like a share with no picture; it follows the same switches.
+    ShareResult shareText(const std::string& text) override;
     bool savePicture(const std::filesystem::path& picture) override;
 
     // Answers the alert that is up, or else the next one to show (button from 1).
@@ -54,7 +56,7 @@ class Recording : public Backend {
     // The alert waiting for an answer, if any.
     const Alert* alertUp() const;
     const std::vector<std::string>& openedURLs() const { return opened_; }
-    // Every share the sheet was offered, sent or not.
+    // Every share the sheet was offered, sent or not (a text alone has an empty picture).
     const std::vector<Shared>& shares() const { return shares_; }
     // The text the last share sent put on the clipboard.
     const std::string& clipboard() const { return clipboard_; }

@@ -645,6 +645,7 @@ void Level::hint() {
             Block* b = blockFor(answer.pair.second);
             if (!a || !b) break;
             processMove(*a, *b);
+            ++hintsTaken_;
             if (played_) played_->useHint();
             designEvent("Level:UseHint");
             break;

@@ -130,6 +130,9 @@ class Level : public display::Group, public BlockManager {
     // A daily level's score as it stands: its swaps, less every swap spent beyond them in this
     // sitting (taken back, or lost to a restart), never below 0.
     int getMovesLeft() const;
+    // The sitting's own figures for its shared result: swaps spent and hints played.
+    int getSwapsUsed() const { return spentSwaps_; }
+    int getHintsTaken() const { return hintsTaken_; }
     double getSize() const { return size_; }
     int getHueCount() const { return huecount_; }
     std::string getMoveIndicatorType() const override;
@@ -212,6 +215,7 @@ class Level : public display::Group, public BlockManager {
     std::string daily_;
     std::optional<LevelRecord> played_;  // what the sitting writes: solve, progress, hints
     int spentSwaps_ = 0;  // the player's and the hints' swaps, over every attempt of this sitting
+    int hintsTaken_ = 0;  // hints played in this sitting, over every attempt
     int huecount_ = 0;
     double size_ = 0;
     bool editor_ = false;

@@ -14,6 +14,7 @@
 
 #include "engine/display/Display.hpp"
 #include "engine/files/Files.hpp"
+#include "game/classes/level/Share.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
 #include "tests/support/FlowScript.hpp"
@@ -76,6 +77,13 @@ struct Places {
         const double page =
             height - globals::HEADER_SLICE_HEIGHT - globals::FOOTER_SLICE_HEIGHT * (rows - 2) - musicOffset;
         return at(width / 2 + 2, globals::HEADER_SLICE_HEIGHT + (tall ? 0.5 : 0.58) * page);
+    }
+    // The completion page's share icon on a phone, left of "continue" and lower, on a level of
+    // `rows` hues.
+    std::string share(int rows) const {
+        const double page =
+            height - globals::HEADER_SLICE_HEIGHT - globals::FOOTER_SLICE_HEIGHT * (rows - 2) - musicOffset;
+        return at(width / 2 - 90, globals::HEADER_SLICE_HEIGHT + 0.76 * page - 12);
     }
     // The level menu's hint control in the footer's right corner.
     std::string hint() const { return at(width - 27, height - 35); }
@@ -238,6 +246,33 @@ TEST(DailyClock, ALaunchWithTheClockAheadFreezesNoStreak) {
         EXPECT_EQ(run.document("daily-user.json"), sitting.file) << sitting.date;
         first = false;
     }
+}
+
+// The completion page's share, through the real game: today's level solved (its first hint
+// taken by the tutorial), the share control tapped, and the text the platform was handed read
+// back: the date, the swaps the sitting used of the level's, one hint, the streak of 1, a square
+// per row from the top, and the link.
+TEST(DailyShareScript, TheCompletionPageSharesTheResultAsText) {
+    testsupport::FlowRun run("daily-share");
+    testsupport::TempFolder scratch("daily-share-level");
+    const json level = json::parse(dailyText(kDate, scratch.path()), nullptr, false);
+    ASSERT_TRUE(level.is_object());
+    const int rows = static_cast<int>(level["h"].size());
+    const fs::path shared = scratch.file("shared.txt");
+    const Places p(Screen{"iPhone", 750, 1334});
+    const std::string share = "tap " + p.share(rows) + "\nwait 1500\nsave-share " + shared.string() + "\n";
+    ASSERT_TRUE(run.play({.date = kDate}, dailySitting(level, true, "1 day in a row", share), "share"));
+
+    std::string squares;
+    for (const auto& hue : level["h"])
+        squares += game::share::square({hue["rgb"]["r"], hue["rgb"]["g"], hue["rgb"]["b"]});
+    const json settings = readJson(fs::path(TESSIVA_SOURCE_DIR) / "content/build-settings.json");
+    const std::string expected = std::string("Tessiva 3 · daily ") + kDate + "\n" +
+                                 std::to_string(testsupport::solution(level).size()) + " of " +
+                                 std::to_string(level["m"].size() - 1) + " swaps · 1 hint · streak 1\n" +
+                                 squares + "\n" + settings["APP_URL"].get<std::string>();
+    EXPECT_EQ(files::readFile(shared).value_or("(nothing shared)"), expected);
+    EXPECT_EQ(run.document("settings.json").value("tweeted", false), true);
 }
 
 // --date, the daily section and the level agree on one range of days: its first and last day open

@@ -117,6 +117,13 @@ std::string expectScene(const std::string& rest) {
     return current.empty() ? "no scene is showing" : "the current scene is \"" + current + "\"";
 }
 
+std::string saveShare(Session& session, const std::string& file) {
+    const auto& shares = session.native().shares();
+    if (shares.empty()) return "nothing was shared";
+    if (!files::writeFileAtomically(file, shares.back().text)) return "cannot write " + file;
+    return {};
+}
+
 // A comment runs from a "#" that starts the line or follows a blank, so "Level#2" stays text.
 std::string withoutComment(const std::string& raw) {
     for (size_t i = 0; i < raw.size(); ++i)
@@ -240,6 +247,10 @@ const std::vector<Command>& builtinCommands() {
              if (rest == "share") s.native().setShareSent(false);
              return std::string();
          }},
+        // What the game last handed to the share, its text written to a file for a test to read.
+        {"save-share", "save-share FILE",
+         [](const std::string& rest) { return needsText(rest, "a file name"); },
+         [](Session& s, const std::string& rest) { return saveShare(s, rest); }},
         {"shot", "shot FILE.png", [](const std::string& rest) { return needsText(rest, "a file name"); },
          [](Session& s, const std::string& rest) { return s.shot(rest); }},
         {"expect-scene", "expect-scene NAME",

@@ -172,6 +172,16 @@ native::ShareResult DesktopNative::share(const std::filesystem::path& picture, c
     return native::ShareResult::NotSent;
 }
 
+native::ShareResult DesktopNative::shareText(const std::string& text) {
+    if (clipboard_ && clipboard_(text)) {
+        tell(native::localized("Copied"),
+             native::localized("Your result is on the clipboard, ready to paste."));
+        return native::ShareResult::Sent;
+    }
+    tell(native::localized("Not copied"), native::localized("The clipboard would not take your result."));
+    return native::ShareResult::NotSent;
+}
+
 bool DesktopNative::savePicture(const std::filesystem::path& picture) {
     auto target = freshName(".png");
     // The desktop's photo library is a folder the player may not know: the notice names it.

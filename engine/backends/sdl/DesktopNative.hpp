@@ -3,8 +3,8 @@
 // quitting, go on while one is up), the system's URL opener run without waiting for it, and a
 // share sheet and photo library that put PNG files (and the shared text) into the user's pictures
 // folder, "Tessiva 3" subfolder; the shared text also goes on the clipboard, and an alert tells the
-// player where the picture went (a saved wallpaper too). File names are the backend's own (a time
-// stamp), never taken from what is shared.
+// player where the picture went (a saved wallpaper too). A text shared alone goes on the clipboard
+// only. File names are the backend's own (a time stamp), never taken from what is shared.
 #include <sys/types.h>
 
 #include <chrono>
@@ -41,6 +41,9 @@ class DesktopNative : public native::Backend {
     bool canShare() override;
     // Sent only when the picture, the text beside it and the clipboard all took it.
     native::ShareResult share(const std::filesystem::path& picture, const std::string& text) override;
+    // A desktop has no share for text: the text goes on the clipboard, and a short notice says so
+    // (or that the clipboard would not take it).
+    native::ShareResult shareText(const std::string& text) override;
     // Saved or not, an alert tells the player so and names the folder.
     bool savePicture(const std::filesystem::path& picture) override;
 

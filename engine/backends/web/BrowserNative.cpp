@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/files/Files.hpp"
+#include "engine/native/AlertView.hpp"
 #include "engine/system/Log.hpp"
 
 namespace web {
@@ -26,6 +27,8 @@ EM_JS(int, pageShare, (const char* data, int size, const char* text, int downloa
     const bytes = HEAPU8.slice(data, data + size);
     return Module.tessivaShell.share(bytes, UTF8ToString(text), download !== 0) ? 1 : 0;
 });
+EM_JS(int, pageShareText, (const char* text),
+      { return Module.tessivaShell.shareText(UTF8ToString(text)) ? 1 : 0; });
 // clang-format on
 
 bool offer(const std::filesystem::path& picture, const std::string& text, bool downloadOnly) {
@@ -72,6 +75,19 @@ native::ShareResult BrowserNative::share(const std::filesystem::path& picture, c
     return offer(picture, text, false) ? native::ShareResult::Sent : native::ShareResult::NotSent;
 }
 
+native::ShareResult BrowserNative::shareText(const std::string& text) {
+    if (pageShareText(text.c_str())) return native::ShareResult::Sent;
+    logging::print("share: the browser took no text");
+    return native::ShareResult::NotSent;
+}
+
+void BrowserNative::copied(bool done) {
+    const std::string title = native::localized(done ? "Copied" : "Not copied");
+    const std::string message = native::localized(done ? "Your result is on the clipboard, ready to paste."
+                                                       : "The clipboard would not take your result.");
+    showAlert({title, message, {native::localized("OK")}}, nullptr);
+}
+
 bool BrowserNative::savePicture(const std::filesystem::path& picture) {
     return offer(picture, "", true);
 }
@@ -80,5 +96,9 @@ bool BrowserNative::savePicture(const std::filesystem::path& picture) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void tessiva_web_answer(int alert, int button) {
     if (web::current) web::current->answer(alert, button);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void tessiva_web_copied(int done) {
+    if (web::current) web::current->copied(done != 0);
 }
 #endif

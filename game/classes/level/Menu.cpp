@@ -642,6 +642,12 @@ void Menu::runPageAction(const std::string& item) {
 }
 
 void Menu::share() {
+    // A daily level shares its result as a text alone: the platform always has a way to send text.
+    if (isDaily()) {
+        if (auto* level = getLevel()) share::sendText(share::dailyText(share::dailyResult(*level)));
+        designEvent("Share:Daily");
+        return;
+    }
     // When the sheet cannot show, the alert says why and the page stays as it is.
     if (!share::canShow()) return;
     showTweet();

@@ -46,6 +46,15 @@ const char* const kKeysTheGameUses[] = {
     "next level",
     "continue",
     "share",
+    "Tessiva 3 · daily {date}",  // a daily level's shared result
+    "{used} of {swaps} swaps",
+    "{n} hint",
+    "{n} hints",
+    "streak {n}",
+    "Copied",  // a text shared on the clipboard
+    "Your result is on the clipboard, ready to paste.",
+    "Not copied",
+    "The clipboard would not take your result.",
     "wallpaper",
     "you may only undo your most recent move",
     "Hints are available only until",

@@ -6,11 +6,13 @@
 
 #include "engine/backends/headless/Script.hpp"
 #include "engine/display/Display.hpp"
+#include "engine/files/Files.hpp"
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
 #include "engine/scene/Composer.hpp"
 #include "engine/scene/Runtime.hpp"
 #include "tests/support/Label.hpp"
+#include "tests/support/TempFolder.hpp"
 #include "tests/support/World.hpp"
 
 namespace {
@@ -234,6 +236,24 @@ TEST(ScriptRun, StopsAtTheFirstExpectationThatFailsAndNamesItsLine) {
             failure);
     EXPECT_EQ(code, 1);
     EXPECT_EQ(failure, "line 8: expect-text Play\n  no visible text shows \"Play\"");
+}
+
+// save-share writes the text last handed to the share, and fails its line when there is none.
+TEST(ScriptRun, SaveShareWritesTheLastSharedTextOrFailsTheLine) {
+    World world;
+    testsupport::TempFolder folder("save-share");
+    const auto file = folder.file("shared.txt");
+    const std::string line = "save-share " + file.string() + "\n";
+    std::string failure;
+    EXPECT_EQ(headless::runScript(headless::parseScript(line, {}), world.session(), {}, failure), 1);
+    EXPECT_EQ(failure, "line 1: save-share " + file.string() + "\n  nothing was shared");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    world.native().shareText("first");
+    world.native().shareText("Tessiva 3 · daily\n🟥🟧");
+    failure.clear();
+    EXPECT_EQ(headless::runScript(headless::parseScript(line, {}), world.session(), {}, failure), 0)
+        << failure;
+    EXPECT_EQ(files::readFile(file).value_or(""), "Tessiva 3 · daily\n🟥🟧");
 }
 
 struct ExpectCase {

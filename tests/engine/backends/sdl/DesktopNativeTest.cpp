@@ -124,6 +124,30 @@ TEST(DesktopShare, TellsWhereThePictureWentAndLeavesNothingWhenNotSent) {
     EXPECT_TRUE(world.takeFaults().empty());
 }
 
+// A text shared alone goes on the clipboard, and nothing else: no file in the pictures folder,
+// a short notice saying it was copied, or that it was not.
+TEST(DesktopShare, ATextAloneGoesOnTheClipboardWithANotice) {
+    World world;
+    auto folder = world.documents() / "Pictures" / "Tessiva 3";
+    const std::string text = "Tessiva 3 · daily 2027-01-04\n9 of 12 swaps\n🟦🟩🟨🟧🟥";
+    for (bool clipboardWorks : {true, false}) {
+        SCOPED_TRACE(clipboardWorks ? "copied" : "no clipboard");
+        TestClipboard clipboard{clipboardWorks, {}};
+        sdl::DesktopNative desktop(folder, clipboard.hook());
+        world.answer(1);
+        EXPECT_EQ(desktop.shareText(text) == native::ShareResult::Sent, clipboardWorks);
+        EXPECT_EQ(clipboard.texts,
+                  clipboardWorks ? std::vector<std::string>{text} : std::vector<std::string>{});
+        ASSERT_FALSE(world.native().alerts().empty());
+        EXPECT_EQ(world.native().alerts().back().alert.title, clipboardWorks ? "Copied" : "Not copied");
+        EXPECT_FALSE(std::filesystem::exists(folder));
+    }
+    sdl::DesktopNative none(folder, nullptr);
+    world.answer(1);
+    EXPECT_EQ(none.shareText(text), native::ShareResult::NotSent);
+    EXPECT_TRUE(world.takeFaults().empty());
+}
+
 struct OpenerCase {
     const char* what;
     const char* script;  // the opener's body; null: no such program
