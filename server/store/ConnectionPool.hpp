@@ -58,6 +58,18 @@ class ConnectionPool {
         }
     }
 
+    // Closes every idle connection: after one was found broken (the database restarted, say),
+    // the others opened before it are likely broken too.
+    void dropIdle() {
+        std::vector<std::unique_ptr<Connection>> dropped;
+        {
+            std::lock_guard lock(mutex_);
+            dropped.swap(idle_);
+            open_count_ -= dropped.size();
+        }
+        returned_.notify_all();
+    }
+
   private:
     void giveBack(std::unique_ptr<Connection> connection) {
         {

@@ -43,8 +43,9 @@ Standing standingIn(pqxx::transaction_base& transaction, const std::string& date
 }
 
 // Runs `work` on a pooled connection. A connection found broken (the database restarted since it
-// was opened) is dropped and the work runs once more on a new one: both kinds of work are safe to
-// repeat, a submit being idempotent. Every other failure is the caller's as a StoreError.
+// was opened) is dropped with the idle ones and the work runs once more on a new one: both kinds
+// of work are safe to repeat, a submit being idempotent. Every other failure is the caller's as a
+// StoreError.
 template <class Work>
 auto withConnection(ConnectionPool<PostgresConnection>& pool, Work&& work) {
     for (int attempt = 0;; ++attempt) {
@@ -54,9 +55,11 @@ auto withConnection(ConnectionPool<PostgresConnection>& pool, Work&& work) {
                 return work(lease->connection);
             } catch (const pqxx::broken_connection&) {
                 lease.discard();
+                pool.dropIdle();
                 throw;
             } catch (const pqxx::in_doubt_error&) {
                 lease.discard();
+                pool.dropIdle();
                 throw;
             }
         } catch (const pqxx::broken_connection& broken) {

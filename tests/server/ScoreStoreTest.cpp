@@ -298,4 +298,24 @@ TYPED_TEST(ScoreStoreTest, TwoStoresOnOneDatabaseSeeEachOther) {
     expectTop(other->board(kDate, std::nullopt), {{1, "Bo", 6}, {2, "Ana", 5}});
 }
 
+// A database restarted under a running server breaks every pooled connection; the store opens
+// new ones instead of failing the next calls.
+TEST(ScoreStorePostgresTest, AStoreCarriesOnAcrossADatabaseRestart) {
+    storetests::PostgresBackend backend;
+    auto store = scores::openStore(backend.url());
+    // Several pooled connections, all open at once.
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&, i] {
+            store->submit({.date = kDate, .tokenHash = hashOf(i), .name = "P", .score = i, .moves = "[]"});
+        });
+    for (auto& reader : readers) reader.join();
+
+    testsupport::postgresCluster().restart();
+    EXPECT_EQ(store->submit({.date = kDate, .tokenHash = hashOf(9), .name = "Q", .score = 9, .moves = "[]"})
+                  .standing.players,
+              5);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(store->board(kDate, hashOf(i)).you->score, i);
+}
+
 }  // namespace

@@ -113,6 +113,12 @@ void PostgresCluster::stop() {
     }
 }
 
+void PostgresCluster::restart() {
+    runServerProgram("pg_ctl", {"--pgdata=" + folder_.file("data").string(),
+                                "--log=" + folder_.file("server.log").string(), "--mode=fast", "--wait",
+                                "--timeout=120", "restart"});
+}
+
 std::string PostgresCluster::url(const std::string& database) const {
     return "postgresql://tessiva@127.0.0.1:" + std::to_string(port_) + "/" + database;
 }

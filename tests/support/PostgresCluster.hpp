@@ -27,6 +27,8 @@ class PostgresCluster {
     // Makes an empty database no other test has used and answers its URL.
     std::string freshDatabase();
     void stop();
+    // Stops the server and starts it again on the same port: every connection to it breaks.
+    void restart();
 
   private:
     // Runs one of the server's programs, as the server's user; throws with its output on failure.
