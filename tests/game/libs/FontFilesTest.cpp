@@ -133,3 +133,43 @@ TEST_F(FontFiles, FacesMeasureAtEverySizeAsFreshOnes) {
         EXPECT_EQ(std::make_pair(w, h), fresh(pixels)) << "at " << pixels << " pixels";
     }
 }
+
+// Every WOFF2 face has its plain copy beside it, which the engine opens for the face's name, and
+// which measures and draws exactly as the packed face does, at the splash's sizes and a menu's.
+TEST_F(FontFiles, PackedFacesOpenAsTheirPlainCopiesDrawingTheSame) {
+    const auto folder = std::filesystem::path(TESSIVA_RESOURCES_DIR) / "fonts";
+    std::set<std::filesystem::path> packed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".woff2") packed.insert(entry.path());
+    EXPECT_GE(packed.size(), 20u);
+    auto rendering = [](const std::filesystem::path& file, int pixels, const std::string& text) {
+        TTF_Font* font = TTF_OpenFont(file.c_str(), pixels);
+        EXPECT_NE(font, nullptr) << file << ": " << TTF_GetError();
+        if (!font) return std::string();
+        int w = 0, h = 0;
+        EXPECT_EQ(TTF_SizeUTF8(font, text.c_str(), &w, &h), 0);
+        std::string drawn = std::to_string(w) + "x" + std::to_string(h) + ":";
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{64, 64, 64, 255});
+        EXPECT_NE(surface, nullptr) << file;
+        if (surface) {
+            for (int y = 0; y < surface->h; ++y)
+                drawn.append(static_cast<const char*>(surface->pixels) + y * surface->pitch, surface->w * 4);
+            SDL_FreeSurface(surface);
+        }
+        TTF_CloseFont(font);
+        return drawn;
+    };
+    // Appended rather than added: GCC 12 warns falsely (-Warray-bounds) on literal + string here.
+    std::string text = "headphones recommended 0123456789 ";
+    text += ACCENTED;
+    for (const auto& face : packed) {
+        SCOPED_TRACE(face.filename().string());
+        auto plain = std::filesystem::path(face).replace_extension(".ttf");
+        ASSERT_TRUE(std::filesystem::is_regular_file(plain))
+            << "no plain copy: run ./tessiva setup and build again";
+        EXPECT_EQ(display::fonts::resolve(face.stem().string()), plain);
+        for (int pixels : {30, 45, 96}) {
+            EXPECT_TRUE(rendering(plain, pixels, text) == rendering(face, pixels, text)) << "at " << pixels;
+        }
+    }
+}
