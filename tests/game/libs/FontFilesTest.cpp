@@ -111,26 +111,36 @@ TEST_F(FontFiles, InternationalAndInterfaceFacesCarryTheirScripts) {
 
 // One face serves several sizes of its file: whatever the order of the sizes asked for, and once
 // the file has faces of its own for further sizes, each text measures as in a face opened at its
-// size alone.
+// size alone; so for a small face, read whole, and for a large one, read where needed.
 TEST_F(FontFiles, FacesMeasureAtEverySizeAsFreshOnes) {
-    const std::string name = "YoureInvited";
-    auto file = fontFile(name);
-    ASSERT_FALSE(file.empty());
-    const std::string text = "headphones recommended";
-    auto fresh = [&](int pixels) {
-        TTF_Font* font = TTF_OpenFont(file.c_str(), pixels);
-        int w = 0, h = 0;
-        EXPECT_EQ(TTF_SizeUTF8(font, text.c_str(), &w, &h), 0);
-        TTF_CloseFont(font);
-        return std::make_pair(w, h);
+    const std::pair<std::string, std::string> cases[] = {
+        {"YoureInvited", "headphones recommended"},
+        {"NotoSansCJKjp-DemiLight", "日本語の文字とひらがな"},  // 16 MB
     };
-    // Back and forth, past the changes one face makes before sizes get faces of their own.
-    for (int pixels : {42, 35, 42, 35, 56, 21, 42, 70, 35, 21, 56, 42}) {
-        auto face = display::fonts::open(name, pixels);
-        ASSERT_NE(face, display::fonts::FaceHandle{}) << pixels;
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        auto file = fontFile(name);
+        ASSERT_FALSE(file.empty());
+        auto fresh = [&](int pixels) {
+            TTF_Font* font = TTF_OpenFont(file.c_str(), pixels);
+            int w = 0, h = 0;
+            EXPECT_EQ(TTF_SizeUTF8(font, text.c_str(), &w, &h), 0);
+            TTF_CloseFont(font);
+            return std::make_pair(w, h);
+        };
+        // Back and forth, past the changes one face makes before sizes get faces of their own.
+        for (int pixels : {42, 35, 42, 35, 56, 21, 42, 70, 35, 21, 56, 42}) {
+            auto face = display::fonts::open(name, pixels);
+            ASSERT_NE(face, display::fonts::FaceHandle{}) << pixels;
+            int w = 0, h = 0;
+            ASSERT_TRUE(display::fonts::measure(face, text, w, h)) << pixels;
+            EXPECT_EQ(std::make_pair(w, h), fresh(pixels)) << "at " << pixels << " pixels";
+        }
+        // Closed and opened again: the bytes a face was opened from go with it, not before.
+        display::fonts::reset();
         int w = 0, h = 0;
-        ASSERT_TRUE(display::fonts::measure(face, text, w, h)) << pixels;
-        EXPECT_EQ(std::make_pair(w, h), fresh(pixels)) << "at " << pixels << " pixels";
+        ASSERT_TRUE(display::fonts::measure(display::fonts::open(name, 42), text, w, h));
+        EXPECT_EQ(std::make_pair(w, h), fresh(42));
     }
 }
 
