@@ -52,6 +52,33 @@ function(tessiva_copy_font_file source output)
   set(FONT_OUTPUTS ${FONT_OUTPUTS} "${output}" PARENT_SCOPE)
 endfunction()
 
+# A WOFF2 face is unpacked every time it is opened (about a millisecond each, the first scene's
+# captions included), so each also gets the plain font file it packs beside it, written once here;
+# the engine prefers a .ttf to a .woff2 of the same name. The browser keeps to the smaller WOFF2
+# files (tools/web/stage.sh leaves the plain copies out of its download). Without fontTools the
+# faces stay packed: the game is the same, only slower to open them.
+set(TESSIVA_FONT_PYTHON "")
+foreach(candidate /usr/bin/python3 python3)
+  execute_process(COMMAND ${candidate} -c "import fontTools.ttLib, brotli"
+    RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+  if(failed EQUAL 0)
+    set(TESSIVA_FONT_PYTHON ${candidate})
+    break()
+  endif()
+endforeach()
+if(NOT TESSIVA_FONT_PYTHON)
+  message(STATUS "fontTools with Brotli is missing (./tessiva setup installs it): WOFF2 faces are shipped packed only")
+endif()
+
+# Writes the plain font file a WOFF2 face packs, again whenever the source changes.
+function(tessiva_unpack_font_file source output)
+  set(script ${CMAKE_SOURCE_DIR}/tools/fonts/woff2_unpack.py)
+  add_custom_command(OUTPUT "${output}"
+    COMMAND ${TESSIVA_FONT_PYTHON} ${script} "${source}" "${output}"
+    DEPENDS "${source}" ${script} VERBATIM)
+  set(FONT_OUTPUTS ${FONT_OUTPUTS} "${output}" PARENT_SCOPE)
+endfunction()
+
 foreach(entry ${TESSIVA_FONT_FACES})
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 source)
@@ -60,6 +87,9 @@ foreach(entry ${TESSIVA_FONT_FACES})
   get_filename_component(ext ${source} LAST_EXT)
   foreach(name ${names})
     tessiva_copy_font_file("${source}" "${FONT_DIR}/${name}${ext}")
+    if(ext STREQUAL ".woff2" AND TESSIVA_FONT_PYTHON)
+      tessiva_unpack_font_file("${source}" "${FONT_DIR}/${name}.ttf")
+    endif()
   endforeach()
 endforeach()
 

@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "engine/display/FileStream.hpp"
+#include "engine/files/Files.hpp"
 
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
@@ -64,6 +69,17 @@ const Entries& entries() {
     return found;
 }
 
+// FreeType reads a face in many small pieces, and through a file stream each is a seek and a read
+// of the system (hundreds for the splash's face). A face up to this size is read whole and opened
+// from memory; a larger one (a CJK face of 16 MB) is read through the stream, only where needed.
+constexpr size_t kWholeFaceBytes = 4u << 20;
+
+// The bytes of each face opened from memory, kept until the face is closed.
+std::map<TTF_Font*, std::unique_ptr<std::string>>& heldBytes() {
+    static std::map<TTF_Font*, std::unique_ptr<std::string>> held;
+    return held;
+}
+
 }  // namespace
 
 int init() {
@@ -75,8 +91,20 @@ bool wasInit() {
 }
 
 TTF_Font* openFont(const char* file, int pixels) {
-    SDL_RWops* stream = openFileStream(file);
-    return stream ? entries().openFont(stream, 1, pixels) : nullptr;
+    files::ReadResult whole = files::read(file, kWholeFaceBytes);
+    if (whole.status == files::ReadStatus::TooLarge) {
+        SDL_RWops* stream = openFileStream(file);
+        return stream ? entries().openFont(stream, 1, pixels) : nullptr;
+    }
+    if (whole.status != files::ReadStatus::Ok) {
+        SDL_SetError("cannot read %s: %s", file, whole.error.empty() ? "missing" : whole.error.c_str());
+        return nullptr;
+    }
+    auto bytes = std::make_unique<std::string>(std::move(whole.text));
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    TTF_Font* font = stream ? entries().openFont(stream, 1, pixels) : nullptr;
+    if (font) heldBytes()[font] = std::move(bytes);
+    return font;
 }
 
 int sizeUtf8(TTF_Font* font, const char* text, int* width, int* height) {
@@ -97,6 +125,7 @@ bool resize(TTF_Font* font, int pixels) {
 
 void closeFont(TTF_Font* font) {
     entries().closeFont(font);
+    heldBytes().erase(font);
 }
 
 }  // namespace display::ttf_library

@@ -55,6 +55,10 @@ int translationTable(const uint8_t* data, size_t size) {
     translations::lookup("Play", "fr");
     translations::lookup("Level", "zh-Hans");
     translations::table();
+    // Whatever text the direct reading takes, it must read as the full JSON reader does.
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    if (auto plain = translations::readPlain(text); plain && plain != translations::readFull(text))
+        __builtin_trap();
     return 0;
 }
 

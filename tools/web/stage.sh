@@ -29,6 +29,8 @@ rm -rf "$OUT/preload" "$OUT/site/res"
 mkdir -p "$OUT/preload" "$OUT/site/res"
 # Hard links where the file system allows, copies elsewhere; data/ is a link into the sources.
 (cd "$RES" && find -L . -type f -printf '%P\n') | sort | while IFS= read -r file; do
+  # A WOFF2 face's plain copy is for the desktop; the browser downloads the smaller packed one.
+  [[ "$file" == fonts/*.ttf && -f "$RES/${file%.ttf}.woff2" ]] && continue
   if is_later "$file"; then target="$OUT/site/res/$file"; else target="$OUT/preload/$file"; fi
   source="$(realpath "$RES/$file")"
   [[ "$file" == fonts/NotoSansCJK* ]] && source="$OUT/faces/$(basename "$file")"

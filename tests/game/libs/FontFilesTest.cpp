@@ -111,25 +111,75 @@ TEST_F(FontFiles, InternationalAndInterfaceFacesCarryTheirScripts) {
 
 // One face serves several sizes of its file: whatever the order of the sizes asked for, and once
 // the file has faces of its own for further sizes, each text measures as in a face opened at its
-// size alone.
+// size alone; so for a small face, read whole, and for a large one, read where needed.
 TEST_F(FontFiles, FacesMeasureAtEverySizeAsFreshOnes) {
-    const std::string name = "YoureInvited";
-    auto file = fontFile(name);
-    ASSERT_FALSE(file.empty());
-    const std::string text = "headphones recommended";
-    auto fresh = [&](int pixels) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"YoureInvited", "headphones recommended"},
+        {"NotoSansCJKjp-DemiLight", "日本語の文字とひらがな"},  // 16 MB
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        auto file = fontFile(name);
+        ASSERT_FALSE(file.empty());
+        auto fresh = [&](int pixels) {
+            TTF_Font* font = TTF_OpenFont(file.c_str(), pixels);
+            int w = 0, h = 0;
+            EXPECT_EQ(TTF_SizeUTF8(font, text.c_str(), &w, &h), 0);
+            TTF_CloseFont(font);
+            return std::make_pair(w, h);
+        };
+        // Back and forth, past the changes one face makes before sizes get faces of their own.
+        for (int pixels : {42, 35, 42, 35, 56, 21, 42, 70, 35, 21, 56, 42}) {
+            auto face = display::fonts::open(name, pixels);
+            ASSERT_NE(face, display::fonts::FaceHandle{}) << pixels;
+            int w = 0, h = 0;
+            ASSERT_TRUE(display::fonts::measure(face, text, w, h)) << pixels;
+            EXPECT_EQ(std::make_pair(w, h), fresh(pixels)) << "at " << pixels << " pixels";
+        }
+        // Closed and opened again: the bytes a face was opened from go with it, not before.
+        display::fonts::reset();
+        int w = 0, h = 0;
+        ASSERT_TRUE(display::fonts::measure(display::fonts::open(name, 42), text, w, h));
+        EXPECT_EQ(std::make_pair(w, h), fresh(42));
+    }
+}
+
+// Every WOFF2 face has its plain copy beside it, which the engine opens for the face's name, and
+// which measures and draws exactly as the packed face does, at the splash's sizes and a menu's.
+TEST_F(FontFiles, PackedFacesOpenAsTheirPlainCopiesDrawingTheSame) {
+    const auto folder = std::filesystem::path(TESSIVA_RESOURCES_DIR) / "fonts";
+    std::set<std::filesystem::path> packed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".woff2") packed.insert(entry.path());
+    EXPECT_GE(packed.size(), 20u);
+    auto rendering = [](const std::filesystem::path& file, int pixels, const std::string& text) {
         TTF_Font* font = TTF_OpenFont(file.c_str(), pixels);
+        EXPECT_NE(font, nullptr) << file << ": " << TTF_GetError();
+        if (!font) return std::string();
         int w = 0, h = 0;
         EXPECT_EQ(TTF_SizeUTF8(font, text.c_str(), &w, &h), 0);
+        std::string drawn = std::to_string(w) + "x" + std::to_string(h) + ":";
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{64, 64, 64, 255});
+        EXPECT_NE(surface, nullptr) << file;
+        if (surface) {
+            for (int y = 0; y < surface->h; ++y)
+                drawn.append(static_cast<const char*>(surface->pixels) + y * surface->pitch, surface->w * 4);
+            SDL_FreeSurface(surface);
+        }
         TTF_CloseFont(font);
-        return std::make_pair(w, h);
+        return drawn;
     };
-    // Back and forth, past the changes one face makes before sizes get faces of their own.
-    for (int pixels : {42, 35, 42, 35, 56, 21, 42, 70, 35, 21, 56, 42}) {
-        auto face = display::fonts::open(name, pixels);
-        ASSERT_NE(face, display::fonts::FaceHandle{}) << pixels;
-        int w = 0, h = 0;
-        ASSERT_TRUE(display::fonts::measure(face, text, w, h)) << pixels;
-        EXPECT_EQ(std::make_pair(w, h), fresh(pixels)) << "at " << pixels << " pixels";
+    // Appended rather than added: GCC 12 warns falsely (-Warray-bounds) on literal + string here.
+    std::string text = "headphones recommended 0123456789 ";
+    text += ACCENTED;
+    for (const auto& face : packed) {
+        SCOPED_TRACE(face.filename().string());
+        auto plain = std::filesystem::path(face).replace_extension(".ttf");
+        ASSERT_TRUE(std::filesystem::is_regular_file(plain))
+            << "no plain copy: run ./tessiva setup and build again";
+        EXPECT_EQ(display::fonts::resolve(face.stem().string()), plain);
+        for (int pixels : {30, 45, 96}) {
+            EXPECT_TRUE(rendering(plain, pixels, text) == rendering(face, pixels, text)) << "at " << pixels;
+        }
     }
 }

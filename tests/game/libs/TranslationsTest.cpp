@@ -161,6 +161,69 @@ TEST(Translations, MissingLanguageOrEntryFallsBackToTheKey) {
     EXPECT_EQ(globals::translate("processing 2 hints"), "processing 2 hints");
 }
 
+// The shipped table is read directly, and a text read directly gives the full reader's table; what
+// the direct reading declines, the full reader still reads (or refuses) as before.
+TEST(Translations, DirectReadingGivesTheFullReadersTable) {
+    std::ifstream in(std::filesystem::path(TESSIVA_RESOURCES_DIR) / "translations.json", std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(shipped.size(), 1000u);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool direct;  // taken by the direct reading
+        bool valid;   // a JSON object to the full reader
+    };
+    const Case cases[] = {
+        {"the shipped table", shipped, true, true},
+        {"empty table", "{}", true, true},
+        {"blanks between every token", " \t{\r\n \"a\" :\n{ \"fr\" : \"b\" , \"de\":\"c\"} , \"d\":{ } }\n",
+         true, true},
+        {"simple escapes", R"({"a \"q\"": {"fr": "x\\y\/z\b\f\n\r\t"}})", true, true},
+        {"four-byte and CJK text", "{\"a\": {\"ja\": \"\xe3\x81\xaf\xf0\x9f\x98\x80\x7f\"}}", true, true},
+        {"unicode escape", R"({"a": {"fr": "\u00e9\ud83d\ude00"}})", false, true},
+        {"entry named twice", R"({"a": {"fr": "b"}, "a": {}})", false, true},
+        {"language named twice", R"({"a": {"fr": "b", "fr": "c"}})", false, true},
+        {"entry not a record", R"({"a": "b", "c": {"fr": "d"}})", false, true},
+        {"text not a string", R"({"a": {"fr": 3, "de": "e"}})", false, true},
+        {"byte order mark", "\xef\xbb\xbf{\"a\": {}}", false, true},
+        {"unknown escape", R"({"a": {"fr": "\q"}})", false, false},
+        {"trailing comma", R"({"a": {"fr": "b"},})", false, false},
+        {"after the table", R"({"a": {}} {})", false, false},
+        {"cut short", R"({"a": {"fr": "b"})", false, false},
+        {"not an object", R"(["a"])", false, false},
+        {"raw line break in a text", "{\"a\": {\"fr\": \"b\nc\"}}", false, false},
+        {"overlong form", "{\"a\": {\"fr\": \"\xc0\x80\"}}", false, false},
+        {"surrogate in UTF-8", "{\"a\": {\"fr\": \"\xed\xa0\x80\"}}", false, false},
+        {"past U+10FFFF", "{\"a\": {\"fr\": \"\xf4\x90\x80\x80\"}}", false, false},
+        {"cut sequence", "{\"a\": {\"fr\": \"\xe3\x81\"}}", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto direct = translations::readPlain(c.text);
+        auto full = translations::readFull(c.text);
+        EXPECT_EQ(direct.has_value(), c.direct);
+        EXPECT_EQ(full.has_value(), c.valid);
+        if (direct) EXPECT_EQ(direct, full);
+    }
+}
+
+// A table the direct reading declines is still read by the full reader, its well-formed entries kept.
+TEST(Translations, TableInTheFullFormIsStillRead) {
+    ShellState state;
+    auto other = state.documents.path() / "res";
+    std::filesystem::create_directory(other);
+    std::ofstream(other / "translations.json") << R"({"Never": {"fr": "Jamais \u00e9"}, "Yes": "Oui"})";
+    files::setDirectory(files::Directory::Resource, other);
+    translations::reload();
+    globals::setLanguage("fr");
+    globals::setLanguageCache();
+    EXPECT_EQ(globals::translate("Never"), "Jamais \xc3\xa9");
+    EXPECT_FALSE(translations::hasEntry("Yes"));
+    EXPECT_EQ(translations::table(), nlohmann::json::parse(R"({"Never": {"fr": "Jamais \u00e9"}})"));
+    files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
+    translations::reload();
+}
+
 TEST(Translations, CorruptTableLeavesTextsUntranslated) {
     ShellState state;
     auto broken = state.documents.path() / "res";
