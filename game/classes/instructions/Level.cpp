@@ -446,7 +446,7 @@ void Level::finish() {
         menu->enableReveal();
     }
     // After the full tutorial the undo has already made every block active.
-    if (skipped_ && props_.level) props_.level->enableBlocks();
+    if (skipped_ && props_.level) props_.level->getBoard().enableBlocks();
     // The scene destroys and removes the tutorial: nothing of it may run after this.
     if (auto* host = props_.level ? props_.level->getHost() : nullptr)
         host->destroyLevelInstructions();

@@ -30,7 +30,7 @@ TEST(LevelScenes, NextLevelPassesThroughRestart) {
     EXPECT_EQ(world.scene()->getLevelID(), 2);
     EXPECT_EQ(world.scene()->getPathID(), 3);
     ASSERT_NE(world.level(), nullptr);
-    EXPECT_EQ(world.level()->getHueCount(), 4);
+    EXPECT_EQ(world.level()->getBoard().getHueCount(), 4);
 }
 
 TEST(LevelScenes, AMissingOrBrokenLevelFileOpensNoBoard) {
@@ -126,7 +126,7 @@ TEST(LevelScenes, BeforeOnboardingTheTutorialTakesTheBoard) {
         EXPECT_FALSE(block->isEnabled());
         EXPECT_EQ(block->getBase()->alpha, 0);
     }
-    EXPECT_NE(level->getFooterSlice()->alpha, 1);  // the slices wait for the tutorial
+    EXPECT_NE(level->getSlices().footer()->alpha, 1);  // the slices wait for the tutorial
     world.scene()->incomplete();
     EXPECT_EQ(made.lock()->incompletes, 1);
     EXPECT_EQ(menu->count("incomplete"), 0);
