@@ -256,8 +256,7 @@ void Level::prep() {
                     }
                     if (auto* menu = level.getMenu()) {
                         menu->show();
-                        menu->disableHeaderNav();
-                        menu->disableReveal();
+                        menu->disableNav();
                     }
                     if (auto* scene = level.getHost()) scene->showLevelInstructions();
                 }));

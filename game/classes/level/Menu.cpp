@@ -76,19 +76,13 @@ void Menu::hide() {
     play_.hide();
 }
 
-void Menu::enableHeaderNav() {
+void Menu::enableNav() {
     controls_.enableHeader();
-}
-
-void Menu::disableHeaderNav() {
-    controls_.disableHeader();
-}
-
-void Menu::enableReveal() {
     controls_.enable(Kind::Reveal);
 }
 
-void Menu::disableReveal() {
+void Menu::disableNav() {
+    controls_.disableHeader();
     controls_.disable(Kind::Reveal);
 }
 
@@ -110,30 +104,6 @@ void Menu::revealHints() {
 
 void Menu::fadeHints() {
     play_.fadeHints();
-}
-
-void Menu::setPauseCallback(Action action) {
-    play_.setHook(Kind::Pause, std::move(action));
-}
-
-void Menu::setUndoCallback(Action action) {
-    play_.setHook(Kind::Undo, std::move(action));
-}
-
-void Menu::setFooterNavCallback(Action action) {
-    play_.setHook(Kind::Reveal, std::move(action));
-}
-
-display::TouchListener Menu::getPauseListener() {
-    return play_.listener(Kind::Pause);
-}
-
-display::TouchListener Menu::getUndoListener() {
-    return play_.listener(Kind::Undo);
-}
-
-display::TouchListener Menu::getFooterNavListener(const std::string& which) {
-    return play_.listener(which == "hints" ? Kind::Hints : Kind::Reveal);
 }
 
 // --- The page ---

@@ -43,7 +43,6 @@ class Menu : public LevelMenu {
         LevelHost* host{};  // the scene that holds the menu (it outlives it), or null
     };
     using Action = std::function<void()>;
-    using Kind = Controls::Kind;
     using Control = Controls::Control;
 
     // Builds the menu into the parent, every control hidden and inert.
@@ -54,21 +53,15 @@ class Menu : public LevelMenu {
     void destroy() override;
     void show() override;
     void hide() override;
-    void enableHeaderNav() override;
-    void disableHeaderNav() override;
-    void enableReveal() override;
-    void disableReveal() override;
+    void enableNav() override;
+    void disableNav() override;
     void bounceUndo() override;
     void bounceRestartShortcut() override;
     void revealHints() override;
     bool canHintsBeShown() override;
     void fadeHints() override;
-    void setPauseCallback(Action action) override;
-    void setUndoCallback(Action action) override;
-    void setFooterNavCallback(Action action) override;
-    display::TouchListener getPauseListener() override;
-    display::TouchListener getUndoListener() override;
-    display::TouchListener getFooterNavListener(const std::string& which) override;
+    void setHook(Kind kind, Action action) override { play_.setHook(kind, std::move(action)); }
+    display::TouchListener getListener(Kind kind) override { return play_.listener(kind); }
     void incomplete() override;
     void complete(bool isLastLevel) override;
     void showOverlay() override;
@@ -80,8 +73,7 @@ class Menu : public LevelMenu {
     void close() override;
     Point getResumeButtonPosition() const override { return page_.getResumeButtonPosition(); }
 
-    // Its parts and pieces, for the tutorials and tests.
-    PlayControls& getPlayControls() { return play_; }
+    // Its parts and pieces, for the tests.
     PageFlow& getPageFlow() { return page_; }
     const PageFlow& getPageFlow() const { return page_; }
     const Control& getControl(Kind kind) const { return controls_.get(kind); }

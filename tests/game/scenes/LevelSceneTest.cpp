@@ -117,8 +117,7 @@ TEST(LevelScenes, BeforeOnboardingTheTutorialTakesTheBoard) {
     ASSERT_FALSE(made.expired());
     auto* menu = world.menu();
     EXPECT_EQ(menu->count("show"), 1);
-    EXPECT_EQ(menu->count("disableHeaderNav"), 1);
-    EXPECT_EQ(menu->count("disableReveal"), 1);
+    EXPECT_EQ(menu->count("disableNav"), 1);
     // The board is built but left to the tutorial: not replayed, not revealed, not touchable.
     ASSERT_EQ(level->getBlockRegistration().size(), 9u);
     EXPECT_EQ(level->getBoard().getCurrentMoveID(), 1);

@@ -170,9 +170,9 @@ TEST(MenuControls, BeforeOnboardingTheyShowButOnlyTheTutorialsListenersReachThem
 
     // A tutorial's target area forwards its touches to the control.
     auto target = display::newRect(w.world.scene()->view, 100, 200, 40, 40);
-    target->setTouchListener(menu->getPauseListener());
+    target->setTouchListener(menu->getListener(Menu::Kind::Pause));
     int hooked = 0;
-    menu->setPauseCallback([&] { ++hooked; });
+    menu->setHook(Menu::Kind::Pause, [&] { ++hooked; });
     w.world.tap(100, 200);
     EXPECT_EQ(hooked, 1);
     EXPECT_EQ(w.eventCount("Level:Pause"), 1);
@@ -188,25 +188,20 @@ TEST(MenuControls, DraggingMoreThanAHeaderAwayAbandonsThePress) {
     settings::set("hintInstructionsShown", true);
     w.open(3, 1);
     auto* menu = w.menu();
-    using Setter = std::function<void(Menu&, Menu::Action)>;
-    const Setter setRestartHook = [](Menu& m, Menu::Action action) {
-        m.getPlayControls().setHook(Menu::Kind::Restart, std::move(action));
-    };
     struct Case {
         const Menu::Control& control;
-        Setter setHook;
+        Menu::Kind hook;
         const char* event;
     };
     for (const Case& c :
-         {Case{menu->getControl(Menu::Kind::Undo), &Menu::setUndoCallback, "Level:UndoDisabled"},
-
-          Case{menu->getControl(Menu::Kind::Restart), setRestartHook, "Level:RestartShortcut"},
-          Case{menu->getControl(Menu::Kind::Reveal), &Menu::setFooterNavCallback, nullptr},
-          Case{menu->getControl(Menu::Kind::Hints), &Menu::setFooterNavCallback, "Level:UseHint"},
+         {Case{menu->getControl(Menu::Kind::Undo), Menu::Kind::Undo, "Level:UndoDisabled"},
+          Case{menu->getControl(Menu::Kind::Restart), Menu::Kind::Restart, "Level:RestartShortcut"},
+          Case{menu->getControl(Menu::Kind::Reveal), Menu::Kind::Reveal, nullptr},
+          Case{menu->getControl(Menu::Kind::Hints), Menu::Kind::Hints, "Level:UseHint"},
           // Last: its release opens the page over the controls.
-          Case{menu->getControl(Menu::Kind::Pause), &Menu::setPauseCallback, "Level:Pause"}}) {
+          Case{menu->getControl(Menu::Kind::Pause), Menu::Kind::Pause, "Level:Pause"}}) {
         int hooked = 0;
-        c.setHook(*menu, [&] { ++hooked; });
+        menu->setHook(c.hook, [&] { ++hooked; });
         w.press(c.control);
         EXPECT_DOUBLE_EQ(c.control.icon->alpha, 0.75);
         w.moveBy(c.control, -51);
@@ -227,7 +222,7 @@ TEST(MenuControls, DraggingMoreThanAHeaderAwayAbandonsThePress) {
         }
         w.settle();
         w.world.advance(2500);  // any callout gone, controls back
-        c.setHook(*menu, nullptr);
+        menu->setHook(c.hook, nullptr);
     }
 }
 
