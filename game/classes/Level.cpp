@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/system/Log.hpp"
-#include "engine/system/System.hpp"
-#include "engine/tween/Easing.hpp"
 #include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/level/LevelRecord.hpp"
@@ -231,13 +228,6 @@ bool Level::playsOnboarded() const {
     return !scene || !scene->canShowLevelInstructions();
 }
 
-void Level::showProcessingHints(int hints) {
-    auto* menu = getMenu();
-    if (!menu || hints <= 0) return;
-    menu->showHintsProcessing(globals::translate("processing") + " " + std::to_string(hints) + " " +
-                              globals::translate(hints == 1 ? "hint" : "hints"));
-}
-
 void Level::prep() {
     slices_.prepare(editor_, work_.tweens());
     if (editor_) {
@@ -245,8 +235,7 @@ void Level::prep() {
         build();
         return;
     }
-    const int hints = board_->getHintCountApplied(getHintCountUsed());
-    showProcessingHints(hints);
+    const int hints = assist_.announceReplay();
     work_.after(1000, guarded([hints](Level& level) {
                     level.boardGroup_->toFront();
                     level.build();
@@ -312,8 +301,7 @@ void Level::restart() {
     showMenuOverlay();
     if (auto* menu = getMenu()) menu->hide();
     slices_.prepare(true, work_.tweens());
-    const int hints = board_->getHintCountApplied(getHintCountUsed());
-    showProcessingHints(hints);
+    const int hints = assist_.announceReplay();
     // A veil still closing would report the old attempt as failed in the middle of the restart.
     for (auto& block : blocks_) block->cancelVeil();
     hideAndDisableBlocks();
@@ -400,10 +388,6 @@ void Level::incomplete() {
 
 void Level::storeMoveProgress() const {
     if (played_) played_->storeProgress(board_->getMoveProgress());
-}
-
-int Level::getHintCountUsed() const {
-    return played_ ? played_->hintsUsed() : 0;
 }
 
 void Level::revealHintsButton() {

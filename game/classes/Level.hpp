@@ -132,7 +132,6 @@ class Level : public display::Group, public BlockManager {
     void play(int hints);
     void hideAndDisableBlocks();
     void resetAllBlocks();
-    void showProcessingHints(int hints);
     bool playsOnboarded() const;
 
     // What the blocks report (BlockManager).
@@ -157,7 +156,6 @@ class Level : public display::Group, public BlockManager {
     // Every block at its cell, dots redrawn at once (after an instant replay).
     void placeBlocks();
     Block* blockFor(const BlockState* state) const;
-    int getHintCountUsed() const;
 
     void designEvent(const std::string& id) const;
     void addSequenceTimer(double ms, std::function<void()> fn);

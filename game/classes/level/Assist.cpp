@@ -7,6 +7,16 @@
 
 namespace game::level {
 
+int Assist::announceReplay() {
+    const int used = level_.played_ ? level_.played_->hintsUsed() : 0;
+    const int hints = level_.board_->getHintCountApplied(used);
+    auto* menu = level_.getMenu();
+    if (menu && hints > 0)
+        menu->showHintsProcessing(globals::translate("processing") + " " + std::to_string(hints) + " " +
+                                  globals::translate(hints == 1 ? "hint" : "hints"));
+    return hints;
+}
+
 void Assist::replayHints(int n) {
     for (const auto& outcome : level_.board_->processHints(n)) level_.moves_.show(outcome);
 }

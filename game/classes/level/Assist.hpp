@@ -26,6 +26,9 @@ class Assist {
     bool undo();
     // Plays the solution, one swap every 1.25 s.
     void demo();
+    // How many of the hints used in this level are applied again as it opens or restarts; the
+    // menu notes it while they are worked out.
+    int announceReplay();
     // Applies that many of the used hints again, at once.
     void replayHints(int n);
 
