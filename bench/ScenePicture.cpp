@@ -25,7 +25,7 @@ double degrees(double radians) {
 // The board's animated pieces, as the level names them.
 Roles rolesOf(const game::Level& level, ScenePicture& picture) {
     Roles roles;
-    roles.roundDots = level.getMoveIndicatorType() == "circle";
+    roles.roundDots = level.getLevelData()->getMoveIndicatorType() == "circle";
     const int rows = level.getBoard().getHueCount();
     roles.rows[level.getSlices().header().get()] = 1;
     roles.rows[level.getSlices().footer().get()] = rows;

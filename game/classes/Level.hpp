@@ -107,7 +107,6 @@ class Level : public display::Group, public BlockManager {
     // A daily level's date ("YYYY-MM-DD"), empty for a chapter's.
     const std::string& getDailyDate() const { return daily_; }
     double getSize() const { return size_; }
-    std::string getMoveIndicatorType() const override;
     LevelHost* getHost() const { return host_; }
     LevelMenu* getMenu() const;
     const display::GroupPtr& getBoardGroup() const { return boardGroup_; }
@@ -145,6 +144,7 @@ class Level : public display::Group, public BlockManager {
     // Clear marks, when the player turned them on (never in the editor).
     bool wantsClearMarks() const override;
     Pace getPace() const override { return Pace::Play; }
+    std::string getMoveIndicatorType() const override;
 
     // The end of an animated move: what the board decided comes into view.
     void endMove(const Board::Outcome& outcome);
