@@ -24,10 +24,10 @@ bench::PlayedGameOptions shippedLevel(int width = 750, int height = 1334) {
 std::string notSettled(const bench::PlayedGame& game) {
     const game::Level* level = game.level();
     if (!level) return "the level scene made no board";
-    if (level->getHueCount() != 7) return "the level is not 7 x 7";
-    if (!level->isHueDriftRunning() || !level->isMoveAdjustmentRunning())
+    if (level->getBoard().getHueCount() != 7) return "the level is not 7 x 7";
+    if (!level->getAnimations().isHueDriftRunning() || !level->getAnimations().isMoveAdjustmentRunning())
         return "the animations are not running";
-    if (level->getFooterSlice()->alpha < 1) return "the slices have not opened";
+    if (level->getSlices().footer()->alpha < 1) return "the slices have not opened";
     return "";
 }
 

@@ -25,11 +25,11 @@ double degrees(double radians) {
 // The board's animated pieces, as the level names them.
 Roles rolesOf(const game::Level& level, ScenePicture& picture) {
     Roles roles;
-    roles.roundDots = level.getMoveIndicatorType() == "circle";
-    const int rows = level.getHueCount();
-    roles.rows[level.getHeaderSlice().get()] = 1;
-    roles.rows[level.getFooterSlice().get()] = rows;
-    roles.rows[level.getBackdropSlice().get()] = rows;
+    roles.roundDots = level.getLevelData()->getMoveIndicatorType() == "circle";
+    const int rows = level.getBoard().getHueCount();
+    roles.rows[level.getSlices().header().get()] = 1;
+    roles.rows[level.getSlices().footer().get()] = rows;
+    roles.rows[level.getSlices().backdrop().get()] = rows;
     picture.rows.resize(rows);
     for (const auto& block : level.getBlockRegistration()) {
         roles.rows[block->getBase().get()] = block->getTargetRow();

@@ -103,7 +103,8 @@ std::string pausedPage(PlayedGame& game) {
     if (!menu || !game.level()) return "the level scene made no menu";
     game.tap(*menu->getControl(game::level::Menu::Kind::Pause).group);
     game.advance(3000);
-    if (menu->getMode() != "paused" || !menu->getContent()) return "the paused page is not open";
+    if (menu->getPageFlow().getMode() != "paused" || !menu->getPageFlow().getContent())
+        return "the paused page is not open";
     return "";
 }
 
@@ -112,7 +113,7 @@ std::string completionPage(PlayedGame& game) {
     for (int second = 0; second < 30; ++second) {
         game.advance(1000);
         auto* menu = game.levelMenu();
-        if (menu && menu->getMode() == "complete" && menu->getContent()) {
+        if (menu && menu->getPageFlow().getMode() == "complete" && menu->getPageFlow().getContent()) {
             game.advance(3000);
             return "";
         }

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/system/Log.hpp"
-#include "engine/system/System.hpp"
-#include "engine/tween/Easing.hpp"
 #include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/level/LevelRecord.hpp"
@@ -28,7 +25,6 @@ Level::~Level() {
     cancelTimers();
     cancelTransitions();
     cancelSequence();
-    if (frame_) runtime::removeEnterFrame(*frame_);
     if (marksSubscription_) clearmarks::unsubscribe(*marksSubscription_);
 }
 
@@ -91,30 +87,11 @@ void Level::createLevel() {
                                            .pathname = pathname_,
                                            .daily = daily_,
                                            .huecount = huecount_});
-    const double contentW = display::contentWidth(), contentH = display::contentHeight();
-    size_ = std::ceil(contentW / huecount_);
+    const double contentH = display::contentHeight();
+    size_ = std::ceil(display::contentWidth() / huecount_);
 
-    backdropSlice_ = display::newRect(self, contentW / 2, 0, contentW, contentH * 1.5);
-    headerSlice_ = display::newRect(self, contentW / 2, 0, contentW, contentH);
-    footerSlice_ = display::newRect(self, contentW / 2, 0, contentW, contentH);
-    const auto* header = data_->getHeaderHue();
-    const auto* footer = data_->getFooterHue();
-    auto fill = [](const display::RectPtr& rect, const nlohmann::json* hue) {
-        if (!hue) return;
-        const auto& rgb = (*hue)["rgb"];
-        rect->setFillColor(rgb.value("r", 0.0), rgb.value("g", 0.0), rgb.value("b", 0.0));
-    };
-    fill(headerSlice_, header);
-    fill(footerSlice_, footer);
-    fill(backdropSlice_, footer);
-    headerSlice_->anchorY = 1;
-    footerSlice_->anchorY = 0;
-    backdropSlice_->anchorY = 0;
+    slices_.make(self, *data_, huecount_, size_);
     const double top = contentH / 2 - huecount_ * size_ / 2;
-    const double bottom = contentH / 2 + huecount_ * size_ / 2;
-    headerSlice_->y = top;
-    footerSlice_->y = backdropSlice_->y = bottom;
-    for (auto& slice : {headerSlice_, footerSlice_, backdropSlice_}) slice->alpha = 0;
 
     boardGroup_ = display::newGroup(self);
     boardGroup_->name = "board";
@@ -129,8 +106,8 @@ void Level::destroy() {
     cancelTimers();
     cancelTransitions();
     cancelSequence();
-    stopAnimations();
-    abandonMove();
+    animations_.stop();
+    moves_.abandon();
     if (marksSubscription_) clearmarks::unsubscribe(*marksSubscription_);
     marksSubscription_.reset();
     for (auto& block : blocks_) {
@@ -138,7 +115,6 @@ void Level::destroy() {
         block->removeSelf();
     }
     blocks_.clear();
-    rowLeaders_.clear();
     shield_.hide();
     data_.reset();
 }
@@ -158,8 +134,6 @@ void Level::build() {
         block->setMgr(self);
         blocks_.push_back(std::move(block));
     }
-    rowLeaders_.clear();
-    for (int r = 1; r <= huecount_; ++r) rowLeaders_.push_back(getBlockByID((r - 1) * huecount_ + 1));
 }
 
 Block* Level::getBlockByID(int id) const {
@@ -254,22 +228,14 @@ bool Level::playsOnboarded() const {
     return !scene || !scene->canShowLevelInstructions();
 }
 
-void Level::showProcessingHints(int hints) {
-    auto* menu = getMenu();
-    if (!menu || hints <= 0) return;
-    menu->showHintsProcessing(globals::translate("processing") + " " + std::to_string(hints) + " " +
-                              globals::translate(hints == 1 ? "hint" : "hints"));
-}
-
 void Level::prep() {
-    prepareSlices(editor_);
+    slices_.prepare(editor_, work_.tweens());
     if (editor_) {
         boardGroup_->toFront();
         build();
         return;
     }
-    const int hints = getHintCountApplied();
-    showProcessingHints(hints);
+    const int hints = assist_.announceReplay();
     work_.after(1000, guarded([hints](Level& level) {
                     level.boardGroup_->toFront();
                     level.build();
@@ -279,8 +245,7 @@ void Level::prep() {
                     }
                     if (auto* menu = level.getMenu()) {
                         menu->show();
-                        menu->disableHeaderNav();
-                        menu->disableReveal();
+                        menu->disableNav();
                     }
                     if (auto* scene = level.getHost()) scene->showLevelInstructions();
                 }));
@@ -288,17 +253,17 @@ void Level::prep() {
 
 void Level::play(int hints) {
     repositionThroughFromStart();
-    processHints(hints);
-    startAnimations();
+    assist_.replayHints(hints);
+    animations_.start();
     const double revealed = reveal();
     addSequenceTimer(revealed, guarded([](Level& level) {
-                         level.enableBlocks();
+                         level.board_->enableBlocks();
                          if (auto* menu = level.getMenu()) menu->show();
                          if (globals::BACKGROUND) {
                              const auto color = globals::getBackgroundColor(level.getPathID());
                              globals::BACKGROUND->setFillColor(color.r, color.g, color.b);
                          }
-                         if (globals::switches().DEMO) level.demo();
+                         if (globals::switches().DEMO) level.assist_.demo();
                      }));
 }
 
@@ -330,122 +295,37 @@ void Level::restart() {
     cancelTimers();
     cancelTransitions();
     cancelSequence();
-    stopAnimations();
+    animations_.stop();
     board_->restart();
-    abandonMove();
+    moves_.abandon();
     showMenuOverlay();
     if (auto* menu = getMenu()) menu->hide();
-    prepareSlices(true);
-    const int hints = getHintCountApplied();
-    showProcessingHints(hints);
+    slices_.prepare(true, work_.tweens());
+    const int hints = assist_.announceReplay();
     // A veil still closing would report the old attempt as failed in the middle of the restart.
     for (auto& block : blocks_) block->cancelVeil();
     hideAndDisableBlocks();
     work_.after(1000, guarded([hints](Level& level) {
                     level.resetAllBlocks();
                     level.repositionThroughFromStart();
-                    level.processHints(hints);
+                    level.assist_.replayHints(hints);
                     const double revealed = level.reveal();
                     level.addSequenceTimer(revealed, level.guarded([](Level& self) {
-                        self.startAnimations();
-                        self.enableBlocks();
+                        self.animations_.start();
+                        self.board_->enableBlocks();
                         if (auto* menu = self.getMenu()) menu->show();
                         self.hideMenuOverlay();
                     }));
                 }));
 }
 
-double Level::prepareSlices(bool immediate) {
-    const double contentH = display::contentHeight();
-    const double half = (huecount_ % 2 == 1) ? size_ / 2 : 0;
-    const double headerRest = contentH / 2 + half, footerRest = contentH / 2 - half;
-    backdropSlice_->isVisible = true;
-    if (immediate || editor_) {
-        headerSlice_->alpha = 1;
-        footerSlice_->alpha = 0.75;
-        backdropSlice_->alpha = 1;
-        headerSlice_->y = headerRest;
-        footerSlice_->y = footerRest;
-        backdropSlice_->y = 0;
-        return 0;
-    }
-    headerSlice_->alpha = 1;
-    footerSlice_->alpha = 0.5;
-    backdropSlice_->alpha = 1;
-    headerSlice_->y = 0;
-    footerSlice_->y = backdropSlice_->y = contentH;
-    const easing::Function curve = huecount_ % 2 == 0 ? easing::outBack : easing::outExpo;
-    work_.tween(headerSlice_, {.y = headerRest, .time = 1000, .easing = curve});
-    work_.tween(footerSlice_, {.y = footerRest, .time = 1000, .easing = curve});
-    work_.tween(backdropSlice_, {.y = footerRest, .time = 1000, .easing = curve});
-    return 1000;
-}
-
 void Level::revealSlices(bool force) {
     if (!force && !playsOnboarded()) return;
     const double delay = getPathID() == 1 ? 1000 : 0;
-    addSequenceTimer(delay, guarded([](Level& level) {
-                         const double contentH = display::contentHeight(), contentW = display::contentWidth();
-                         level.footerSlice_->alpha = 1;
-                         level.backdropSlice_->alpha = 0.25;
-                         level.headerSlice_->y = contentH / 2 - contentW / 2 + 1;
-                         level.footerSlice_->y = contentH / 2 + contentW / 2 - 1;
-                     }));
+    addSequenceTimer(delay, guarded([](Level& level) { level.slices_.open(); }));
 }
 
-bool Level::hasHueDrift(int pathid, int levelid) {
-    return pathid > globals::FIRST_DEFAULT_PATH_ID ||
-           (pathid == globals::FIRST_DEFAULT_PATH_ID && levelid >= 2);
-}
-
-bool Level::hasMoveAdjustment(int pathid, int levelid) {
-    return pathid > globals::FIRST_DEFAULT_PATH_ID ||
-           (pathid == globals::FIRST_DEFAULT_PATH_ID && levelid >= 15);
-}
-
-void Level::startAnimations() {
-    stopAnimations();
-    if (getPathID() == 1) return;
-    drift_ = hasHueDrift(getPathID(), getID());
-    adjust_ = hasMoveAdjustment(getPathID(), getID());
-    if (!drift_ && !adjust_) return;
-    frame_ = runtime::addEnterFrame([weak = display::weakOf(this)](double) {
-        auto self = weak.lock();
-        if (!self) return;
-        if (self->drift_) self->changeHue();
-        if (self->adjust_) self->adjustAllMoves();
-    });
-}
-
-void Level::stopAnimations() {
-    if (frame_) runtime::removeEnterFrame(*frame_);
-    frame_.reset();
-    drift_ = adjust_ = false;
-}
-
-void Level::changeHue() {
-    rowColors_.resize(rowLeaders_.size());
-    for (size_t r = 0; r < rowLeaders_.size(); ++r)
-        if (rowLeaders_[r]) rowColors_[r] = rowLeaders_[r]->getHueAlteration();
-    for (auto& block : blocks_) {
-        const int row = block->getTargetRow();
-        if (row >= 1 && row <= static_cast<int>(rowColors_.size()))
-            block->applyHueAlteration(rowColors_[row - 1]);
-    }
-    if (rowColors_.empty()) return;
-    const auto& first = rowColors_.front();
-    const auto& last = rowColors_.back();
-    headerSlice_->setFillColor(first.r, first.g, first.b);
-    footerSlice_->setFillColor(last.r, last.g, last.b);
-    backdropSlice_->setFillColor(last.r, last.g, last.b);
-    if (auto* menu = getMenu()) menu->changeHue(rowColors_);
-}
-
-void Level::adjustAllMoves() {
-    for (auto& block : blocks_) block->adjustMoves();
-}
-
-// ---- moves ----
+// ---- cells ----
 
 void Level::repositionThroughFromStart() {
     board_->repositionThroughFromStart();
@@ -462,83 +342,11 @@ std::optional<std::pair<Block*, Block*>> Level::findBlocksToMove(int from, int t
     return std::pair{blockFor(pair->first), blockFor(pair->second)};
 }
 
-void Level::activateBlock(Block& block, bool replay, bool user) {
-    if (isFirstSwapBlock(block)) return;  // a block cannot swap with itself
-    const bool lift = !editor_ && !replay && user;
-    auto pair = board_->select(block.state(), lift);
-    if (!pair) {
-        block.toFront();
-        if (lift) block.release();
-        return;
-    }
-    // The editor scrambles: every swap it makes gains moves, as the replay of a file does.
-    const auto mode = editor_ || replay ? Board::SwapMode::Replay : Board::SwapMode::User;
-    swapPair(*pair, mode, block, !replay);
-}
-
 bool Level::isFirstSwapBlock(const Block& block) const {
     return board_->getFirstSwapBlock() == &block.state();
 }
 
-void Level::swapPair(const Board::Pair& pair, Board::SwapMode mode, Block& second, bool shield) {
-    const auto outcome = board_->swap(*pair.first, *pair.second, mode);
-    if (mode == Board::SwapMode::User) ++spentSwaps_;
-    if (outcome.hintsDisabled) fadeHintsButton();
-    second.toBack();
-    if (shield) showMenuOverlay();
-    showMove(outcome);
-}
-
-void Level::showMove(const Board::Outcome& outcome) {
-    Block* a = blockFor(outcome.pair.first);
-    Block* b = blockFor(outcome.pair.second);
-    if (!a || !b) return;
-    auto [ax, ay] = getPositionAtCoordinate(a->getRow(), a->getColumn());
-    auto [bx, by] = getPositionAtCoordinate(b->getRow(), b->getColumn());
-    if (outcome.mode == Board::SwapMode::Replay || outcome.mode == Board::SwapMode::HintReplay) {
-        for (auto [block, px, py] : {std::tuple{a, ax, ay}, std::tuple{b, bx, by}}) {
-            block->cancelTransitions();
-            block->updateMoveCount(true);
-            block->setTargetPosition(px, py);
-            block->snapToTargetPosition();
-        }
-        for (auto* state : outcome.invalidated)
-            if (auto* block = blockFor(state)) block->showInvalidation();
-        return;
-    }
-    abandonMove();
-    move_ = outcome;
-    moving_ = {a, b};
-    a->setMarkForUpdate();
-    b->setMarkForUpdate();
-    if (outcome.mode == Board::SwapMode::User) {
-        a->moveToPosition(ax, ay);
-        b->moveToPosition(bx, by);
-        return;
-    }
-    a->hideInvalidation();
-    b->hideInvalidation();
-    a->raiseAndMoveToPosition(ax, ay);
-    b->dropAndMoveToPosition(bx, by);
-}
-
-void Level::abandonMove() {
-    for (auto* block : moving_) block->clearMarkForUpdate();
-    moving_.clear();
-    move_.reset();
-}
-
-void Level::updateBlock(Block& block) {
-    auto it = std::find(moving_.begin(), moving_.end(), &block);
-    if (!move_ || it == moving_.end()) return;
-    moving_.erase(it);
-    const auto& invalid = move_->invalidated;
-    if (std::find(invalid.begin(), invalid.end(), &block.state()) != invalid.end()) block.showInvalidation();
-    if (!moving_.empty()) return;
-    const auto outcome = std::move(*move_);
-    move_.reset();
-    endMove(outcome);
-}
+// ---- the end of a move ----
 
 void Level::endMove(const Board::Outcome& outcome) {
     // A complete board's solve is written now, before the check marks play; the page and the
@@ -551,24 +359,6 @@ void Level::endMove(const Board::Outcome& outcome) {
     if (!outcome.reported) return;
     if (outcome.hintsEnabled) revealHintsButton();
     hideMenuOverlay();
-}
-
-void Level::processMove(Block& first, Block& second) {
-    first.toFront();
-    first.press();
-    second.toFront();
-    second.press();
-    std::weak_ptr<Block> weakA = std::static_pointer_cast<Block>(first.shared_from_this());
-    std::weak_ptr<Block> weakB = std::static_pointer_cast<Block>(second.shared_from_this());
-    work_.after(100, guarded([weakA, weakB](Level& level) {
-                    auto a = weakA.lock();
-                    auto b = weakB.lock();
-                    if (!a || !b) return;
-                    // What the player's two taps would do: the first lifts, the second swaps with it.
-                    a->toFront();
-                    a->release();
-                    level.swapPair({&a->state(), &b->state()}, Board::SwapMode::User, *b, true);
-                }));
 }
 
 // ---- completion ----
@@ -586,7 +376,7 @@ void Level::complete() {
 
 int Level::getMovesLeft() const {
     const int swaps = data_ ? data_->getMoveCount() - 1 : 0;
-    return std::max(0, 2 * swaps - spentSwaps_);
+    return std::max(0, 2 * swaps - moves_.spentSwaps());
 }
 
 void Level::incomplete() {
@@ -594,14 +384,10 @@ void Level::incomplete() {
     if (auto* scene = getHost()) scene->incomplete();
 }
 
-// ---- hints, undo, demo ----
+// ---- progress and the hint button ----
 
 void Level::storeMoveProgress() const {
-    if (played_) played_->storeProgress(getMoveProgress());
-}
-
-int Level::getHintCountUsed() const {
-    return played_ ? played_->hintsUsed() : 0;
+    if (played_) played_->storeProgress(board_->getMoveProgress());
 }
 
 void Level::revealHintsButton() {
@@ -611,99 +397,6 @@ void Level::revealHintsButton() {
 void Level::fadeHintsButton() {
     auto* menu = getMenu();
     if (menu && menu->canHintsBeShown()) menu->fadeHints();
-}
-
-void Level::processHints(int n) {
-    for (const auto& outcome : board_->processHints(n)) showMove(outcome);
-}
-
-void Level::hint() {
-    cancelTimers();
-    cancelTransitions();
-    showMenuOverlay();
-    for (auto& block : blocks_) {
-        block->toFront();
-        block->revertScale();
-    }
-    auto* menu = getMenu();
-    const auto answer = board_->hint();
-    switch (answer.answer) {
-        case Board::HintAnswer::NotAllowed:
-            if (menu) menu->showHintsProcessing(globals::translate("go ahead and solve the puzzle!"));
-            hideMenuOverlay();
-            designEvent("Level:AllHintsUsed");
-            break;
-        case Board::HintAnswer::Warning:
-            if (menu)
-                menu->showHintsWarning();
-            else
-                hideMenuOverlay();  // the warning's callout would have removed it
-            break;
-        case Board::HintAnswer::Play: {
-            fadeHintsButton();
-            Block* a = blockFor(answer.pair.first);
-            Block* b = blockFor(answer.pair.second);
-            if (!a || !b) break;
-            processMove(*a, *b);
-            ++hintsTaken_;
-            if (played_) played_->useHint();
-            designEvent("Level:UseHint");
-            break;
-        }
-        case Board::HintAnswer::None:
-            hideMenuOverlay();
-            break;
-    }
-}
-
-bool Level::undo() {
-    cancelTimers();
-    cancelTransitions();
-    showMenuOverlay();
-    if (!board_->isUndoEnabled()) {
-        if (auto* menu = getMenu())
-            menu->showUndoCallout();
-        else
-            hideMenuOverlay();  // the callout would have removed it
-        return false;
-    }
-    // With its tweens cancelled, a block lifted or pressed when undo is tapped would stay half
-    // lifted although nothing is selected any more: put every block down at once, as a hint does.
-    for (auto& block : blocks_) {
-        block->cancelTransitions();
-        block->revertScale();
-    }
-    auto outcome = board_->undo();
-    if (!outcome) {
-        hideMenuOverlay();
-        return false;
-    }
-    if (auto* a = blockFor(outcome->pair.first)) a->toFront();
-    if (auto* b = blockFor(outcome->pair.second)) b->toBack();
-    showMove(*outcome);
-    return true;
-}
-
-void Level::demo() {
-    showMenuOverlay();
-    demoStep_ = 0;
-    const auto moves = board_->getDemoMoves();
-    if (moves.empty()) return;
-    work_.after(1250, guarded([](Level& level) {
-                    const auto steps = level.board_->getDemoMoves();
-                    if (level.demoStep_ < steps.size()) level.processDemoMove(steps[level.demoStep_++]);
-                }),
-                static_cast<int>(moves.size()));
-}
-
-void Level::processDemoMove(const Board::Pair& pair) {
-    const BlockState* first = pair.first;
-    const BlockState* second = pair.second;
-    work_.after(sys::random(1, 250), guarded([first, second](Level& level) {
-                    Block* a = level.blockFor(first);
-                    Block* b = level.blockFor(second);
-                    if (a && b) level.processMove(*a, *b);
-                }));
 }
 
 // ---- accessors ----

@@ -69,7 +69,7 @@ headless::Command tapBlockCommand() {
         parseCell(rest, cell);
         Level* level = levelOnShow();
         if (!level) return "no level is on show";
-        const int size = level->getHueCount();
+        const int size = level->getBoard().getHueCount();
         if (cell.row > size || cell.column > size)
             return "row " + std::to_string(cell.row) + ", column " + std::to_string(cell.column) +
                    " is off the board (" + std::to_string(size) + " rows)";

@@ -46,6 +46,33 @@ int RecordingMenu::count(const std::string& call) const {
     return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
+void RecordingMenu::setHook(Kind kind, std::function<void()> action) {
+    if (kind == Kind::Pause)
+        pauseHook = std::move(action);
+    else if (kind == Kind::Undo)
+        undoHook = std::move(action);
+    else if (kind == Kind::Reveal || kind == Kind::Hints)
+        footerHook = std::move(action);  // the reveal and hint controls share one
+}
+
+display::TouchListener RecordingMenu::getListener(Kind kind) {
+    switch (kind) {
+        case Kind::Pause:
+            return recorder("pause");
+        case Kind::Undo:
+            return recorder("undo");
+        case Kind::Restart:
+            return recorder("restart");
+        case Kind::Reveal:
+            return recorder("reveal");
+        case Kind::Hints:
+            return recorder("hints");
+        case Kind::Close:
+            break;
+    }
+    return recorder("close");
+}
+
 namespace {
 
 void writeJson(const std::filesystem::path& path, const nlohmann::json& value) {

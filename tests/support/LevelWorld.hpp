@@ -31,17 +31,11 @@ class RecordingMenu : public game::LevelMenu {
     void hideOverlay() override;
     void show() override { calls.push_back("show"); }
     void hide() override { calls.push_back("hide"); }
-    void disableHeaderNav() override { calls.push_back("disableHeaderNav"); }
-    void disableReveal() override { calls.push_back("disableReveal"); }
-    void enableHeaderNav() override { calls.push_back("enableHeaderNav"); }
-    void enableReveal() override { calls.push_back("enableReveal"); }
-    void setPauseCallback(std::function<void()> action) override { pauseHook = std::move(action); }
-    void setUndoCallback(std::function<void()> action) override { undoHook = std::move(action); }
-    void setFooterNavCallback(std::function<void()> action) override { footerHook = std::move(action); }
+    void disableNav() override { calls.push_back("disableNav"); }
+    void enableNav() override { calls.push_back("enableNav"); }
+    void setHook(Kind kind, std::function<void()> action) override;
     // The recorded controls answer a forwarded touch by counting it.
-    display::TouchListener getPauseListener() override { return recorder("pause"); }
-    display::TouchListener getUndoListener() override { return recorder("undo"); }
-    display::TouchListener getFooterNavListener(const std::string& which) override { return recorder(which); }
+    display::TouchListener getListener(Kind kind) override;
     void revealHints() override { calls.push_back("revealHints"); }
     void fadeHints() override { calls.push_back("fadeHints"); }
     bool canHintsBeShown() override { return true; }

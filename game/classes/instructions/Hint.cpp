@@ -74,9 +74,9 @@ void Hint::buildStep3() {
                 .nobutton = true},
                false);
     if (!props_.menu) return;
-    props_.menu->setFooterNavCallback(action(&Hint::step3a));
+    props_.menu->setHook(LevelMenu::Kind::Hints, action(&Hint::step3a));
     setTargetArea(group, screenWidth / 2, screenHeight - kBandHeight / 2, screenWidth, kBandHeight,
-                  props_.menu->getFooterNavListener("hints"));
+                  props_.menu->getListener(LevelMenu::Kind::Hints));
 }
 
 void Hint::step3a() {
@@ -116,8 +116,7 @@ void Hint::close(const display::GroupPtr& group) {
 
 void Hint::finish() {
     if (auto* menu = props_.menu) {
-        menu->enableHeaderNav();
-        menu->enableReveal();
+        menu->enableNav();
         menu->revealHints();
     }
     // The scene destroys and removes the tutorial: nothing of it may run after this.

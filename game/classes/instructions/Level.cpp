@@ -274,9 +274,9 @@ void Level::buildStep7() {
                 .type = "down",
                 .position = {display::contentWidth() / 2, display::contentHeight() - kBandHeight / 2 - 10}});
     if (!props_.menu) return;
-    props_.menu->setFooterNavCallback(action(&Level::step7a));
+    props_.menu->setHook(LevelMenu::Kind::Reveal, action(&Level::step7a));
     passToControl(display::contentWidth() / 2, display::contentHeight() - kBandHeight / 2,
-                  display::contentWidth(), props_.menu->getFooterNavListener("reveal"));
+                  display::contentWidth(), props_.menu->getListener(LevelMenu::Kind::Reveal));
 }
 
 void Level::step7a() {
@@ -316,8 +316,9 @@ void Level::buildStep9a() {
                                     .position = {display::contentWidth() / 2, kLabelY},
                                     .font = boldFace()});
     if (!props_.menu) return;
-    props_.menu->setPauseCallback(action(&Level::step9b));
-    passToControl(display::contentWidth() / 2, kLabelY, kControlBandWidth, props_.menu->getPauseListener());
+    props_.menu->setHook(LevelMenu::Kind::Pause, action(&Level::step9b));
+    passToControl(display::contentWidth() / 2, kLabelY, kControlBandWidth,
+                  props_.menu->getListener(LevelMenu::Kind::Pause));
 }
 
 void Level::step9b() {
@@ -402,13 +403,13 @@ void Level::buildUndo() {
                {.text = {"let's undo that last move..."}, .position = centre(), .nobutton = true});
     label("undo", leftLabelX());
     if (!props_.menu) return;
-    props_.menu->setUndoCallback([weak = display::weakOf(this)] {
+    props_.menu->setHook(LevelMenu::Kind::Undo, [weak = display::weakOf(this)] {
         auto self = weak.lock();
         if (!self) return;
         self->stopPassing();  // one undo, whatever the finger does while the step fades
         self->complete();
     });
-    passToControl(kUndoX, kLabelY, kControlBandWidth, props_.menu->getUndoListener());
+    passToControl(kUndoX, kLabelY, kControlBandWidth, props_.menu->getListener(LevelMenu::Kind::Undo));
 }
 
 // ---- the end ----
@@ -442,11 +443,10 @@ void Level::finish() {
     globals::ONBOARDED = true;
     settings::set(settings::keys::onboarded, true);
     if (auto* menu = props_.menu) {
-        menu->enableHeaderNav();
-        menu->enableReveal();
+        menu->enableNav();
     }
     // After the full tutorial the undo has already made every block active.
-    if (skipped_ && props_.level) props_.level->enableBlocks();
+    if (skipped_ && props_.level) props_.level->getBoard().enableBlocks();
     // The scene destroys and removes the tutorial: nothing of it may run after this.
     if (auto* host = props_.level ? props_.level->getHost() : nullptr)
         host->destroyLevelInstructions();

@@ -17,6 +17,7 @@
 #include "engine/display/Display.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
+#include "game/classes/level/LevelMenu.hpp"
 #include "game/libs/colors.hpp"
 #include "game/libs/utils.hpp"
 
@@ -24,7 +25,7 @@ namespace game::level {
 
 class Controls {
   public:
-    enum class Kind { Undo, Pause, Restart, Reveal, Hints, Close };
+    using Kind = LevelMenu::Kind;
     struct Control {
         display::GroupPtr group;
         display::ImagePtr icon;

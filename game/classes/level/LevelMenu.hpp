@@ -15,6 +15,8 @@ class LevelMenu : public display::Group {
     struct Point {
         double x = 0, y = 0;
     };
+    // The menu's controls: the header's three, the footer's two and the page's close control.
+    enum class Kind { Undo, Pause, Restart, Reveal, Hints, Close };
 
     // Raise and remove the full-screen touch shield.
     virtual void showOverlay() = 0;
@@ -23,19 +25,15 @@ class LevelMenu : public display::Group {
     virtual void show() = 0;
     virtual void hide() = 0;
     // Before onboarding: controls shown but inert; the tutorials make them react at their end.
-    virtual void disableHeaderNav() = 0;
-    virtual void disableReveal() = 0;
-    virtual void enableHeaderNav() = 0;
-    virtual void enableReveal() = 0;
-    // The tutorials' one-shot hooks, run (then cleared) on the control's next completed press
-    // before its own action; the footer hook is shared by the reveal and hint controls.
-    virtual void setPauseCallback(std::function<void()> action) = 0;
-    virtual void setUndoCallback(std::function<void()> action) = 0;
-    virtual void setFooterNavCallback(std::function<void()> action) = 0;
-    // The controls' touch handlers, for a tutorial's own target areas ("hints" or the reveal).
-    virtual display::TouchListener getPauseListener() = 0;
-    virtual display::TouchListener getUndoListener() = 0;
-    virtual display::TouchListener getFooterNavListener(const std::string& which) = 0;
+    // The header's three controls and the reveal control go together (the hint control follows
+    // its own rules).
+    virtual void disableNav() = 0;
+    virtual void enableNav() = 0;
+    // A tutorial's one-shot hook on a control, run (then cleared) on the control's next completed
+    // press before its own action; the reveal and hint controls share one.
+    virtual void setHook(Kind kind, std::function<void()> action) = 0;
+    // A control's touch handler, for a tutorial's own target areas.
+    virtual display::TouchListener getListener(Kind kind) = 0;
     // The hint control: shown when usable, faded when not; whether it may appear at all.
     virtual void revealHints() = 0;
     virtual void fadeHints() = 0;

@@ -30,7 +30,7 @@ TEST(LevelScenes, NextLevelPassesThroughRestart) {
     EXPECT_EQ(world.scene()->getLevelID(), 2);
     EXPECT_EQ(world.scene()->getPathID(), 3);
     ASSERT_NE(world.level(), nullptr);
-    EXPECT_EQ(world.level()->getHueCount(), 4);
+    EXPECT_EQ(world.level()->getBoard().getHueCount(), 4);
 }
 
 TEST(LevelScenes, AMissingOrBrokenLevelFileOpensNoBoard) {
@@ -117,8 +117,7 @@ TEST(LevelScenes, BeforeOnboardingTheTutorialTakesTheBoard) {
     ASSERT_FALSE(made.expired());
     auto* menu = world.menu();
     EXPECT_EQ(menu->count("show"), 1);
-    EXPECT_EQ(menu->count("disableHeaderNav"), 1);
-    EXPECT_EQ(menu->count("disableReveal"), 1);
+    EXPECT_EQ(menu->count("disableNav"), 1);
     // The board is built but left to the tutorial: not replayed, not revealed, not touchable.
     ASSERT_EQ(level->getBlockRegistration().size(), 9u);
     EXPECT_EQ(level->getBoard().getCurrentMoveID(), 1);
@@ -126,7 +125,7 @@ TEST(LevelScenes, BeforeOnboardingTheTutorialTakesTheBoard) {
         EXPECT_FALSE(block->isEnabled());
         EXPECT_EQ(block->getBase()->alpha, 0);
     }
-    EXPECT_NE(level->getFooterSlice()->alpha, 1);  // the slices wait for the tutorial
+    EXPECT_NE(level->getSlices().footer()->alpha, 1);  // the slices wait for the tutorial
     world.scene()->incomplete();
     EXPECT_EQ(made.lock()->incompletes, 1);
     EXPECT_EQ(menu->count("incomplete"), 0);

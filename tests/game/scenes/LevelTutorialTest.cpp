@@ -60,7 +60,8 @@ TEST(LevelTutorial, ANewPlayerTakesItAllByTheTapsItAsksForAndEndsOnboarded) {
         EXPECT_EQ(w.storedSetting("onboarded"), true);
         EXPECT_TRUE(headerAndEyeReact(*w.menu()));
         // What the tutorial taught is the level's own play: one swap done, the board goes on.
-        EXPECT_EQ(level->getCurrentMoveID(), static_cast<int>(level->getData()->at("m").size()) - 1);
+        EXPECT_EQ(level->getBoard().getCurrentMoveID(),
+                  static_cast<int>(level->getData()->at("m").size()) - 1);
         for (const auto& block : level->getBlockRegistration())
             EXPECT_EQ(block->isEnabled(), !block->isLocked()) << block->getID();
         while (!level->isCompleted()) w.world.playNextSolutionSwap();
@@ -76,8 +77,8 @@ TEST(LevelTutorial, IKnowHowToPlayLeavesTheLevelPlayableAtOnce) {
     ASSERT_TRUE(w.waitForStep(Level::kSkip));
     auto* level = w.world.level();
     // The start board is in place with its dots and the slices open before the last tap.
-    EXPECT_EQ(level->getCurrentMoveID(), static_cast<int>(level->getData()->at("m").size()));
-    EXPECT_EQ(level->getFooterSlice()->alpha, 1);
+    EXPECT_EQ(level->getBoard().getCurrentMoveID(), static_cast<int>(level->getData()->at("m").size()));
+    EXPECT_EQ(level->getSlices().footer()->alpha, 1);
     EXPECT_FALSE(allBlocksEnabled(*level));
     ASSERT_TRUE(w.actOn(Level::kSkip));
     w.world.advance(600);
@@ -88,9 +89,9 @@ TEST(LevelTutorial, IKnowHowToPlayLeavesTheLevelPlayableAtOnce) {
     EXPECT_TRUE(headerAndEyeReact(*w.menu()));
     // The first tap of play lifts a block; the pause control opens the paused page.
     w.world.playNextSolutionSwap();
-    EXPECT_EQ(level->getCurrentMoveID(), static_cast<int>(level->getData()->at("m").size()) - 1);
+    EXPECT_EQ(level->getBoard().getCurrentMoveID(), static_cast<int>(level->getData()->at("m").size()) - 1);
     w.world.tap(display::contentWidth() / 2, 31.25);
-    EXPECT_EQ(w.menu()->getMode(), "paused");
+    EXPECT_EQ(w.menu()->getPageFlow().getMode(), "paused");
 }
 
 TEST(LevelTutorial, LeavingTheLevelMidwayStoresNothingAndLeavesNothingRunning) {

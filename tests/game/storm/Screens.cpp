@@ -8,6 +8,7 @@
 #include "game/libs/chapters.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
+#include "game/libs/globals.hpp"
 
 namespace storm {
 namespace {
@@ -274,13 +275,14 @@ bool Screens::actOnTutorial(Step step) {
     // A tutorial holds the controls and asks for taps of its own; the way home asks the rest.
     if (!m || !level() || scene->getLevelInstructions() || scene->getHintInstructions())
         return ::testing::AssertionSuccess();
-    if (m->getContent()) {
+    if (m->getPageFlow().getContent()) {
         // A page is up: its close control takes it down.
-        const bool complete = m->getMode() == "complete";
+        const bool complete = m->getPageFlow().getMode() == "complete";
         tapObject(m->getControl(game::level::Menu::Kind::Close).hitArea);
         auto closed = until(
             [this] {
-                return composer::getSceneName() != "level" || !levelMenu() || !levelMenu()->getContent();
+                return composer::getSceneName() != "level" || !levelMenu() ||
+                       !levelMenu()->getPageFlow().getContent();
             },
             "the page's closing", 3000);
         if (!closed || complete || composer::getSceneName() != "level") return closed;
@@ -303,7 +305,8 @@ bool Screens::actOnTutorial(Step step) {
         }
         tapObject(m->getControl(game::level::Menu::Kind::Pause).hitArea);
         auto paused =
-            until([m] { return m->getContent() && m->getMode() == "paused"; }, "the paused page", 3000);
+            until([m] { return m->getPageFlow().getContent() && m->getPageFlow().getMode() == "paused"; },
+                  "the paused page", 3000);
         if (paused || !m->getOverlay()) return paused;
     }
     return ::testing::AssertionFailure() << "the level menu's shield stays up; " << describe();
@@ -373,7 +376,7 @@ std::string Screens::describe() const {
         const auto& pause = m->getControl(game::level::Menu::Kind::Pause);
         text += ", pause control at alpha " + std::to_string(pause.group->alpha) +
                 (pause.hitArea && pause.hitArea->hasTouchListener() ? ", listening" : ", not listening");
-        if (m->getContent()) text += ", a page up (" + m->getMode() + ")";
+        if (m->getPageFlow().getContent()) text += ", a page up (" + m->getPageFlow().getMode() + ")";
         if (levelScene()->getHintInstructions()) text += ", hint tutorial up";
         if (auto* l = level())
             text += ", level " + std::to_string(l->getPathID()) + "-" + std::to_string(l->getID()) +

@@ -97,7 +97,8 @@ Result levelPage(Screens& s, const std::string& mode) {
     return s.until(
         [&] {
             auto* m = s.levelMenu();
-            return m && m->getMode() == mode && m->getContent() && !m->getPage().getItems().empty();
+            return m && m->getPageFlow().getMode() == mode && m->getPageFlow().getContent() &&
+                   !m->getPageFlow().getPage().getItems().empty();
         },
         "the " + mode + " page");
 }

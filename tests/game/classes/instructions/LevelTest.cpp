@@ -25,16 +25,16 @@ TEST(LevelInstructions, DraggingOffTheBlockOrControlOfATapStepDoesNotMoveOn) {
         w.open(2, 1);
         ASSERT_TRUE(w.walkTo(c.step));
         auto* level = w.world.level();
-        const int move = level->getCurrentMoveID();
+        const int move = level->getBoard().getCurrentMoveID();
         auto [x, y] = c.row ? w.cell(c.row, c.column) : std::pair{c.x, 31.25};
         // Off the block sideways, off a header control downwards past the drag-out distance.
         const double dx = c.row ? level->getSize() : 0, dy = c.row ? 0 : 80;
         w.drag(x, y, x + dx, y + dy);
         w.world.advance(1500);
         EXPECT_EQ(w.tutorial()->getCurrentStep(), c.step);
-        EXPECT_EQ(level->getCurrentMoveID(), move);
+        EXPECT_EQ(level->getBoard().getCurrentMoveID(), move);
         if (c.step == Level::kStep9a) {
-            EXPECT_EQ(w.menu()->getMode(), "");
+            EXPECT_EQ(w.menu()->getPageFlow().getMode(), "");
         }
         if (c.row) {
             EXPECT_FALSE(level->isFirstSwapBlock(*level->findBlockAtPosition(c.row, c.column)));
@@ -89,7 +89,7 @@ TEST(LevelInstructions, OnThePausedPageOnlyTheAreaOverResumeMovesOn) {
         w.world.advance(1500);
         EXPECT_EQ(composer::getSceneName(), "level");
         EXPECT_EQ(w.tutorial()->getCurrentStep(), c.movesOn ? Level::kStep11 : Level::kStep10);
-        EXPECT_EQ(w.menu()->getContent() != nullptr, !c.movesOn);
+        EXPECT_EQ(w.menu()->getPageFlow().getContent() != nullptr, !c.movesOn);
     }
 }
 

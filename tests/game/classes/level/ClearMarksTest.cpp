@@ -33,7 +33,7 @@ void expectGlyphsFollowTheirBlocks(const game::Level& level, const std::string& 
         EXPECT_LT(std::abs(gy - by), half) << when;
         EXPECT_DOUBLE_EQ(glyph->rotation + block->getDotGroup()->rotation, 0) << when;
     }
-    EXPECT_EQ(static_cast<int>(seen.size()), level.getHueCount()) << when;
+    EXPECT_EQ(static_cast<int>(seen.size()), level.getBoard().getHueCount()) << when;
 }
 
 }  // namespace

@@ -469,20 +469,20 @@ TEST(LevelAnimations, ByChapterAndLevel) {
                           {2, 15, true, true},  {3, 1, true, true},   {5, 30, true, true},
                           {1, 1, false, false}, {1, 50, false, false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(game::Level::hasHueDrift(c.pathid, c.levelid) && c.pathid != 1, c.drift)
+        EXPECT_EQ(game::level::Animations::hasHueDrift(c.pathid, c.levelid) && c.pathid != 1, c.drift)
             << c.pathid << "/" << c.levelid;
-        EXPECT_EQ(game::Level::hasMoveAdjustment(c.pathid, c.levelid) && c.pathid != 1, c.adjust)
+        EXPECT_EQ(game::level::Animations::hasMoveAdjustment(c.pathid, c.levelid) && c.pathid != 1, c.adjust)
             << c.pathid << "/" << c.levelid;
     }
     LevelWorld world;
     world.open(1, 1);
-    EXPECT_FALSE(world.level()->isHueDriftRunning());
-    EXPECT_FALSE(world.level()->isMoveAdjustmentRunning());
+    EXPECT_FALSE(world.level()->getAnimations().isHueDriftRunning());
+    EXPECT_FALSE(world.level()->getAnimations().isMoveAdjustmentRunning());
     LevelWorld drifting;
     drifting.open(3, 3);
     auto* level = drifting.level();
-    EXPECT_TRUE(level->isHueDriftRunning());
-    EXPECT_TRUE(level->isMoveAdjustmentRunning());
+    EXPECT_TRUE(level->getAnimations().isHueDriftRunning());
+    EXPECT_TRUE(level->getAnimations().isMoveAdjustmentRunning());
     const auto before = level->getBlockRegistration()[0]->getBase()->fillColor();
     const double hue = level->getBlockRegistration()[0]->getCurrentHue();
     drifting.advance(1000);
@@ -502,12 +502,12 @@ TEST(LevelSlices, OpenAfterTheLastRevealAtOnceOrASecondLaterInTheHolidays) {
         auto* level = world.level();
         // The last block is revealed at 1000 + 8 x 30 ms and takes 500 ms.
         world.advance(1000 + 8 * 30 + 500 + 2 * runtime::kFrameMs + c.delay - 50);
-        EXPECT_NE(level->getFooterSlice()->alpha, 1) << c.pathid;
+        EXPECT_NE(level->getSlices().footer()->alpha, 1) << c.pathid;
         world.advance(100);
-        EXPECT_EQ(level->getFooterSlice()->alpha, 1) << c.pathid;
-        EXPECT_EQ(level->getBackdropSlice()->alpha, 0.25);
-        EXPECT_EQ(level->getHeaderSlice()->y, 240 - 160 + 1);
-        EXPECT_EQ(level->getFooterSlice()->y, 240 + 160 - 1);
+        EXPECT_EQ(level->getSlices().footer()->alpha, 1) << c.pathid;
+        EXPECT_EQ(level->getSlices().backdrop()->alpha, 0.25);
+        EXPECT_EQ(level->getSlices().header()->y, 240 - 160 + 1);
+        EXPECT_EQ(level->getSlices().footer()->y, 240 + 160 - 1);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/input/Touch.hpp"
@@ -169,13 +170,13 @@ TEST(MenuControls, BeforeOnboardingTheyShowButOnlyTheTutorialsListenersReachThem
 
     // A tutorial's target area forwards its touches to the control.
     auto target = display::newRect(w.world.scene()->view, 100, 200, 40, 40);
-    target->setTouchListener(menu->getPauseListener());
+    target->setTouchListener(menu->getListener(Menu::Kind::Pause));
     int hooked = 0;
-    menu->setPauseCallback([&] { ++hooked; });
+    menu->setHook(Menu::Kind::Pause, [&] { ++hooked; });
     w.world.tap(100, 200);
     EXPECT_EQ(hooked, 1);
     EXPECT_EQ(w.eventCount("Level:Pause"), 1);
-    EXPECT_EQ(menu->getMode(), "paused");
+    EXPECT_EQ(menu->getPageFlow().getMode(), "paused");
     // The hook was one-shot.
     w.world.tap(100, 200);
     EXPECT_EQ(hooked, 1);
@@ -187,23 +188,20 @@ TEST(MenuControls, DraggingMoreThanAHeaderAwayAbandonsThePress) {
     settings::set("hintInstructionsShown", true);
     w.open(3, 1);
     auto* menu = w.menu();
-    using Setter = void (Menu::*)(Menu::Action);
     struct Case {
         const Menu::Control& control;
-        Setter setHook;
+        Menu::Kind hook;
         const char* event;
     };
     for (const Case& c :
-         {Case{menu->getControl(Menu::Kind::Undo), &Menu::setUndoCallback, "Level:UndoDisabled"},
-
-          Case{menu->getControl(Menu::Kind::Restart), &Menu::setRestartShortcutCallback,
-               "Level:RestartShortcut"},
-          Case{menu->getControl(Menu::Kind::Reveal), &Menu::setFooterNavCallback, nullptr},
-          Case{menu->getControl(Menu::Kind::Hints), &Menu::setFooterNavCallback, "Level:UseHint"},
+         {Case{menu->getControl(Menu::Kind::Undo), Menu::Kind::Undo, "Level:UndoDisabled"},
+          Case{menu->getControl(Menu::Kind::Restart), Menu::Kind::Restart, "Level:RestartShortcut"},
+          Case{menu->getControl(Menu::Kind::Reveal), Menu::Kind::Reveal, nullptr},
+          Case{menu->getControl(Menu::Kind::Hints), Menu::Kind::Hints, "Level:UseHint"},
           // Last: its release opens the page over the controls.
-          Case{menu->getControl(Menu::Kind::Pause), &Menu::setPauseCallback, "Level:Pause"}}) {
+          Case{menu->getControl(Menu::Kind::Pause), Menu::Kind::Pause, "Level:Pause"}}) {
         int hooked = 0;
-        (menu->*c.setHook)([&] { ++hooked; });
+        menu->setHook(c.hook, [&] { ++hooked; });
         w.press(c.control);
         EXPECT_DOUBLE_EQ(c.control.icon->alpha, 0.75);
         w.moveBy(c.control, -51);
@@ -224,7 +222,7 @@ TEST(MenuControls, DraggingMoreThanAHeaderAwayAbandonsThePress) {
         }
         w.settle();
         w.world.advance(2500);  // any callout gone, controls back
-        (menu->*c.setHook)(nullptr);
+        menu->setHook(c.hook, nullptr);
     }
 }
 
@@ -333,14 +331,14 @@ TEST(MenuCallouts, UndoAfterAHintIsRefusedWithItsCalloutAndTheShieldGoesOnce) {
         settings::set("hintInstructionsShown", true);
         w.open(3, 1);
         auto* menu = w.menu();
-        const int before = w.world.level()->getCurrentMoveID();
+        const int before = w.world.level()->getBoard().getCurrentMoveID();
         w.tap(menu->getControl(Menu::Kind::Hints));
         w.settle();
-        ASSERT_EQ(w.world.level()->getCurrentMoveID(), before - 1);
+        ASSERT_EQ(w.world.level()->getBoard().getCurrentMoveID(), before - 1);
         w.world.advance(600);
         w.tap(menu->getControl(Menu::Kind::Undo));
         EXPECT_EQ(w.eventCount("Level:UndoDisabled"), 1);
-        EXPECT_EQ(w.world.level()->getCurrentMoveID(), before - 1);
+        EXPECT_EQ(w.world.level()->getBoard().getCurrentMoveID(), before - 1);
         auto callout = menu->getUndoCallout();
         ASSERT_NE(callout, nullptr);
         EXPECT_EQ(callout->getLabel()->text(), "you may only undo your most recent move");
@@ -371,29 +369,29 @@ TEST(MenuActions, UndoRestartAndPauseSendTheirEvents) {
     settings::set("hintInstructionsShown", true);
     w.open(3, 1);
     auto* menu = w.menu();
-    const int start = w.world.level()->getCurrentMoveID();
+    const int start = w.world.level()->getBoard().getCurrentMoveID();
     w.world.playNextSolutionSwap();
     w.world.advance(300);
     w.tap(menu->getControl(Menu::Kind::Undo));
     w.settle();
     EXPECT_EQ(w.eventCount("Level:Undo"), 1);
-    EXPECT_EQ(w.world.level()->getCurrentMoveID(), start);
+    EXPECT_EQ(w.world.level()->getBoard().getCurrentMoveID(), start);
 
     w.world.playNextSolutionSwap();
     w.world.playNextSolutionSwap();
     w.world.advance(300);
-    const int progress = w.world.level()->getMoveProgress();
+    const int progress = w.world.level()->getBoard().getMoveProgress();
     ASSERT_GT(progress, 0);
     w.tap(menu->getControl(Menu::Kind::Restart));
     EXPECT_EQ(w.eventCount("Level:RestartShortcut"), 1);
     EXPECT_EQ(userdata::getLevelProgress("embrace", 1), progress);
     EXPECT_EQ(composer::getSceneName(), "level");
-    w.world.advanceUntil([&] { return w.world.level()->getCurrentMoveID() == start; });
-    EXPECT_EQ(w.world.level()->getCurrentMoveID(), start);
+    w.world.advanceUntil([&] { return w.world.level()->getBoard().getCurrentMoveID() == start; });
+    EXPECT_EQ(w.world.level()->getBoard().getCurrentMoveID(), start);
 
     menu->complete(true);
-    EXPECT_TRUE(menu->isLastLevel());
-    EXPECT_EQ(menu->getMode(), "complete");
+    EXPECT_TRUE(menu->getPageFlow().isLastLevel());
+    EXPECT_EQ(menu->getPageFlow().getMode(), "complete");
     menu->incomplete();
     EXPECT_EQ(w.eventCount("Level:Complete"), 1);
     EXPECT_EQ(w.eventCount("Level:Incomplete"), 1);
@@ -434,8 +432,8 @@ TEST(MenuNavigation, NextAndExitFollowTheChapterRules) {
         if (c.chapterDone) completeChapter(globals::pathName(c.pathid));
         w.open(c.pathid, c.levelid);
         auto* menu = w.menu();
-        menu->setLastLevel(c.lastLevel);
-        menu->nextLevel();
+        menu->getPageFlow().setLastLevel(c.lastLevel);
+        menu->getPageFlow().nextLevel();
         EXPECT_EQ(w.world.level(), nullptr);  // destroyed at once
         EXPECT_NE(menu->getOverlay(), nullptr);
         // 4 colours: 4 * 4 * 10 + 500 ms, then a second more.
@@ -452,10 +450,10 @@ TEST(MenuNavigation, ExitKeepsTheProgressAndLeadsToTheChapterSelector) {
     MenuWorld w;
     w.open(3, 1);
     w.world.playNextSolutionSwap();
-    const int progress = w.world.level()->getMoveProgress();
+    const int progress = w.world.level()->getBoard().getMoveProgress();
     auto* menu = w.menu();
     ASSERT_GT(progress, 0);
-    menu->exit();
+    menu->getPageFlow().exit();
     EXPECT_EQ(w.eventCount("Level:Exit"), 1);
     EXPECT_EQ(userdata::getLevelProgress("embrace", 1), progress);
     w.world.advance(1700);
@@ -493,28 +491,28 @@ TEST(MenuPage, CompletionContentNumbersTheLevelAndOffersTheNextOne) {
         w.world.addLevel(fourColours(c.pathid, c.levelid));
         w.open(c.pathid, c.levelid);
         auto* menu = w.menu();
-        menu->setLastLevel(c.lastLevel);
-        menu->createContent("complete");
-        ASSERT_NE(menu->getContent(), nullptr);
-        EXPECT_DOUBLE_EQ(menu->getContent()->y, 50);
-        const auto texts = textsIn(*menu->getContent());
+        menu->getPageFlow().setLastLevel(c.lastLevel);
+        menu->getPageFlow().createContent("complete");
+        ASSERT_NE(menu->getPageFlow().getContent(), nullptr);
+        EXPECT_DOUBLE_EQ(menu->getPageFlow().getContent()->y, 50);
+        const auto texts = textsIn(*menu->getPageFlow().getContent());
         EXPECT_TRUE(contains(texts, c.number));
         EXPECT_TRUE(contains(texts, c.next)) << ::testing::PrintToString(texts);
         EXPECT_TRUE(contains(texts, "    " + globals::pathName(c.pathid) + "    "));
         for (const char* name : {"next", "share", "wallpaper", "store", "stream"})
-            EXPECT_NE(menu->getPage().getControl(name), nullptr) << name;
-        EXPECT_EQ(menu->getPage().getControl("resume"), nullptr);
+            EXPECT_NE(menu->getPageFlow().getPage().getControl(name), nullptr) << name;
+        EXPECT_EQ(menu->getPageFlow().getPage().getControl("resume"), nullptr);
         // Items fade in one after another to the page alpha.
-        const auto& items = menu->getPage().getItems();
+        const auto& items = menu->getPageFlow().getPage().getItems();
         ASSERT_EQ(items.size(), 6u);
         w.world.advance(600);
         EXPECT_GT(items.front()->alpha, items.back()->alpha);
         w.world.advance(1000);
         const double pageAlpha = c.pathid == 1 ? 1 : 0.4;
         for (const auto& item : items) EXPECT_NEAR(item->alpha, pageAlpha, 1e-9);
-        menu->destroyContent();
-        EXPECT_EQ(menu->getContent(), nullptr);
-        EXPECT_EQ(menu->getPage().getControl("next"), nullptr);
+        menu->getPageFlow().destroyContent();
+        EXPECT_EQ(menu->getPageFlow().getContent(), nullptr);
+        EXPECT_EQ(menu->getPageFlow().getPage().getControl("next"), nullptr);
     }
 }
 
@@ -524,22 +522,22 @@ TEST(MenuPage, PausedContentShowsProgressAndKeepsTheResumePosition) {
     userdata::setLevelProgress("embrace", 1, 42);
     w.world.playNextSolutionSwap();
     auto* menu = w.menu();
-    const int current = w.world.level()->getMoveProgress();
-    menu->createContent("paused");
-    const auto texts = textsIn(*menu->getContent());
+    const int current = w.world.level()->getBoard().getMoveProgress();
+    menu->getPageFlow().createContent("paused");
+    const auto texts = textsIn(*menu->getPageFlow().getContent());
     EXPECT_TRUE(contains(texts, " " + std::to_string(current) + "% "));
     EXPECT_TRUE(contains(texts, " 42% "));
     EXPECT_TRUE(contains(texts, " resume "));
-    ASSERT_NE(menu->getPage().getControl("resume"), nullptr);
+    ASSERT_NE(menu->getPageFlow().getPage().getControl("resume"), nullptr);
     // 3 colours on a 320 x 480 screen: 480 - 50 - 7 * 1 - (320 / 7 - 7).
-    ASSERT_EQ(w.world.level()->getHueCount(), 3);
+    ASSERT_EQ(w.world.level()->getBoard().getHueCount(), 3);
     const double height = 480 - 50 - 7 - (320.0 / 7 - 7);
     EXPECT_NEAR(game::level::Page::contentHeight(menu->getRowCount()), height, 1e-9);
     EXPECT_NEAR(menu->getResumeButtonPosition().x, 160, 1e-9);
     EXPECT_NEAR(menu->getResumeButtonPosition().y, (device::get().isTall ? 0.5 : 0.58) * height, 1e-9);
-    menu->hideAndDestroyContent();
+    menu->getPageFlow().hideAndDestroyContent();
     w.world.advance(300);
-    EXPECT_EQ(menu->getContent(), nullptr);
+    EXPECT_EQ(menu->getPageFlow().getContent(), nullptr);
 }
 
 TEST(MenuPage, PauseOpensThePageAndResumeBringsTheControlsBackASecondLater) {
@@ -553,27 +551,27 @@ TEST(MenuPage, PauseOpensThePageAndResumeBringsTheControlsBackASecondLater) {
     EXPECT_FALSE(reacts(menu->getControl(Menu::Kind::Undo)));
     // 600 ms for the palette, 750 more for the layout: then the page answers.
     w.world.advance(1300);
-    EXPECT_FALSE(menu->isEnabled());
-    EXPECT_EQ(menu->getContent(), nullptr);
+    EXPECT_FALSE(menu->getPageFlow().isEnabled());
+    EXPECT_EQ(menu->getPageFlow().getContent(), nullptr);
     w.world.advance(100);
-    ASSERT_TRUE(menu->isEnabled());
-    ASSERT_NE(menu->getContent(), nullptr);
+    ASSERT_TRUE(menu->getPageFlow().isEnabled());
+    ASSERT_NE(menu->getPageFlow().getContent(), nullptr);
     EXPECT_EQ(menu->getOverlay(), nullptr);
-    auto resume = menu->getPage().getControl("resume");
+    auto resume = menu->getPageFlow().getPage().getControl("resume");
     ASSERT_NE(resume, nullptr);
     w.world.advance(1200);
     double x = 0, y = 0;
     resume->localToContent(0, 0, x, y);
     w.world.tap(x, y);
     EXPECT_EQ(w.eventCount("Level:Resume"), 1);
-    EXPECT_FALSE(menu->isEnabled());
+    EXPECT_FALSE(menu->getPageFlow().isEnabled());
     EXPECT_NE(menu->getOverlay(), nullptr);
     w.world.advance(950);
     EXPECT_FALSE(reacts(menu->getControl(Menu::Kind::Undo)));
     w.world.advance(100);
     EXPECT_TRUE(reacts(menu->getControl(Menu::Kind::Undo)));
     EXPECT_EQ(menu->getOverlay(), nullptr);
-    EXPECT_EQ(menu->getContent(), nullptr);
+    EXPECT_EQ(menu->getPageFlow().getContent(), nullptr);
     w.world.advance(600);
     EXPECT_DOUBLE_EQ(menu->getControl(Menu::Kind::Hints).group->alpha, 1);
 }
@@ -582,7 +580,7 @@ TEST(MenuPage, TheCloseControlLeavesForTheChapterSelector) {
     MenuWorld w;
     w.open(3, 1);
     auto* menu = w.menu();
-    menu->pause();
+    menu->getPageFlow().pause();
     w.world.advance(1400 + 1000);
     ASSERT_TRUE(reacts(menu->getControl(Menu::Kind::Close)));
     auto [x, y] = MenuWorld::centreOf(menu->getControl(Menu::Kind::Close));
@@ -600,8 +598,8 @@ TEST(MenuPage, TranslatedCaptionsUseTheInternationalFont) {
     globals::setLanguage("ja");
     globals::setLanguageCache();
     auto* menu = w.menu();
-    menu->createContent("paused");
-    const auto& items = menu->getPage().getItems();
+    menu->getPageFlow().createContent("paused");
+    const auto& items = menu->getPageFlow().getPage().getItems();
     ASSERT_EQ(items.size(), 6u);
     // Items 4 to 6 hold a caption first; none may be set in a face without the language's script.
     for (size_t k = 3; k < items.size(); ++k) {
@@ -611,7 +609,7 @@ TEST(MenuPage, TranslatedCaptionsUseTheInternationalFont) {
         ASSERT_NE(caption, nullptr);
         EXPECT_EQ(caption->font(), fonts::getInternationalFont()) << caption->text();
     }
-    menu->destroyContent();
+    menu->getPageFlow().destroyContent();
     globals::setLanguage("en");
     globals::setLanguageCache();
 }
@@ -626,7 +624,7 @@ TEST(MenuPage, CompletionSharesAndSavesTheWallpaperOnce) {
     EXPECT_EQ(w.eventCount("Level:Complete"), 1);
     w.world.advance(1400 + 1100);
     auto tapControl = [&](const std::string& name) {
-        auto area = menu->getPage().getControl(name);
+        auto area = menu->getPageFlow().getPage().getControl(name);
         ASSERT_NE(area, nullptr) << name;
         double x = 0, y = 0;
         area->localToContent(0, 0, x, y);
@@ -646,9 +644,9 @@ TEST(MenuPage, CompletionSharesAndSavesTheWallpaperOnce) {
 
     tapControl("wallpaper");
     EXPECT_EQ(w.eventCount("Wallpaper"), 1);
-    EXPECT_TRUE(menu->getWallpaperStatus());
+    EXPECT_TRUE(menu->getPageFlow().getWallpaperStatus());
     ASSERT_TRUE(w.world.advanceUntil([&] { return !menu->getOverlay(); }, 20000));
-    auto area = menu->getPage().getControl("wallpaper");
+    auto area = menu->getPageFlow().getPage().getControl("wallpaper");
     EXPECT_FALSE(area->hasTouchListener());
     auto item = std::dynamic_pointer_cast<display::Group>(area->parent()->shared_from_this());
     EXPECT_DOUBLE_EQ(item->alpha, 0.25);
@@ -669,27 +667,27 @@ TEST(MenuPage, ControlsAnswerByOnboardingAndOnlyWhileThePageIsEnabled) {
         w.open(3, 1);
         globals::ONBOARDED = onboarded;
         auto* menu = w.menu();
-        menu->setMode("paused");
-        menu->createContent("paused");
-        EXPECT_EQ(menu->getPage().getControl("resume")->hasTouchListener(), onboarded);
-        EXPECT_EQ(menu->getPage().getControl("store")->hasTouchListener(), onboarded);
-        menu->createContent("complete");
-        EXPECT_TRUE(menu->getPage().getControl("next")->hasTouchListener());
-        EXPECT_TRUE(menu->getPage().getControl("share")->hasTouchListener());
-        EXPECT_EQ(menu->getPage().getControl("stream")->hasTouchListener(), onboarded);
+        menu->getPageFlow().setMode("paused");
+        menu->getPageFlow().createContent("paused");
+        EXPECT_EQ(menu->getPageFlow().getPage().getControl("resume")->hasTouchListener(), onboarded);
+        EXPECT_EQ(menu->getPageFlow().getPage().getControl("store")->hasTouchListener(), onboarded);
+        menu->getPageFlow().createContent("complete");
+        EXPECT_TRUE(menu->getPageFlow().getPage().getControl("next")->hasTouchListener());
+        EXPECT_TRUE(menu->getPageFlow().getPage().getControl("share")->hasTouchListener());
+        EXPECT_EQ(menu->getPageFlow().getPage().getControl("stream")->hasTouchListener(), onboarded);
         if (!onboarded) continue;
         auto* recording = dynamic_cast<native::Recording*>(&native::backend());
         ASSERT_NE(recording, nullptr);
         auto tapControl = [&](const std::string& name) {
             double x = 0, y = 0;
-            menu->getPage().getControl(name)->localToContent(0, 0, x, y);
+            menu->getPageFlow().getPage().getControl(name)->localToContent(0, 0, x, y);
             w.world.tap(x, y);
         };
         w.world.advance(1200);
         // Not enabled yet (the page is still opening): nothing happens.
         tapControl("stream");
         EXPECT_TRUE(recording->openedURLs().empty());
-        menu->enable();
+        menu->getPageFlow().enable();
         tapControl("stream");
         tapControl("store");
         ASSERT_EQ(recording->openedURLs().size(), 2u);
@@ -770,9 +768,9 @@ TEST(MenuPage, EveryChaptersPagesKeepTheirItemsApartAndOnScreen) {
             globals::setLanguage(language);
             globals::setLanguageCache();
             auto* menu = w.menu();
-            menu->setLastLevel(c.lastLevel);
-            menu->createContent(mode);
-            const auto& items = menu->getPage().getItems();
+            menu->getPageFlow().setLastLevel(c.lastLevel);
+            menu->getPageFlow().createContent(mode);
+            const auto& items = menu->getPageFlow().getPage().getItems();
             ASSERT_EQ(items.size(), 6u);
             std::vector<display::Bounds> inks;
             for (const auto& item : items) {
@@ -796,7 +794,7 @@ TEST(MenuPage, EveryChaptersPagesKeepTheirItemsApartAndOnScreen) {
                 const auto icon = inkOf(group->child(1)->shared_from_this(), w.world.resources());
                 EXPECT_FALSE(overlap(caption, icon)) << describe(caption) << " " << describe(icon);
             }
-            menu->destroyContent();
+            menu->getPageFlow().destroyContent();
             globals::setLanguage("en");
             globals::setLanguageCache();
         }
@@ -807,7 +805,7 @@ namespace {
 
 // Taps a page control at its centre, through the touch queue.
 void tapPageControl(MenuWorld& w, const std::string& name) {
-    auto area = w.menu()->getPage().getControl(name);
+    auto area = w.menu()->getPageFlow().getPage().getControl(name);
     ASSERT_NE(area, nullptr) << name;
     double x = 0, y = 0;
     area->localToContent(0, 0, x, y);
@@ -819,7 +817,8 @@ void tapPageControl(MenuWorld& w, const std::string& name) {
 void solveByTaps(MenuWorld& w) {
     for (int swaps = 0; w.world.level() && !w.world.level()->isCompleted() && swaps < 100; ++swaps)
         w.world.playNextSolutionSwap();
-    ASSERT_TRUE(w.world.advanceUntil([&] { return w.menu()->isEnabled() && w.menu()->getContent(); }));
+    ASSERT_TRUE(w.world.advanceUntil(
+        [&] { return w.menu()->getPageFlow().isEnabled() && w.menu()->getPageFlow().getContent(); }));
     w.world.advance(1100);  // the items have faded in
 }
 
@@ -847,11 +846,11 @@ TEST(MenuNavigation, ASolvedLevelOffersTheNextOneAndNextFollowsTheChapterRules) 
         w.open(c.pathid, c.levelid);
         solveByTaps(w);
         auto* menu = w.menu();
-        EXPECT_EQ(menu->getMode(), "complete");
+        EXPECT_EQ(menu->getPageFlow().getMode(), "complete");
         EXPECT_EQ(w.eventCount("Level:Complete"), 1);
-        const auto texts = textsIn(*menu->getContent());
+        const auto texts = textsIn(*menu->getPageFlow().getContent());
         EXPECT_TRUE(contains(texts, c.caption)) << ::testing::PrintToString(texts);
-        EXPECT_EQ(menu->getPage().getControl("resume"), nullptr);
+        EXPECT_EQ(menu->getPageFlow().getPage().getControl("resume"), nullptr);
         tapPageControl(w, "next");
         EXPECT_EQ(w.world.level(), nullptr);
         ASSERT_TRUE(w.world.advanceUntil([&] { return composer::getSceneName() != "level"; }, 3000));
@@ -963,9 +962,9 @@ TEST(MenuPage, ShareIsSentDismissedOrRefusedWithTheAlert) {
         // Whatever the sheet said, the page is back and answers again.
         w.world.advance(1100);
         EXPECT_EQ(menu->getOverlay(), nullptr);
-        EXPECT_NEAR(menu->getContent()->alpha, 1, 1e-9);
+        EXPECT_NEAR(menu->getPageFlow().getContent()->alpha, 1, 1e-9);
         EXPECT_TRUE(reacts(menu->getControl(Menu::Kind::Close)));
-        EXPECT_TRUE(menu->getPage().getControl("share")->hasTouchListener());
+        EXPECT_TRUE(menu->getPageFlow().getPage().getControl("share")->hasTouchListener());
         EXPECT_EQ(composer::getSceneName(), "level");
     }
 }
