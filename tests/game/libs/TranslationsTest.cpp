@@ -203,7 +203,9 @@ TEST(Translations, DirectReadingGivesTheFullReadersTable) {
         auto full = translations::readFull(c.text);
         EXPECT_EQ(direct.has_value(), c.direct);
         EXPECT_EQ(full.has_value(), c.valid);
-        if (direct) EXPECT_EQ(direct, full);
+        if (direct) {
+            EXPECT_EQ(direct, full);
+        }
     }
 }
 
