@@ -188,9 +188,9 @@ void Level::placeBlocks() {
     for (auto& block : blocks_) {
         if (block->getRow() < 1) continue;
         auto [px, py] = getPositionAtCoordinate(block->getRow(), block->getColumn());
-        block->setTargetPosition(px, py);
-        block->snapToTargetPosition();
-        block->updateMoveCount(true);
+        block->motion().setTargetPosition(px, py);
+        block->motion().snapToTargetPosition();
+        block->dots().updateMoveCount(true);
     }
 }
 
@@ -199,8 +199,8 @@ void Level::repositionToStart() {
     for (auto& block : blocks_) {
         if (block->getRow() < 1) continue;
         auto [px, py] = getPositionAtCoordinate(block->getRow(), block->getColumn());
-        block->setTargetPosition(px, py);
-        block->snapToTargetPosition();
+        block->motion().setTargetPosition(px, py);
+        block->motion().snapToTargetPosition();
     }
 }
 
@@ -210,22 +210,22 @@ void Level::resetAllBlocks() {
 
 void Level::showAllMoveCounts() {
     for (auto& block : blocks_) {
-        block->showMoveCount();
-        block->setMoveCountAlpha();
-        block->updateMoveCount(true);
+        block->dots().showMoveCount();
+        block->dots().setMoveCountAlpha();
+        block->dots().updateMoveCount(true);
     }
 }
 
 void Level::hideAllMoveCounts() {
-    for (auto& block : blocks_) block->hideMoveCount();
+    for (auto& block : blocks_) block->dots().hideMoveCount();
 }
 
 void Level::scaleOutForInstructions() {
-    for (auto& block : blocks_) block->scaleOutForInstructions();
+    for (auto& block : blocks_) block->motion().scaleOutForInstructions();
 }
 
 void Level::scaleInForInstructions() {
-    for (auto& block : blocks_) block->scaleInForInstructions();
+    for (auto& block : blocks_) block->motion().scaleInForInstructions();
 }
 
 void Level::showMenuOverlay() {
@@ -309,7 +309,7 @@ double Level::reveal() {
     for (size_t i = 0; i < n; ++i) {
         const bool last = i + 1 == n;
         work_.after(static_cast<double>(i) * step, [weak = std::weak_ptr<Block>(blocks_[i]), last] {
-            if (auto block = weak.lock()) block->reveal(last);
+            if (auto block = weak.lock()) block->effects().reveal(last);
         });
     }
     return n == 0 ? 0 : static_cast<double>(n - 1) * step + 1250;
@@ -320,9 +320,9 @@ void Level::hideAndDisableBlocks() {
     for (size_t i = 0; i < blocks_.size(); ++i) {
         auto& block = blocks_[i];
         block->disable();
-        block->revertScale();
-        block->hideMoveCount();
-        block->fadeOut(static_cast<double>(i) * step);
+        block->motion().revertScale();
+        block->dots().hideMoveCount();
+        block->fade().fadeOut(static_cast<double>(i) * step);
     }
 }
 
@@ -339,7 +339,7 @@ void Level::restart() {
     const int hints = getHintCountApplied();
     showProcessingHints(hints);
     // A veil still closing would report the old attempt as failed in the middle of the restart.
-    for (auto& block : blocks_) block->cancelVeil();
+    for (auto& block : blocks_) block->effects().cancelVeil();
     hideAndDisableBlocks();
     work_.after(1000, guarded([hints](Level& level) {
                     level.resetAllBlocks();
@@ -426,11 +426,11 @@ void Level::stopAnimations() {
 void Level::changeHue() {
     rowColors_.resize(rowLeaders_.size());
     for (size_t r = 0; r < rowLeaders_.size(); ++r)
-        if (rowLeaders_[r]) rowColors_[r] = rowLeaders_[r]->getHueAlteration();
+        if (rowLeaders_[r]) rowColors_[r] = rowLeaders_[r]->hue().getHueAlteration();
     for (auto& block : blocks_) {
         const int row = block->getTargetRow();
         if (row >= 1 && row <= static_cast<int>(rowColors_.size()))
-            block->applyHueAlteration(rowColors_[row - 1]);
+            block->hue().applyHueAlteration(rowColors_[row - 1]);
     }
     if (rowColors_.empty()) return;
     const auto& first = rowColors_.front();
@@ -442,7 +442,7 @@ void Level::changeHue() {
 }
 
 void Level::adjustAllMoves() {
-    for (auto& block : blocks_) block->adjustMoves();
+    for (auto& block : blocks_) block->dots().adjustMoves();
 }
 
 // ---- moves ----
@@ -468,7 +468,7 @@ void Level::activateBlock(Block& block, bool replay, bool user) {
     auto pair = board_->select(block.state(), lift);
     if (!pair) {
         block.toFront();
-        if (lift) block.release();
+        if (lift) block.motion().release();
         return;
     }
     // The editor scrambles: every swap it makes gains moves, as the replay of a file does.
@@ -498,32 +498,32 @@ void Level::showMove(const Board::Outcome& outcome) {
     if (outcome.mode == Board::SwapMode::Replay || outcome.mode == Board::SwapMode::HintReplay) {
         for (auto [block, px, py] : {std::tuple{a, ax, ay}, std::tuple{b, bx, by}}) {
             block->cancelTransitions();
-            block->updateMoveCount(true);
-            block->setTargetPosition(px, py);
-            block->snapToTargetPosition();
+            block->dots().updateMoveCount(true);
+            block->motion().setTargetPosition(px, py);
+            block->motion().snapToTargetPosition();
         }
         for (auto* state : outcome.invalidated)
-            if (auto* block = blockFor(state)) block->showInvalidation();
+            if (auto* block = blockFor(state)) block->effects().showInvalidation();
         return;
     }
     abandonMove();
     move_ = outcome;
     moving_ = {a, b};
-    a->setMarkForUpdate();
-    b->setMarkForUpdate();
+    a->motion().setMarkForUpdate();
+    b->motion().setMarkForUpdate();
     if (outcome.mode == Board::SwapMode::User) {
-        a->moveToPosition(ax, ay);
-        b->moveToPosition(bx, by);
+        a->motion().moveToPosition(ax, ay);
+        b->motion().moveToPosition(bx, by);
         return;
     }
-    a->hideInvalidation();
-    b->hideInvalidation();
-    a->raiseAndMoveToPosition(ax, ay);
-    b->dropAndMoveToPosition(bx, by);
+    a->effects().hideInvalidation();
+    b->effects().hideInvalidation();
+    a->motion().raiseAndMoveToPosition(ax, ay);
+    b->motion().dropAndMoveToPosition(bx, by);
 }
 
 void Level::abandonMove() {
-    for (auto* block : moving_) block->clearMarkForUpdate();
+    for (auto* block : moving_) block->motion().clearMarkForUpdate();
     moving_.clear();
     move_.reset();
 }
@@ -533,7 +533,8 @@ void Level::updateBlock(Block& block) {
     if (!move_ || it == moving_.end()) return;
     moving_.erase(it);
     const auto& invalid = move_->invalidated;
-    if (std::find(invalid.begin(), invalid.end(), &block.state()) != invalid.end()) block.showInvalidation();
+    if (std::find(invalid.begin(), invalid.end(), &block.state()) != invalid.end())
+        block.effects().showInvalidation();
     if (!moving_.empty()) return;
     const auto outcome = std::move(*move_);
     move_.reset();
@@ -555,9 +556,9 @@ void Level::endMove(const Board::Outcome& outcome) {
 
 void Level::processMove(Block& first, Block& second) {
     first.toFront();
-    first.press();
+    first.motion().press();
     second.toFront();
-    second.press();
+    second.motion().press();
     std::weak_ptr<Block> weakA = std::static_pointer_cast<Block>(first.shared_from_this());
     std::weak_ptr<Block> weakB = std::static_pointer_cast<Block>(second.shared_from_this());
     work_.after(100, guarded([weakA, weakB](Level& level) {
@@ -566,7 +567,7 @@ void Level::processMove(Block& first, Block& second) {
                     if (!a || !b) return;
                     // What the player's two taps would do: the first lifts, the second swaps with it.
                     a->toFront();
-                    a->release();
+                    a->motion().release();
                     level.swapPair({&a->state(), &b->state()}, Board::SwapMode::User, *b, true);
                 }));
 }
@@ -575,7 +576,7 @@ void Level::processMove(Block& first, Block& second) {
 
 void Level::validateAllBlocks() {
     for (size_t i = 0; i < blocks_.size(); ++i)
-        blocks_[i]->showValidation(static_cast<double>(i + 1) * 10, i + 1 == blocks_.size());
+        blocks_[i]->effects().showValidation(static_cast<double>(i + 1) * 10, i + 1 == blocks_.size());
 }
 
 void Level::complete() {
@@ -623,7 +624,7 @@ void Level::hint() {
     showMenuOverlay();
     for (auto& block : blocks_) {
         block->toFront();
-        block->revertScale();
+        block->motion().revertScale();
     }
     auto* menu = getMenu();
     const auto answer = board_->hint();
@@ -670,7 +671,7 @@ bool Level::undo() {
     // lifted although nothing is selected any more: put every block down at once, as a hint does.
     for (auto& block : blocks_) {
         block->cancelTransitions();
-        block->revertScale();
+        block->motion().revertScale();
     }
     auto outcome = board_->undo();
     if (!outcome) {

@@ -93,8 +93,9 @@ void Arrangement::buildFloor() {
     floor_->name = "floor";
     floor_->toBack();
     floor_->alpha = 0;
-    const auto colour = colors::hslToRGB(colors::clampHue(footer->getCurrentHue()), footer->getSaturation(),
-                                         footer->getLightness(), footer->isPastel());
+    const auto colour =
+        colors::hslToRGB(colors::clampHue(footer->hue().getCurrentHue()), footer->hue().getSaturation(),
+                         footer->hue().getLightness(), footer->hue().isPastel());
     floor_->setFillColor(colour.r, colour.g, colour.b);
 }
 
@@ -205,7 +206,7 @@ std::vector<Block*> Arrangement::getBlocksInRow(int row) const {
 std::vector<colors::RGB> Arrangement::getRowColours(int first, int last) const {
     std::vector<colors::RGB> colours;
     for (int row = std::max(first, 1); row <= std::min(last, n_); ++row)
-        for (auto* block : getBlocksInRow(row)) colours.push_back(block->getRGB());
+        for (auto* block : getBlocksInRow(row)) colours.push_back(block->hue().getRGB());
     return colours;
 }
 
@@ -231,15 +232,15 @@ std::pair<double, double> Arrangement::getPositionAtCoordinate(int row, int colu
 }
 
 std::pair<double, double> Arrangement::getStagePositionAtCoordinate(int row, int column) const {
-    if (auto* block = findBlockAtPosition(row, column)) return block->getStagePosition();
+    if (auto* block = findBlockAtPosition(row, column)) return block->motion().getStagePosition();
     auto [cx, cy] = getPositionAtCoordinate(row, column);
     return {cx, cy + blocksGroup_->y};
 }
 
 void Arrangement::positionBlock(Block& block, int row, int column) {
     auto [cx, cy] = getPositionAtCoordinate(row, column);
-    block.setPosition(cx, cy);
-    block.storePosition();
+    block.motion().setPosition(cx, cy);
+    block.motion().storePosition();
     block.setRow(row);
     block.setColumn(column);
 }
@@ -274,18 +275,18 @@ void Arrangement::hide() {
 }
 
 void Arrangement::showBlocksImmediately() {
-    for (auto& block : blocks_) block->show();
+    for (auto& block : blocks_) block->fade().show();
     fadeFloor(1, 0, 0);
 }
 
 void Arrangement::hideBlocksImmediately() {
-    for (auto& block : blocks_) block->hide();
+    for (auto& block : blocks_) block->fade().hide();
     fadeFloor(0, 0, 0);
 }
 
 void Arrangement::forceFade(bool allAtOnce) {
     for (size_t k = 0; k < blocks_.size(); ++k)
-        blocks_[k]->forceFadeIn(allAtOnce ? 0 : static_cast<double>(k) * kFadeStagger);
+        blocks_[k]->fade().forceFadeIn(allAtOnce ? 0 : static_cast<double>(k) * kFadeStagger);
     // With the last block, the one nearest to it.
     const double last =
         allAtOnce || blocks_.empty() ? 0 : static_cast<double>(blocks_.size() - 1) * kFadeStagger;
@@ -294,18 +295,18 @@ void Arrangement::forceFade(bool allAtOnce) {
 
 void Arrangement::fadeOut() {
     for (auto& block : blocks_) {
-        block->undim();
-        block->fadeOut();
+        block->fade().undim();
+        block->fade().fadeOut();
     }
     fadeFloor(0, 500, 0);
 }
 
 void Arrangement::dimBlocksInRow(int row) {
-    for (auto* block : getBlocksInRow(row)) block->dim();
+    for (auto* block : getBlocksInRow(row)) block->fade().dim();
 }
 
 void Arrangement::undimBlocksInRow(int row) {
-    for (auto* block : getBlocksInRow(row)) block->undim();
+    for (auto* block : getBlocksInRow(row)) block->fade().undim();
 }
 
 // ---- base ----
@@ -331,8 +332,9 @@ void Arrangement::updateBase(std::optional<colors::RGB> colour) {
     if (!colour) {
         auto* reference = getBaseReference();
         if (!reference) return;
-        colour = colors::hslToRGB(colors::clampHue(reference->getCurrentHue()), reference->getSaturation(),
-                                  reference->getLightness(), reference->isPastel());
+        colour = colors::hslToRGB(colors::clampHue(reference->hue().getCurrentHue()),
+                                  reference->hue().getSaturation(), reference->hue().getLightness(),
+                                  reference->hue().isPastel());
     }
     base_->setFillColor(colour->r, colour->g, colour->b);
 }
@@ -353,7 +355,7 @@ void Arrangement::changeHue(const std::vector<colors::RGB>& colours) {
     const int last = static_cast<int>(colours.size());
     for (auto& block : blocks_) {
         const int row = std::clamp(block->getRow(), 1, last);
-        block->applyHueAlteration(colours[row - 1]);
+        block->hue().applyHueAlteration(colours[row - 1]);
     }
     if (floor_) floor_->setFillColor(colours.back().r, colours.back().g, colours.back().b);
     if (base_) {
@@ -371,16 +373,16 @@ double Arrangement::fromScreen(double screenY) const {
 void Arrangement::moveRow(int row, double toY, double delay) {
     for (auto* block : getBlocksInRow(row)) {
         const double bx = getPositionAtCoordinate(row, block->getColumn()).first;
-        block->moveToPosition(bx, toY, delay, true);
+        block->motion().moveToPosition(bx, toY, delay, true);
     }
 }
 
 void Arrangement::stretchRow(int row, double from, double to) {
     for (auto* block : getBlocksInRow(row)) {
-        block->drop();
-        block->scale((to - from) / s_);
-        block->moveToPosition(getPositionAtCoordinate(row, block->getColumn()).first, (from + to) / 2, 0,
-                              true);
+        block->motion().drop();
+        block->motion().scale((to - from) / s_);
+        block->motion().moveToPosition(getPositionAtCoordinate(row, block->getColumn()).first,
+                                       (from + to) / 2, 0, true);
     }
 }
 
@@ -399,7 +401,7 @@ void Arrangement::expandToMenu(bool musicStripe) {
     for (auto& block : blocks_) block->cancelTransitions();
     const double header = std::min(globals::HEADER_SLICE_HEIGHT, s_);
     for (int r = 1 - m_; r <= 1; ++r) {
-        for (auto* block : getBlocksInRow(r)) block->drop();
+        for (auto* block : getBlocksInRow(r)) block->motion().drop();
         moveRow(r, fromScreen(r == 1 ? header - s_ / 2 : -s_ / 2), (2 - r) * kRowStagger);
     }
     const double stripe = globals::FOOTER_SLICE_HEIGHT;
@@ -411,7 +413,7 @@ void Arrangement::expandToMenu(bool musicStripe) {
     for (int r = 3; r <= n_ + m_; ++r) {
         double rise = stripe * (n_ - r + 1);
         if (r == 3 && musicStripe) rise += globals::FOOTER_SLICE_HEIGHT_MUSIC_OFFSET();
-        for (auto* block : getBlocksInRow(r)) block->raise();
+        for (auto* block : getBlocksInRow(r)) block->motion().raise();
         if (r == n_ + m_ && reachEdge)
             stretchRow(r, fromScreen(lastTop), fromScreen(bottom));
         else
@@ -435,8 +437,8 @@ void Arrangement::expandToPath(std::optional<Band> given) {
                               : getPositionAtCoordinate(3, 1).second + globals::PATH_CENTER_ROW_Y_OFFSET;
     const double half = (given ? given->height : s_ + 2 * padding) / 2;
     for (auto* block : getBlocksInRow(3)) {
-        block->raise();
-        block->scale(2 * half / s_);
+        block->motion().raise();
+        block->motion().scale(2 * half / s_);
     }
     moveRow(3, band, 0);
     for (int r = 1 - m_; r <= 0; ++r) moveRow(r, fromScreen(-s_ / 2), 0);
@@ -459,16 +461,17 @@ void Arrangement::expandToPath(std::optional<Band> given) {
 // top edge is at that screen y, so that nothing behind shows between the slices.
 void Arrangement::fillSlice(int row, double screenTop, double delay) {
     const double slice = globals::HEADER_SLICE_HEIGHT;
-    for (auto* block : getBlocksInRow(row)) block->scale(slice / s_);
+    for (auto* block : getBlocksInRow(row)) block->motion().scale(slice / s_);
     moveRow(row, fromScreen(screenTop + slice / 2), delay);
 }
 
 void Arrangement::contract() {
     for (auto& block : blocks_) {
         block->cancelTransitions();
-        block->undim();
-        block->unscale();
-        if (const auto& home = block->getStoredPosition()) block->moveToPosition(home->first, home->second);
+        block->fade().undim();
+        block->motion().unscale();
+        if (const auto& home = block->motion().getStoredPosition())
+            block->motion().moveToPosition(home->first, home->second);
     }
 }
 
@@ -480,7 +483,7 @@ display::GroupPtr Arrangement::buildGrid(const display::GroupPtr& parent) {
         for (int c = 1; c <= n_; ++c) {
             auto block = makeBlock(grid, (r - 1) * n_ + c, r, 0);
             positionBlock(*block, r, c);
-            block->show();
+            block->fade().show();
         }
     }
     return grid;

@@ -48,7 +48,7 @@ colors::RGB readable(const Menu& menu, const std::string& name, const colors::RG
 // Whether any block of that row of the arrangement is highlighted.
 bool rowLit(const game::Arrangement& arrangement, int row) {
     for (auto* block : arrangement.getBlocksInRow(row))
-        if (block->getDimLayer()->isVisible) return true;
+        if (block->fade().getDimLayer()->isVisible) return true;
     return false;
 }
 
@@ -474,7 +474,7 @@ TEST(HomeMenuSections, OpenOverTheMenuLayoutAndCloseBackToTheHomeState) {
         EXPECT_DOUBLE_EQ(menu.getControl("logo")->group->alpha, 0);
         // The header slice in hue 1 ends 50 down, the body shows the base in the colour of row 2.
         const auto* header = arrangement.findBlockAtPosition(1, 1);
-        EXPECT_NEAR(header->getStagePosition().second, 50 - arrangement.getBlockSize() / 2, 1e-6);
+        EXPECT_NEAR(header->motion().getStagePosition().second, 50 - arrangement.getBlockSize() / 2, 1e-6);
         EXPECT_EQ(arrangement.getBaseReference(), arrangement.findBlockAtPosition(2, 1));
         // The section's captions and icons come in one after another, all in the accent.
         const auto& section = *menu.getSection();
@@ -506,7 +506,7 @@ TEST(HomeMenuSections, OpenOverTheMenuLayoutAndCloseBackToTheHomeState) {
         EXPECT_DOUBLE_EQ(menu.getControl("logo")->group->alpha, 1);
         for (const auto* c : menu.getHomeControls()) EXPECT_DOUBLE_EQ(c->group->alpha, 1);
         const auto* back = arrangement.findBlockAtPosition(1, 1);
-        EXPECT_EQ(std::pair(back->x, back->y), *back->getStoredPosition());
+        EXPECT_EQ(std::pair(back->x, back->y), *back->motion().getStoredPosition());
     }
 }
 

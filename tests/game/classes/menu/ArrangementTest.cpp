@@ -95,7 +95,7 @@ struct ArrangementWorld {
 };
 
 double stageY(const Block* block) {
-    return block->getStagePosition().second;
+    return block->motion().getStagePosition().second;
 }
 
 colors::RGB hueRGB(const Arrangement& a, int hueid) {
@@ -188,7 +188,8 @@ TEST(Arrangement, BuildsTheBoardBetweenMarginRowsOfItsOuterHues) {
                 Block* block = a->findBlockAtPosition(r, col);
                 ASSERT_NE(block, nullptr);
                 EXPECT_EQ(block->getID(), ids[col - 1].get<int>());
-                EXPECT_EQ(block->getStoredPosition(), std::make_optional(std::pair{block->x, block->y}));
+                EXPECT_EQ(block->motion().getStoredPosition(),
+                          std::make_optional(std::pair{block->x, block->y}));
                 EXPECT_EQ(a->getStagePositionAtCoordinate(r, col),
                           std::pair((col - 1) * c.s + c.s / 2, c.offset + (r - 1) * c.s + c.s / 2));
             }
@@ -275,7 +276,7 @@ TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
         a->contract();
         w.world.advance(1000);
         for (const auto& block : a->getBlockRegistration())
-            EXPECT_EQ(std::pair(block->x, block->y), *block->getStoredPosition());
+            EXPECT_EQ(std::pair(block->x, block->y), *block->motion().getStoredPosition());
 
         a->expandToMenu(true);
         w.world.advance(1000);
@@ -303,7 +304,7 @@ TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
         a->contract();
         w.world.advance(1000);
         for (const auto& block : a->getBlockRegistration()) {
-            EXPECT_EQ(std::pair(block->x, block->y), *block->getStoredPosition());
+            EXPECT_EQ(std::pair(block->x, block->y), *block->motion().getStoredPosition());
             EXPECT_EQ(block->getBase()->yScale, 1);
         }
     }
@@ -400,10 +401,11 @@ TEST(Arrangement, ExpandBringsTheBaseAndTheMusicStripeWhereTheyBelong) {
         if (c.expectBase) {
             const Block* reference = a->findBlockAtPosition(2, 1);
             EXPECT_EQ(a->getBaseReference(), reference);
-            EXPECT_TRUE(sameColour(
-                a->getBase()->fillColor(),
-                colors::hslToRGB(colors::clampHue(reference->getCurrentHue()), reference->getSaturation(),
-                                 reference->getLightness(), reference->isPastel())));
+            EXPECT_TRUE(
+                sameColour(a->getBase()->fillColor(),
+                           colors::hslToRGB(colors::clampHue(reference->hue().getCurrentHue()),
+                                            reference->hue().getSaturation(), reference->hue().getLightness(),
+                                            reference->hue().isPastel())));
             EXPECT_EQ(a->getBase()->width, 480);
             EXPECT_EQ(a->getBase()->height, 852);
             EXPECT_EQ(a->getBase()->x, 160);
@@ -436,17 +438,17 @@ TEST(Arrangement, FadesStaggerBlocksOrMoveThemTogether) {
     a->dimBlocksInRow(2);
     w.world.advance(250 + kFrame);
     for (const auto& block : blocks) {
-        EXPECT_EQ(block->getDimLayer()->isVisible, block->getRow() == 2);
+        EXPECT_EQ(block->fade().getDimLayer()->isVisible, block->getRow() == 2);
         if (block->getRow() == 2) {
-            EXPECT_DOUBLE_EQ(block->getDimLayer()->alpha, 0.2);
+            EXPECT_DOUBLE_EQ(block->fade().getDimLayer()->alpha, 0.2);
         }
     }
     a->undimBlocksInRow(2);
-    for (const auto& block : blocks) EXPECT_FALSE(block->getDimLayer()->isVisible);
+    for (const auto& block : blocks) EXPECT_FALSE(block->fade().getDimLayer()->isVisible);
     a->dimBlocksInRow(1);
     w.setMark();
     a->fadeOut();
-    for (const auto& block : blocks) EXPECT_FALSE(block->getDimLayer()->isVisible);
+    for (const auto& block : blocks) EXPECT_FALSE(block->fade().getDimLayer()->isVisible);
     w.advanceTo(250);
     const double midway = blocks[0]->getBase()->alpha;
     EXPECT_GT(midway, 0);
@@ -508,9 +510,10 @@ TEST(Arrangement, BaseTakesItsColourAndSwallowsTouches) {
     a->setBaseReference(third);
     a->updateBase();
     ASSERT_TRUE(a->getBase());
-    EXPECT_TRUE(sameColour(a->getBase()->fillColor(),
-                           colors::hslToRGB(colors::clampHue(third->getCurrentHue()), third->getSaturation(),
-                                            third->getLightness(), third->isPastel())));
+    EXPECT_TRUE(sameColour(
+        a->getBase()->fillColor(),
+        colors::hslToRGB(colors::clampHue(third->hue().getCurrentHue()), third->hue().getSaturation(),
+                         third->hue().getLightness(), third->hue().isPastel())));
     a->updateBase(colors::RGB{0.1, 0.2, 0.3});
     EXPECT_TRUE(sameColour(a->getBase()->fillColor(), {0.1, 0.2, 0.3}));
     w.world.tap(160, 300);
@@ -588,7 +591,7 @@ TEST(Arrangement, WallpaperGoesToThePhotoLibraryAtTheScreensSize) {
         w.advanceTo(750 + kFrame);
         EXPECT_DOUBLE_EQ(a->getCaption()->alpha, c.captionAlpha);
         for (const auto& block : a->getBlockRegistration())
-            EXPECT_EQ(std::pair(block->x, block->y), *block->getStoredPosition()) << "contracted";
+            EXPECT_EQ(std::pair(block->x, block->y), *block->motion().getStoredPosition()) << "contracted";
 
         w.advanceTo(2000 - kFrame);
         EXPECT_TRUE(w.world.native().savedPictures().empty());
