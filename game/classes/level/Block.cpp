@@ -1,7 +1,5 @@
 #include "game/classes/level/Block.hpp"
 
-#include <algorithm>
-
 #include "game/libs/globals.hpp"
 
 namespace game {
@@ -42,31 +40,6 @@ void Block::build(const display::GroupPtr& parent, Properties p) {
     dots_.build(self, editor_);
     if (parent) parent->insert(self);
     reset();
-}
-
-BlockManager* Block::getMgr() const {
-    auto mgr = mgr_.lock();
-    return mgr.get();
-}
-
-Pace Block::pace() const {
-    auto* manager = getMgr();
-    return manager ? manager->getPace() : Pace::Plain;
-}
-
-bool Block::isHoliday() const {
-    auto* mgr = getMgr();
-    return mgr && mgr->getPathName() == "holiday";
-}
-
-int Block::chapter() const {
-    auto* mgr = getMgr();
-    return std::clamp(mgr ? mgr->getPathID() : 1, 1, 5);
-}
-
-bool Block::clearMarks() const {
-    auto* mgr = getMgr();
-    return mgr && mgr->wantsClearMarks();
 }
 
 void Block::cancelTransitions() {

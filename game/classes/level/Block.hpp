@@ -11,6 +11,7 @@
 // Ownership: the block owns its parts and every tween and timer they start through it, and
 // cancels them in cancelTransitions, cancelTimers, reset and destroy; their callbacks hold the
 // block weakly.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,16 +107,29 @@ class Block : public display::Group {
     const nlohmann::json& getData() const { return data_; }
     BlockState& state() { return *state_; }
     const BlockState& state() const { return *state_; }
-    BlockManager* getMgr() const;
+    BlockManager* getMgr() const { return mgr_.lock().get(); }
     // The manager must be owned by a shared_ptr (it is held weakly).
     void setMgr(const std::shared_ptr<BlockManager>& manager) { mgr_ = manager; }
 
     // What the manager says, as the parts draw it: the chapter (1 to 5), whether it is the
     // holiday one, whether clear marks are wanted, and the pace.
-    int chapter() const;
-    bool isHoliday() const;
-    bool clearMarks() const;
-    Pace pace() const;
+    // Asked by the parts every frame, so kept where the compiler can inline them.
+    int chapter() const {
+        auto* mgr = getMgr();
+        return std::clamp(mgr ? mgr->getPathID() : 1, 1, 5);
+    }
+    bool isHoliday() const {
+        auto* mgr = getMgr();
+        return mgr && mgr->getPathName() == "holiday";
+    }
+    bool clearMarks() const {
+        auto* mgr = getMgr();
+        return mgr && mgr->wantsClearMarks();
+    }
+    Pace pace() const {
+        auto* mgr = getMgr();
+        return mgr ? mgr->getPace() : Pace::Plain;
+    }
 
     // Cell (board coordinates), moves left and touches: only an enabled block takes them; a
     // locked one can no longer be enabled.
