@@ -35,17 +35,17 @@ Roles rolesOf(const game::Level& level, ScenePicture& picture) {
         roles.rows[block->getBase().get()] = block->getTargetRow();
         const int index = static_cast<int>(picture.turners.size());
         Turner turner;
-        block->getDotGroup()->localToContent(0, 0, turner.x, turner.y);
-        turner.pulse = block->getDotHolder()->alpha;
+        block->dots().getDotGroup()->localToContent(0, 0, turner.x, turner.y);
+        turner.pulse = block->dots().getDotHolder()->alpha;
         picture.turners.push_back(turner);
-        roles.turners[block->getDotGroup().get()] = index;
-        roles.pulses[block->getDotHolder().get()] = index;
+        roles.turners[block->dots().getDotGroup().get()] = index;
+        roles.pulses[block->dots().getDotHolder().get()] = index;
         // The first block of each row of the solved board leads that row's drift.
         const int id = block->getID();
         if ((id - 1) % rows == 0 && (id - 1) / rows < rows) {
-            picture.rows[(id - 1) / rows] = {block->getCurrentHue(), block->getHue(),
-                                             block->getSaturation(), block->getLightness(),
-                                             block->isPastel(),      block->getHuePolarity()};
+            picture.rows[(id - 1) / rows] = {block->hue().getCurrentHue(), block->hue().getHue(),
+                                             block->hue().getSaturation(), block->hue().getLightness(),
+                                             block->hue().isPastel(),      block->hue().getHuePolarity()};
         }
     }
     return roles;
@@ -152,7 +152,7 @@ ScenePicture readScene(const game::Level* level, const display::DisplayObject* s
     if (level) {
         const auto& blocks = level->getBlockRegistration();
         for (size_t i = 0; i < blocks.size(); ++i)
-            picture.turners[i].angle = turned(*blocks[i]->getDotGroup());
+            picture.turners[i].angle = turned(*blocks[i]->dots().getDotGroup());
     }
     roles.scrolling = scrolling;
     if (scrolling) {

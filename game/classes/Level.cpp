@@ -162,9 +162,9 @@ void Level::placeBlocks() {
     for (auto& block : blocks_) {
         if (block->getRow() < 1) continue;
         auto [px, py] = getPositionAtCoordinate(block->getRow(), block->getColumn());
-        block->setTargetPosition(px, py);
-        block->snapToTargetPosition();
-        block->updateMoveCount(true);
+        block->motion().setTargetPosition(px, py);
+        block->motion().snapToTargetPosition();
+        block->dots().updateMoveCount(true);
     }
 }
 
@@ -173,8 +173,8 @@ void Level::repositionToStart() {
     for (auto& block : blocks_) {
         if (block->getRow() < 1) continue;
         auto [px, py] = getPositionAtCoordinate(block->getRow(), block->getColumn());
-        block->setTargetPosition(px, py);
-        block->snapToTargetPosition();
+        block->motion().setTargetPosition(px, py);
+        block->motion().snapToTargetPosition();
     }
 }
 
@@ -184,22 +184,22 @@ void Level::resetAllBlocks() {
 
 void Level::showAllMoveCounts() {
     for (auto& block : blocks_) {
-        block->showMoveCount();
-        block->setMoveCountAlpha();
-        block->updateMoveCount(true);
+        block->dots().showMoveCount();
+        block->dots().setMoveCountAlpha();
+        block->dots().updateMoveCount(true);
     }
 }
 
 void Level::hideAllMoveCounts() {
-    for (auto& block : blocks_) block->hideMoveCount();
+    for (auto& block : blocks_) block->dots().hideMoveCount();
 }
 
 void Level::scaleOutForInstructions() {
-    for (auto& block : blocks_) block->scaleOutForInstructions();
+    for (auto& block : blocks_) block->motion().scaleOutForInstructions();
 }
 
 void Level::scaleInForInstructions() {
-    for (auto& block : blocks_) block->scaleInForInstructions();
+    for (auto& block : blocks_) block->motion().scaleInForInstructions();
 }
 
 void Level::showMenuOverlay() {
@@ -274,7 +274,7 @@ double Level::reveal() {
     for (size_t i = 0; i < n; ++i) {
         const bool last = i + 1 == n;
         work_.after(static_cast<double>(i) * step, [weak = std::weak_ptr<Block>(blocks_[i]), last] {
-            if (auto block = weak.lock()) block->reveal(last);
+            if (auto block = weak.lock()) block->effects().reveal(last);
         });
     }
     return n == 0 ? 0 : static_cast<double>(n - 1) * step + 1250;
@@ -285,9 +285,9 @@ void Level::hideAndDisableBlocks() {
     for (size_t i = 0; i < blocks_.size(); ++i) {
         auto& block = blocks_[i];
         block->disable();
-        block->revertScale();
-        block->hideMoveCount();
-        block->fadeOut(static_cast<double>(i) * step);
+        block->motion().revertScale();
+        block->dots().hideMoveCount();
+        block->fade().fadeOut(static_cast<double>(i) * step);
     }
 }
 
@@ -303,7 +303,7 @@ void Level::restart() {
     slices_.prepare(true, work_.tweens());
     const int hints = assist_.announceReplay();
     // A veil still closing would report the old attempt as failed in the middle of the restart.
-    for (auto& block : blocks_) block->cancelVeil();
+    for (auto& block : blocks_) block->effects().cancelVeil();
     hideAndDisableBlocks();
     work_.after(1000, guarded([hints](Level& level) {
                     level.resetAllBlocks();
@@ -365,7 +365,7 @@ void Level::endMove(const Board::Outcome& outcome) {
 
 void Level::validateAllBlocks() {
     for (size_t i = 0; i < blocks_.size(); ++i)
-        blocks_[i]->showValidation(static_cast<double>(i + 1) * 10, i + 1 == blocks_.size());
+        blocks_[i]->effects().showValidation(static_cast<double>(i + 1) * 10, i + 1 == blocks_.size());
 }
 
 void Level::complete() {

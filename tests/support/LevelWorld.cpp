@@ -191,7 +191,7 @@ bool LevelWorld::settle() {
         // A completing swap leaves its pair open and the shield up: the level is over.
         if (l->isCompleted()) return true;
         for (const auto& block : l->getBlockRegistration())
-            if (block->isMarkedForUpdate()) return false;
+            if (block->motion().isMarkedForUpdate()) return false;
         if (l->getShield()) return false;
         if (auto* m = menu(); m && m->shield) return false;
         return true;

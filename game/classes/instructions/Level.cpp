@@ -216,7 +216,7 @@ void Level::awaitTap(int row, int column, std::function<void()> next) {
     game::Block* block = level ? level->findBlockAtPosition(row, column) : nullptr;
     if (!block) return;
     block->enable();
-    block->setCallback([weak = display::weakOf(this), next = std::move(next)](game::Block& tapped) {
+    block->touches().setCallback([weak = display::weakOf(this), next = std::move(next)](game::Block& tapped) {
         tapped.disable();
         if (weak.lock()) next();
     });
@@ -235,7 +235,7 @@ bool Level::passToBlock(game::Block& block, const display::TouchEvent& event) {
     const auto holder = std::static_pointer_cast<display::DisplayObject>(area);
     switch (event.phase) {
         case display::TouchPhase::Began:
-            block.touch(event);  // presses the block
+            block.touches().touch(event);  // presses the block
             // The area keeps the touch, so that a finger dragged off the block can let go of it.
             if (input::focus(event.id) == block.getBase()) input::setFocus(holder, event.id);
             break;
@@ -244,7 +244,7 @@ bool Level::passToBlock(game::Block& block, const display::TouchEvent& event) {
             if (std::abs(event.x - area->x) > area->width / 2 ||
                 std::abs(event.y - area->y) > area->height / 2) {
                 input::setFocus(nullptr, event.id);
-                block.revert();
+                block.motion().revert();
             }
             break;
         case display::TouchPhase::Ended:
@@ -252,7 +252,7 @@ bool Level::passToBlock(game::Block& block, const display::TouchEvent& event) {
             if (input::focus(event.id) != holder) break;
             // Handed back, so that the block's own release taps it.
             input::setFocus(block.getBase(), event.id);
-            block.touch(event);
+            block.touches().touch(event);
             break;
     }
     return true;

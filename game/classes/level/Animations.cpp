@@ -46,11 +46,11 @@ void Animations::stop() {
 void Animations::changeHue() {
     rowColors_.resize(rowLeaders_.size());
     for (size_t r = 0; r < rowLeaders_.size(); ++r)
-        if (rowLeaders_[r]) rowColors_[r] = rowLeaders_[r]->getHueAlteration();
+        if (rowLeaders_[r]) rowColors_[r] = rowLeaders_[r]->hue().getHueAlteration();
     for (const auto& block : level_.getBlockRegistration()) {
         const int row = block->getTargetRow();
         if (row >= 1 && row <= static_cast<int>(rowColors_.size()))
-            block->applyHueAlteration(rowColors_[row - 1]);
+            block->hue().applyHueAlteration(rowColors_[row - 1]);
     }
     if (rowColors_.empty()) return;
     slices_.tint(rowColors_.front(), rowColors_.back());
@@ -58,7 +58,7 @@ void Animations::changeHue() {
 }
 
 void Animations::adjustAllMoves() {
-    for (const auto& block : level_.getBlockRegistration()) block->adjustMoves();
+    for (const auto& block : level_.getBlockRegistration()) block->dots().adjustMoves();
 }
 
 }  // namespace game::level

@@ -27,7 +27,7 @@ void Assist::hint() {
     level_.showMenuOverlay();
     for (auto& block : level_.blocks_) {
         block->toFront();
-        block->revertScale();
+        block->motion().revertScale();
     }
     auto* menu = level_.getMenu();
     const auto answer = level_.board_->hint();
@@ -75,7 +75,7 @@ bool Assist::undo() {
     // lifted although nothing is selected any more: put every block down at once, as a hint does.
     for (auto& block : level_.blocks_) {
         block->cancelTransitions();
-        block->revertScale();
+        block->motion().revertScale();
     }
     auto outcome = level_.board_->undo();
     if (!outcome) {

@@ -13,7 +13,7 @@ void Moves::activate(Block& block, bool replay, bool user) {
     auto pair = level_.board_->select(block.state(), lift);
     if (!pair) {
         block.toFront();
-        if (lift) block.release();
+        if (lift) block.motion().release();
         return;
     }
     // The editor scrambles: every swap it makes gains moves, as the replay of a file does.
@@ -39,32 +39,32 @@ void Moves::show(const Board::Outcome& outcome) {
     if (outcome.mode == Board::SwapMode::Replay || outcome.mode == Board::SwapMode::HintReplay) {
         for (auto [block, px, py] : {std::tuple{a, ax, ay}, std::tuple{b, bx, by}}) {
             block->cancelTransitions();
-            block->updateMoveCount(true);
-            block->setTargetPosition(px, py);
-            block->snapToTargetPosition();
+            block->dots().updateMoveCount(true);
+            block->motion().setTargetPosition(px, py);
+            block->motion().snapToTargetPosition();
         }
         for (auto* state : outcome.invalidated)
-            if (auto* block = level_.blockFor(state)) block->showInvalidation();
+            if (auto* block = level_.blockFor(state)) block->effects().showInvalidation();
         return;
     }
     abandon();
     move_ = outcome;
     moving_ = {a, b};
-    a->setMarkForUpdate();
-    b->setMarkForUpdate();
+    a->motion().setMarkForUpdate();
+    b->motion().setMarkForUpdate();
     if (outcome.mode == Board::SwapMode::User) {
-        a->moveToPosition(ax, ay);
-        b->moveToPosition(bx, by);
+        a->motion().moveToPosition(ax, ay);
+        b->motion().moveToPosition(bx, by);
         return;
     }
-    a->hideInvalidation();
-    b->hideInvalidation();
-    a->raiseAndMoveToPosition(ax, ay);
-    b->dropAndMoveToPosition(bx, by);
+    a->effects().hideInvalidation();
+    b->effects().hideInvalidation();
+    a->motion().raiseAndMoveToPosition(ax, ay);
+    b->motion().dropAndMoveToPosition(bx, by);
 }
 
 void Moves::abandon() {
-    for (auto* block : moving_) block->clearMarkForUpdate();
+    for (auto* block : moving_) block->motion().clearMarkForUpdate();
     moving_.clear();
     move_.reset();
 }
@@ -74,7 +74,8 @@ void Moves::updateBlock(Block& block) {
     if (!move_ || it == moving_.end()) return;
     moving_.erase(it);
     const auto& invalid = move_->invalidated;
-    if (std::find(invalid.begin(), invalid.end(), &block.state()) != invalid.end()) block.showInvalidation();
+    if (std::find(invalid.begin(), invalid.end(), &block.state()) != invalid.end())
+        block.effects().showInvalidation();
     if (!moving_.empty()) return;
     const auto outcome = std::move(*move_);
     move_.reset();
@@ -83,9 +84,9 @@ void Moves::updateBlock(Block& block) {
 
 void Moves::play(Block& first, Block& second) {
     first.toFront();
-    first.press();
+    first.motion().press();
     second.toFront();
-    second.press();
+    second.motion().press();
     std::weak_ptr<Block> weakA = std::static_pointer_cast<Block>(first.shared_from_this());
     std::weak_ptr<Block> weakB = std::static_pointer_cast<Block>(second.shared_from_this());
     level_.work_.after(100, level_.guarded([this, weakA, weakB](Level&) {
@@ -94,7 +95,7 @@ void Moves::play(Block& first, Block& second) {
         if (!a || !b) return;
         // What the player's two taps would do: the first lifts, the second swaps with it.
         a->toFront();
-        a->release();
+        a->motion().release();
         swapPair({&a->state(), &b->state()}, Board::SwapMode::User, *b, true);
     }));
 }

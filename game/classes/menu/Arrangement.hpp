@@ -12,11 +12,12 @@
 //
 // The blocks are ordinary Blocks with the arrangement as their manager: it only moves, stretches,
 // fades and colours them. Reshaping never makes a block; the wallpaper and share grids exist only
-// while a save is under way.
+// while a save is under way. What stands behind the blocks, the layouts and the saves are its
+// parts (ArrangementBase, ArrangementLayout, ArrangementSaves).
 //
-// Ownership: the arrangement owns its Data, its blocks, the base, the save groups and every timer
-// and tween it starts (cancelled by cancelTimers, cancelTransitions and destroy); callbacks hold
-// it weakly, so no step of a save runs on a destroyed arrangement.
+// Ownership: the arrangement owns its Data, its blocks, its parts and every timer and tween it or
+// they start (cancelled by stop and destroy); callbacks hold it weakly, so no step of a save runs
+// on a destroyed arrangement.
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/level/Block.hpp"
 #include "game/classes/level/Data.hpp"
+#include "game/classes/menu/ArrangementBase.hpp"
+#include "game/classes/menu/ArrangementLayout.hpp"
+#include "game/classes/menu/ArrangementSaves.hpp"
 #include "game/libs/colors.hpp"
 
 namespace game {
@@ -40,7 +44,7 @@ namespace game {
 class ArrangementManager {
   public:
     virtual ~ArrangementManager() = default;
-    // The wallpaper save has ended and the menu layout is back (see Arrangement::isWallpaperSaved).
+    // The wallpaper save has ended and the menu layout is back (see ArrangementSaves::isWallpaperSaved).
     virtual void hideWallpaper() {}
     // The share image is ready in that folder under that name.
     virtual void tweet(const std::string& fileName, files::Directory directory) {
@@ -68,8 +72,6 @@ class Arrangement : public display::Group, public BlockManager {
     void destroy();
     // Nothing of it runs any more (its blocks' too); what it draws stays, for a scene's fade out.
     void stop();
-    void cancelTimers();
-    void cancelTransitions();
 
     // Identity and sizes.
     int getID() const { return id_.value_or(0); }
@@ -88,14 +90,8 @@ class Arrangement : public display::Group, public BlockManager {
     ArrangementManager* getMgr() const { return mgr_.lock().get(); }
     // The manager must be owned by a shared_ptr (it is held weakly).
     void setMgr(const std::shared_ptr<ArrangementManager>& manager) { mgr_ = manager; }
-    display::Group* getParent() const { return parent(); }
-    // The base rectangle, or null before the first updateBase and after removeBase.
-    const display::RectPtr& getBase() const { return base_; }
     // The group the blocks stand in (moved down so that rows 1 to n are centred).
     const display::GroupPtr& getBlocksGroup() const { return blocksGroup_; }
-    // On a screen taller than the content: the footer hue from the content's bottom to the
-    // screen's, behind the blocks and shown and faded with them (null on other screens).
-    const display::RectPtr& getFloor() const { return floor_; }
 
     // Blocks and cells. Rows above 1 and below n are the margin rows.
     const std::vector<BlockPtr>& getBlockRegistration() const { return blocks_; }
@@ -112,8 +108,6 @@ class Arrangement : public display::Group, public BlockManager {
     std::pair<double, double> getPositionAtCoordinate(int row, int column) const;
     // Stage position of the block found at the cell (of the empty cell when none is).
     std::pair<double, double> getStagePositionAtCoordinate(int row, int column) const;
-    // Sets the block at the cell's centre, remembered as its home.
-    void positionBlock(Block& block, int row, int column);
     // Places the level's blocks as in the solved arrangement.
     void position();
 
@@ -130,76 +124,50 @@ class Arrangement : public display::Group, public BlockManager {
     void dimBlocksInRow(int row);
     void undimBlocksInRow(int row);
 
-    // The base: a rectangle behind the blocks, one and a half times the content size.
-    void setBaseReference(Block* block);
-    // The block set as reference, else the one at row 2, column 1.
-    Block* getBaseReference() const;
-    // Creates the base if needed; colours it, from the reference block when no colour is given.
-    void updateBase(std::optional<colors::RGB> colour = std::nullopt);
-    void fadeOutBase();
-    void removeBase();
-
     // One colour per row from the top: rows above the list take the first, rows past it the
     // last; the base takes the second.
     void changeHue(const std::vector<colors::RGB>& colours);
 
-    // The path layout's band: its centre's screen y and its height.
-    struct Band {
-        double centre = 0, height = 0;
-    };
-    // The chapter selector's band: row 3 of a five-hue board, PATH_CENTER_ROW_Y_OFFSET below the
-    // content centre; a showcase of any hue count that hands over to the selector lays its band there.
-    static Band getSelectorBand();
+    // The base behind the blocks (see ArrangementBase), as the menus set it.
+    void setBaseReference(Block* block) { base_.setBaseReference(block); }
+    void updateBase(std::optional<colors::RGB> colour = std::nullopt) { base_.updateBase(colour); }
+    void fadeOutBase() { base_.fadeOutBase(); }
+    void removeBase() { base_.removeBase(); }
 
-    // Layouts. kind "menu" (always with a base) or "path" (with a base when asked; on the band
-    // given, else on row 3 moved PATH_CENTER_ROW_Y_OFFSET down and padded).
-    void expand(const std::string& kind, bool base = false, std::optional<Band> band = std::nullopt);
-    void expandToMenu(bool musicStripe);
-    void expandToPath(std::optional<Band> band = std::nullopt);
-    // Back to the full layout.
-    void contract();
+    // Layouts (see ArrangementLayout), as the menus ask for them.
+    using Band = ArrangementLayout::Band;
+    static Band getSelectorBand() { return ArrangementLayout::getSelectorBand(); }
+    void expand(const std::string& kind, bool withBase = false, std::optional<Band> band = std::nullopt) {
+        layout_.expand(kind, withBase, band);
+    }
+    void expandToMenu(bool musicStripe) { layout_.expandToMenu(musicStripe); }
+    void contract() { layout_.contract(); }
 
-    // Saves the palette to the photo library, with captions in the colour; calls back
-    // hideWallpaper when done.
-    void saveWallpaper(const colors::RGB& colour);
-    // Whether the last wallpaper save reached the photo library.
-    bool isWallpaperSaved() const { return wallpaperSaved_; }
-    // Saves the share image into the caches folder and hands it to the manager's tweet.
-    void prepareTweetImage(const colors::RGB& colour, int chapter = 1, int level = 1);
-    // The share image's file name for a chapter and level.
-    static std::string tweetImageName(int chapter, int level);
+    // The pictures of the palette (see ArrangementSaves), as the level menu asks for them.
+    void saveWallpaper(const colors::RGB& colour) { saves_.saveWallpaper(colour); }
+    void prepareTweetImage(const colors::RGB& colour, int chapter = 1, int level = 1) {
+        saves_.prepareTweetImage(colour, chapter, level);
+    }
 
-    // The save groups and the caption while they exist (tests).
-    const display::GroupPtr& getWallpaperGroup() const { return wallpaper_; }
-    const display::GroupPtr& getShareGroup() const { return share_; }
-    const display::TextPtr& getCaption() const { return caption_; }
+    // A grid of n x n fresh blocks, row r of hue r, visible at once (the saved pictures).
+    display::GroupPtr buildGrid(const display::GroupPtr& parent);
+
+    // The parts.
+    ArrangementBase& base() { return base_; }
+    const ArrangementBase& base() const { return base_; }
+    ArrangementLayout& layout() { return layout_; }
+    ArrangementSaves& saves() { return saves_; }
+    const ArrangementSaves& saves() const { return saves_; }
 
   private:
     Arrangement() = default;
     void build(const display::GroupPtr& parent, Properties properties);
     void registerBlocks();
-    void buildFloor();
-    void fadeFloor(double toAlpha, double time, double delay);
     BlockPtr makeBlock(const display::GroupPtr& group, int id, int hueid, int index);
-    // Screen y of a point, in the blocks group's coordinates.
-    double fromScreen(double screenY) const;
-    // Moves every block of the row to y (blocks group), keeping the column, staying where it lands.
-    void moveRow(int row, double toY, double delay);
-    // Stretches the row over the path slice whose top edge is at that screen y.
-    void fillSlice(int row, double screenTop, double delay);
-    // Sends the row back and stretches it over the gap between two y of the blocks group.
-    void stretchRow(int row, double from, double to);
-    // A grid of n x n fresh blocks, row r of hue r, visible at once.
-    display::GroupPtr buildGrid(const display::GroupPtr& parent);
-    void showCaption(const std::string& text, const std::string& font, double size, double xOffset,
-                     double yOffset, const colors::RGB& colour);
-    void fadeCaptionOut(double rise);
-    void buildWallpaper();
-    void captureWallpaper();
-    void finishWallpaper();
-    void buildShareImage();
-    void captureShareImage(int chapter, int level);
-    void removeSaveGroup(display::GroupPtr& group);
+    // Sets the block at the cell's centre, remembered as its home.
+    void positionBlock(Block& block, int row, int column);
+    void cancelTimers();
+    void cancelTransitions();
 
     std::optional<int> id_;
     std::shared_ptr<Data> data_;
@@ -210,20 +178,17 @@ class Arrangement : public display::Group, public BlockManager {
     int n_ = 0;
     double s_ = 0;
     int m_ = 2;
-    double captionAlpha_ = 0.5;
     std::weak_ptr<ArrangementManager> mgr_;
 
     display::GroupPtr baseGroup_, blocksGroup_;
-    display::RectPtr base_, floor_;
-    transition::TweenHandle floorTween_;
-    std::weak_ptr<Block> baseReference_;
     std::vector<BlockPtr> blocks_;
-    display::GroupPtr wallpaper_, share_;
-    display::TextPtr caption_;
-    bool wallpaperSaved_ = false;
-
     transition::TweenHandle showTween_;
+
+    // Declared before the parts that start work through it, so that it outlives them.
     owned::Work<Arrangement> work_{*this};
+    ArrangementBase base_{*this, work_.tweens()};
+    ArrangementLayout layout_{*this};
+    ArrangementSaves saves_{*this, work_};
 };
 
 using ArrangementPtr = std::shared_ptr<Arrangement>;

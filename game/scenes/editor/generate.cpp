@@ -43,7 +43,7 @@ void GenerateScene::generateMoves(int difficulty) {
         };
         level_->getBoard().clearSwapBlocks();
         generateLevel(*level_->getLevelData(), difficulty, sys::facts().seed.value_or(1), onSwap);
-        for (const auto& block : level_->getBlockRegistration()) block->updateMoveCount(true);
+        for (const auto& block : level_->getBlockRegistration()) block->dots().updateMoveCount(true);
         later(START_PICTURE_DELAY, [this] {
             savePicture("start");
             next();

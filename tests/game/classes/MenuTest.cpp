@@ -48,7 +48,7 @@ colors::RGB readable(const Menu& menu, const std::string& name, const colors::RG
 // Whether any block of that row of the arrangement is highlighted.
 bool rowLit(const game::Arrangement& arrangement, int row) {
     for (auto* block : arrangement.getBlocksInRow(row))
-        if (block->getDimLayer()->isVisible) return true;
+        if (block->fade().getDimLayer()->isVisible) return true;
     return false;
 }
 
@@ -268,8 +268,8 @@ TEST(HomeMenuEntrance, AfterTheIntroTheWhiteVeilHoldsTheControlsForAbout4Seconds
     ASSERT_TRUE(menu.getWhiteout());
     // Blocks at once, the base in the colour of row 3.
     const auto& arrangement = menu.getCurrentArrangement();
-    EXPECT_EQ(arrangement->getBaseReference(), arrangement->findBlockAtPosition(3, 1));
-    ASSERT_TRUE(arrangement->getBase());
+    EXPECT_EQ(arrangement->base().getBaseReference(), arrangement->findBlockAtPosition(3, 1));
+    ASSERT_TRUE(arrangement->base().getBase());
     for (const auto& block : arrangement->getBlockRegistration())
         ASSERT_DOUBLE_EQ(block->getBase()->alpha, 1);
     // The controls stand opaque under the veil but do not answer.
@@ -305,7 +305,7 @@ TEST(HomeMenuEntrance, SnapPutsTheBlocksUpWithoutControlsAndPlayHandsOverAfter50
     w.advance(40);
     EXPECT_EQ(w.scene().calls, (std::vector<std::string>{"showPaths"}));
     // The path layout: a base in the colour of row 2 behind the bands.
-    EXPECT_EQ(menu.getCurrentArrangement()->getBaseReference(),
+    EXPECT_EQ(menu.getCurrentArrangement()->base().getBaseReference(),
               menu.getCurrentArrangement()->findBlockAtPosition(2, 1));
     // The cues are followed once the selector gives the menu back.
     menu.close();
@@ -474,8 +474,8 @@ TEST(HomeMenuSections, OpenOverTheMenuLayoutAndCloseBackToTheHomeState) {
         EXPECT_DOUBLE_EQ(menu.getControl("logo")->group->alpha, 0);
         // The header slice in hue 1 ends 50 down, the body shows the base in the colour of row 2.
         const auto* header = arrangement.findBlockAtPosition(1, 1);
-        EXPECT_NEAR(header->getStagePosition().second, 50 - arrangement.getBlockSize() / 2, 1e-6);
-        EXPECT_EQ(arrangement.getBaseReference(), arrangement.findBlockAtPosition(2, 1));
+        EXPECT_NEAR(header->motion().getStagePosition().second, 50 - arrangement.getBlockSize() / 2, 1e-6);
+        EXPECT_EQ(arrangement.base().getBaseReference(), arrangement.findBlockAtPosition(2, 1));
         // The section's captions and icons come in one after another, all in the accent.
         const auto& section = *menu.getSection();
         EXPECT_DOUBLE_EQ(section.y, globals::HEADER_SLICE_HEIGHT);
@@ -506,7 +506,7 @@ TEST(HomeMenuSections, OpenOverTheMenuLayoutAndCloseBackToTheHomeState) {
         EXPECT_DOUBLE_EQ(menu.getControl("logo")->group->alpha, 1);
         for (const auto* c : menu.getHomeControls()) EXPECT_DOUBLE_EQ(c->group->alpha, 1);
         const auto* back = arrangement.findBlockAtPosition(1, 1);
-        EXPECT_EQ(std::pair(back->x, back->y), *back->getStoredPosition());
+        EXPECT_EQ(std::pair(back->x, back->y), *back->motion().getStoredPosition());
     }
 }
 
@@ -619,7 +619,7 @@ TEST(HomeMenuSections, ViewTutorialFadesEverythingAwayThenAsksTheSceneForTheTuto
     EXPECT_TRUE(menu.getSection());
     w.advance(wait + 1000 - 100);
     EXPECT_TRUE(w.scene().calls.empty());
-    EXPECT_DOUBLE_EQ(menu.getCurrentArrangement()->getBase()->alpha, 0);
+    EXPECT_DOUBLE_EQ(menu.getCurrentArrangement()->base().getBase()->alpha, 0);
     w.advance(150);
     EXPECT_EQ(w.scene().calls, std::vector<std::string>{"replayTutorial"});
 }

@@ -495,12 +495,12 @@ TEST(Paths, CloseHighlightsTheHeaderThenHandsBack) {
     w.world.advance(300);
     auto* header = w.paths->getCurrentArrangement()->findBlockAtPosition(1, 1);
     ASSERT_TRUE(header);
-    EXPECT_TRUE(header->getDimLayer()->isVisible);
-    EXPECT_NEAR(header->getDimLayer()->alpha, 0.2, 1e-6);
+    EXPECT_TRUE(header->fade().getDimLayer()->isVisible);
+    EXPECT_NEAR(header->fade().getDimLayer()->alpha, 0.2, 1e-6);
     EXPECT_TRUE(w.host->calls.empty());
     w.world.touch(TouchPhase::Ended, 160, 25);
     EXPECT_EQ(w.host->calls, std::vector<std::string>{"hidePaths"});
-    EXPECT_FALSE(header->getDimLayer()->isVisible);
+    EXPECT_FALSE(header->fade().getDimLayer()->isVisible);
     w.world.advance(1000);
     EXPECT_EQ(w.paths->getArrangement(2)->alpha, 0);
     EXPECT_EQ(w.paths->getCloseControl().group->alpha, 0);

@@ -169,7 +169,7 @@ void Screens::playNextSwap() {
             auto* now = level();
             if (!now || now->isCompleted()) return true;
             for (const auto& block : now->getBlockRegistration())
-                if (block->isMarkedForUpdate()) return false;
+                if (block->motion().isMarkedForUpdate()) return false;
             return !now->getShield();
         },
         "the end of the swap");

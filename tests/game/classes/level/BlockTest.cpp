@@ -74,8 +74,8 @@ TEST(LevelBlock, DotSizesAndSpacings) {
     for (const auto& c : cases) {
         Fixture f(3, "embrace", c.kind);
         f.block->setMoveCount(c.moves);
-        f.block->updateMoveCount(true);
-        const auto& dots = f.block->getDotGroup()->children();
+        f.block->dots().updateMoveCount(true);
+        const auto& dots = f.block->dots().getDotGroup()->children();
         ASSERT_EQ(dots.size(), c.offsets.size()) << c.kind << " " << c.moves;
         for (size_t i = 0; i < dots.size(); ++i) {
             EXPECT_EQ(dots[i]->width, c.side) << c.kind << " " << c.moves;
@@ -90,14 +90,14 @@ TEST(LevelBlock, DotSizesAndSpacings) {
 TEST(LevelBlock, DotsFadeOutWhenAMoveIsSpent) {
     Fixture f;
     f.block->setMoveCount(3);
-    f.block->updateMoveCount(true);
+    f.block->dots().updateMoveCount(true);
     f.block->setMoveCount(2);
-    f.block->updateMoveCount();
-    EXPECT_EQ(f.block->getDotCount(), 2u);
-    EXPECT_EQ(f.block->getDotGroup()->numChildren(), 5u);  // the three old ones are still vanishing
+    f.block->dots().updateMoveCount();
+    EXPECT_EQ(f.block->dots().getDotCount(), 2u);
+    EXPECT_EQ(f.block->dots().getDotGroup()->numChildren(), 5u);  // the three old ones are still vanishing
     runtime::advance(520);
-    EXPECT_EQ(f.block->getDotGroup()->numChildren(), 2u);
-    for (const auto& dot : f.block->getDotGroup()->children()) EXPECT_EQ(dot->alpha, 1);
+    EXPECT_EQ(f.block->dots().getDotGroup()->numChildren(), 2u);
+    for (const auto& dot : f.block->dots().getDotGroup()->children()) EXPECT_EQ(dot->alpha, 1);
 }
 
 TEST(LevelBlock, ARedrawAlsoTakesTheDotsStillVanishing) {
@@ -115,16 +115,16 @@ TEST(LevelBlock, ARedrawAlsoTakesTheDotsStillVanishing) {
     for (const auto& c : cases) {
         Fixture f;
         f.block->setMoveCount(3);
-        f.block->updateMoveCount(true);
+        f.block->dots().updateMoveCount(true);
         f.block->setMoveCount(2);
-        f.block->updateMoveCount();
+        f.block->dots().updateMoveCount();
         runtime::advance(300);
         f.block->setMoveCount(c.second);
-        f.block->updateMoveCount(c.immediately);
-        EXPECT_EQ(f.block->getDotGroup()->numChildren(), c.atOnce) << c.second;
+        f.block->dots().updateMoveCount(c.immediately);
+        EXPECT_EQ(f.block->dots().getDotGroup()->numChildren(), c.atOnce) << c.second;
         runtime::advance(520);
-        EXPECT_EQ(f.block->getDotGroup()->numChildren(), static_cast<size_t>(c.second)) << c.second;
-        EXPECT_EQ(f.block->getDotCount(), static_cast<size_t>(c.second));
+        EXPECT_EQ(f.block->dots().getDotGroup()->numChildren(), static_cast<size_t>(c.second)) << c.second;
+        EXPECT_EQ(f.block->dots().getDotCount(), static_cast<size_t>(c.second));
     }
 }
 
@@ -144,7 +144,7 @@ TEST(LevelBlock, AccentColour) {
                   {{"id", 1},
                    {"rgb", {{"r", 0.5}, {"g", 0.5}, {"b", 0.5}}},
                    {"hsl", {{"h", c.h}, {"s", c.s}, {"l", c.l}}}});
-        const auto accent = f.block->getAccentRGB();
+        const auto accent = f.block->hue().getAccentRGB();
         EXPECT_NEAR(accent.r, c.accent.r, 1e-9) << c.name << " " << c.l;
         EXPECT_NEAR(accent.g, c.accent.g, 1e-9) << c.name << " " << c.l;
         EXPECT_NEAR(accent.b, c.accent.b, 1e-9) << c.name << " " << c.l;
@@ -167,7 +167,7 @@ TEST(LevelBlock, HolidayAccentKeepsItsHueAndMovesOnlyAsFarAsNeeded) {
                    {"rgb", {{"r", ground.r}, {"g", ground.g}, {"b", ground.b}}},
                    {"hsl", {{"h", c.h}, {"s", c.s}, {"l", c.l}}},
                    {"p", c.pastel}});
-        const auto accent = f.block->getAccentRGB();
+        const auto accent = f.block->hue().getAccentRGB();
         const double ratio = colors::contrastRatio(accent, ground);
         EXPECT_GE(ratio, colors::kLeastMarkContrast) << c.h << " " << c.l;
         EXPECT_LE(ratio, colors::kMarkContrastAim + 0.1) << c.h << " " << c.l;
@@ -198,11 +198,11 @@ TEST(LevelBlock, AccentReachesThreeToOneOverEveryShippedHue) {
             for (auto hue : record["h"]) {
                 hue["id"] = 1;  // the fixture's block is of hue 1
                 Fixture f(path, globals::PATH_NAMES[path - 1], "circle", hue);
-                const auto accent = f.block->getAccentRGB();
+                const auto accent = f.block->hue().getAccentRGB();
                 const auto& hsl = hue["hsl"];
                 const double h = hsl["h"], s = hsl["s"], l = hsl["l"];
                 const bool pastel = hue.value("p", false);
-                std::vector<colors::RGB> grounds{f.block->getRGB()};
+                std::vector<colors::RGB> grounds{f.block->hue().getRGB()};
                 for (double d : {-1.0, -0.5, 0.0, 0.5, 1.0})
                     grounds.push_back(
                         colors::hslToRGB(colors::clampHue(h + d * kDrift[path - 1]), s, l, pastel));
@@ -241,8 +241,9 @@ TEST(LevelBlock, DotRotationByChapterAndMovesLeft) {
     for (const auto& c : cases) {
         Fixture f(c.pathid);
         f.block->setMoveCount(c.moves);
-        for (int i = 0; i < 10; ++i) f.block->rotateMoves();
-        EXPECT_NEAR(f.block->getDotGroup()->rotation, 10 * c.perFrame, 1e-9) << c.pathid << " " << c.moves;
+        for (int i = 0; i < 10; ++i) f.block->dots().rotateMoves();
+        EXPECT_NEAR(f.block->dots().getDotGroup()->rotation, 10 * c.perFrame, 1e-9)
+            << c.pathid << " " << c.moves;
     }
 }
 
@@ -254,12 +255,12 @@ TEST(LevelBlock, DotPulseTurnsAtItsFloorAndAtOne) {
     for (auto c : {Case{3, 2, 0.5}, Case{5, 1, 0.2}, Case{2, 6, 0.95}}) {
         Fixture f(c.pathid);
         f.block->setMoveCount(c.moves);
-        const auto& holder = f.block->getDotHolder();
+        const auto& holder = f.block->dots().getDotHolder();
         double lowest = 1;
         int turns = 0;
         double previous = holder->alpha;
         for (int frame = 0; frame < 400; ++frame) {
-            f.block->setMoveAlpha();
+            f.block->dots().setMoveAlpha();
             if (holder->alpha == previous) ++turns;
             previous = holder->alpha;
             lowest = std::min(lowest, holder->alpha);
@@ -271,8 +272,8 @@ TEST(LevelBlock, DotPulseTurnsAtItsFloorAndAtOne) {
     }
     Fixture still(5);
     still.block->setMoveCount(0);
-    for (int frame = 0; frame < 10; ++frame) still.block->setMoveAlpha();
-    EXPECT_EQ(still.block->getDotHolder()->alpha, 1);
+    for (int frame = 0; frame < 10; ++frame) still.block->dots().setMoveAlpha();
+    EXPECT_EQ(still.block->dots().getDotHolder()->alpha, 1);
 }
 
 TEST(LevelBlock, HueDriftsWithinItsRangeAndTurns) {
@@ -282,21 +283,21 @@ TEST(LevelBlock, HueDriftsWithinItsRangeAndTurns) {
     };
     for (auto c : {Case{2, 0.03, 12}, Case{3, 0.04, 18}, Case{5, 0.06, 32}}) {
         Fixture f(c.pathid);
-        const double base = f.block->getHue();
+        const double base = f.block->hue().getHue();
         double highest = base, lowest = base;
         for (int frame = 0; frame < 4000; ++frame) {
-            f.block->getHueAlteration();
-            highest = std::max(highest, f.block->getCurrentHue());
-            lowest = std::min(lowest, f.block->getCurrentHue());
+            f.block->hue().getHueAlteration();
+            highest = std::max(highest, f.block->hue().getCurrentHue());
+            lowest = std::min(lowest, f.block->hue().getCurrentHue());
         }
         EXPECT_NEAR(highest, base + c.range, c.step + 1e-9) << c.pathid;
         EXPECT_NEAR(lowest, base - c.range, c.step + 1e-9) << c.pathid;
     }
     Fixture f(3);
-    const double hue = f.block->getHue();
-    const auto rgb = f.block->getHueAlteration();
-    const auto expected =
-        colors::hslToRGB(colors::clampHue(hue + 0.04), f.block->getSaturation(), f.block->getLightness());
+    const double hue = f.block->hue().getHue();
+    const auto rgb = f.block->hue().getHueAlteration();
+    const auto expected = colors::hslToRGB(colors::clampHue(hue + 0.04), f.block->hue().getSaturation(),
+                                           f.block->hue().getLightness());
     EXPECT_NEAR(rgb.r, expected.r, 1e-12);
     EXPECT_NEAR(rgb.g, expected.g, 1e-12);
     EXPECT_NEAR(rgb.b, expected.b, 1e-12);

@@ -19,7 +19,7 @@ void expectGlyphsFollowTheirBlocks(const game::Level& level, const std::string& 
     std::set<std::string> seen;
     std::map<int, std::string> byRow;
     for (const auto& block : level.getBlockRegistration()) {
-        const auto& glyph = block->getGlyph();
+        const auto& glyph = block->dots().getGlyph();
         ASSERT_TRUE(glyph) << when << " block " << block->getID();
         EXPECT_EQ(glyph->path(), clearmarks::glyphPath(block->getTargetRow())) << when;
         const auto placed = byRow.emplace(block->getTargetRow(), glyph->path());
@@ -31,7 +31,7 @@ void expectGlyphsFollowTheirBlocks(const game::Level& level, const std::string& 
         const double half = block->getSize() / 2;
         EXPECT_LT(std::abs(gx - bx), half) << when;
         EXPECT_LT(std::abs(gy - by), half) << when;
-        EXPECT_DOUBLE_EQ(glyph->rotation + block->getDotGroup()->rotation, 0) << when;
+        EXPECT_DOUBLE_EQ(glyph->rotation + block->dots().getDotGroup()->rotation, 0) << when;
     }
     EXPECT_EQ(static_cast<int>(seen.size()), level.getBoard().getHueCount()) << when;
 }
@@ -70,13 +70,13 @@ TEST(ClearMarks, DotsStandStillOpaqueAndAThirdLargerInEveryLayout) {
     world.advance(3000);
     std::set<int> counts;
     for (const auto& block : world.level()->getBlockRegistration()) {
-        EXPECT_DOUBLE_EQ(block->getDotGroup()->rotation, 0);
-        EXPECT_DOUBLE_EQ(block->getDotGroup()->alpha, 1);
-        EXPECT_DOUBLE_EQ(block->getDotHolder()->alpha, 1);
-        ASSERT_EQ(static_cast<int>(block->getDotCount()), block->getMoveCount());
+        EXPECT_DOUBLE_EQ(block->dots().getDotGroup()->rotation, 0);
+        EXPECT_DOUBLE_EQ(block->dots().getDotGroup()->alpha, 1);
+        EXPECT_DOUBLE_EQ(block->dots().getDotHolder()->alpha, 1);
+        ASSERT_EQ(static_cast<int>(block->dots().getDotCount()), block->getMoveCount());
         counts.insert(block->getMoveCount());
         // The glyph and every dot: black or white.
-        for (const auto& child : block->getDotGroup()->children()) {
+        for (const auto& child : block->dots().getDotGroup()->children()) {
             const auto fill = child->fillColor();
             EXPECT_TRUE(fill.r == fill.g && fill.g == fill.b && (fill.r == 0 || fill.r == 1));
         }
@@ -104,8 +104,8 @@ TEST(ClearMarks, SwitchingDuringALevelRedrawsAtOnceAndLeavesTheLevelAsItWas) {
     const auto dotWidths = [&] {
         std::vector<double> widths;
         for (const auto& block : level->getBlockRegistration())
-            for (const auto& child : block->getDotGroup()->children())
-                if (child != block->getGlyph()) widths.push_back(child->width);
+            for (const auto& child : block->dots().getDotGroup()->children())
+                if (child != block->dots().getGlyph()) widths.push_back(child->width);
         return widths;
     };
     const auto plain = dotWidths();
@@ -118,8 +118,8 @@ TEST(ClearMarks, SwitchingDuringALevelRedrawsAtOnceAndLeavesTheLevelAsItWas) {
         clearmarks::set(c.on);
         // No frame has run: the redraw happened inside the change.
         for (const auto& block : level->getBlockRegistration()) {
-            EXPECT_EQ(block->getGlyph() != nullptr, c.on);
-            EXPECT_DOUBLE_EQ(block->getDotGroup()->alpha, c.alpha);
+            EXPECT_EQ(block->dots().getGlyph() != nullptr, c.on);
+            EXPECT_DOUBLE_EQ(block->dots().getDotGroup()->alpha, c.alpha);
         }
         const auto widths = dotWidths();
         ASSERT_EQ(widths.size(), plain.size());
@@ -152,10 +152,10 @@ TEST(ClearMarks, AVeiledBlockKeepsAWhiteGlyphUntilTheUndoLiftsTheVeil) {
     world.tapCell(other->getRow(), other->getColumn());
     world.advance(2000);
     ASSERT_TRUE(lone->isInvalidated());
-    EXPECT_EQ(lone->getGlyph()->fillColor().r, 1);
-    EXPECT_EQ(lone->getGlyph()->fillColor().b, 1);
+    EXPECT_EQ(lone->dots().getGlyph()->fillColor().r, 1);
+    EXPECT_EQ(lone->dots().getGlyph()->fillColor().b, 1);
     ASSERT_TRUE(level->undo());
     world.settle();
-    const auto ink = lone->getAccentRGB();
-    EXPECT_EQ(lone->getGlyph()->fillColor().r, ink.r);
+    const auto ink = lone->hue().getAccentRGB();
+    EXPECT_EQ(lone->dots().getGlyph()->fillColor().r, ink.r);
 }

@@ -69,7 +69,7 @@ TEST(LevelLifetime, NothingRunsAfterTheLevelIsGone) {
                     w.advance(100);
                     w.tapCell(r1, c2);
                     w.advance(600);
-                    ASSERT_TRUE(w.level()->getBlockByID(a->id)->getVeil()->isVisible);
+                    ASSERT_TRUE(w.level()->getBlockByID(a->id)->effects().getVeil()->isVisible);
                     return;
                 }
         }
@@ -109,7 +109,7 @@ TEST(LevelLifetime, ABlockDestroyedMidMoveNeverReports) {
     const int hidden = menu->count("hideOverlay");
     world.advance(2000);
     // Its glide never ended, so the move was never shown as ended: the shield stays up.
-    EXPECT_TRUE(block->isMarkedForUpdate());
+    EXPECT_TRUE(block->motion().isMarkedForUpdate());
     EXPECT_EQ(menu->count("hideOverlay"), hidden);
     EXPECT_NE(menu->shield, nullptr);
     EXPECT_EQ(board.getCurrentMoveID(), before);

@@ -19,7 +19,7 @@ namespace {
 
 bool allChecked(const game::Level& level) {
     for (const auto& block : level.getBlockRegistration()) {
-        const auto& check = block->getCheck();
+        const auto& check = block->effects().getCheck();
         if (!check || std::abs(check->alpha - 0.25) > 1e-9 || std::abs(check->xScale - 1) > 1e-9)
             return false;
     }
@@ -78,7 +78,8 @@ TEST_P(LevelPlay, SolvedByTapsRecordsProgressAndUnlocksTheNextLevel) {
         EXPECT_EQ(menu->count("complete"), 1);
         EXPECT_EQ(menu->count("incomplete"), 0);
     }
-    for (const auto& block : level->getBlockRegistration()) EXPECT_FALSE(block->getVeil()->isVisible);
+    for (const auto& block : level->getBlockRegistration())
+        EXPECT_FALSE(block->effects().getVeil()->isVisible);
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutMenu, LevelPlay, ::testing::Bool());
@@ -138,16 +139,16 @@ TEST(LevelPlayRules, WrongRowVeilsAfter750MsAndReportsOnce) {
     world.tapCell(swap->second->row, swap->second->column);
     // The glide (300 ms) and the scale-back (100 ms) end before the veil starts to close.
     world.advance(350);
-    EXPECT_FALSE(a->getVeil()->isVisible);
-    ASSERT_TRUE(world.advanceUntil([&] { return a->getVeil()->isVisible; }, 1000));
+    EXPECT_FALSE(a->effects().getVeil()->isVisible);
+    ASSERT_TRUE(world.advanceUntil([&] { return a->effects().getVeil()->isVisible; }, 1000));
     EXPECT_TRUE(a->isLocked());
     EXPECT_TRUE(a->isInvalidated());
     auto* menu = world.menu();
     world.advance(700);
-    EXPECT_LT(a->getVeil()->alpha, 1);
+    EXPECT_LT(a->effects().getVeil()->alpha, 1);
     EXPECT_EQ(menu->count("incomplete"), 0);
     world.advance(100);
-    EXPECT_EQ(a->getVeil()->alpha, 1);
+    EXPECT_EQ(a->effects().getVeil()->alpha, 1);
     EXPECT_EQ(menu->count("incomplete"), 1);
     EXPECT_EQ(menu->count("bounceUndo"), 1);
     EXPECT_EQ(menu->count("bounceRestartShortcut"), 1);
@@ -158,7 +159,7 @@ TEST(LevelPlayRules, WrongRowVeilsAfter750MsAndReportsOnce) {
     EXPECT_FALSE(a->isLocked());
     for (const auto& block : level->getBlockRegistration()) EXPECT_TRUE(block->isEnabled());
     world.advance(300);
-    EXPECT_EQ(a->getVeil()->alpha, 0);
+    EXPECT_EQ(a->effects().getVeil()->alpha, 0);
     world.tapCell(swap->first->row, swap->first->column);
     world.advance(100);
     world.tapCell(swap->second->row, swap->second->column);
@@ -484,9 +485,9 @@ TEST(LevelAnimations, ByChapterAndLevel) {
     EXPECT_TRUE(level->getAnimations().isHueDriftRunning());
     EXPECT_TRUE(level->getAnimations().isMoveAdjustmentRunning());
     const auto before = level->getBlockRegistration()[0]->getBase()->fillColor();
-    const double hue = level->getBlockRegistration()[0]->getCurrentHue();
+    const double hue = level->getBlockRegistration()[0]->hue().getCurrentHue();
     drifting.advance(1000);
-    EXPECT_NEAR(level->getBlockRegistration()[0]->getCurrentHue() - hue, 0.04 * 60, 1e-6);
+    EXPECT_NEAR(level->getBlockRegistration()[0]->hue().getCurrentHue() - hue, 0.04 * 60, 1e-6);
     EXPECT_NE(level->getBlockRegistration()[0]->getBase()->fillColor().r, before.r);
     EXPECT_EQ(drifting.menu()->hueRows, 7u);
 }

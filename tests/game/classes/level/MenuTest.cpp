@@ -88,7 +88,7 @@ class MenuWorld {
             auto* level = world.level();
             if (!level) return true;
             for (const auto& block : level->getBlockRegistration())
-                if (block->isMarkedForUpdate()) return false;
+                if (block->motion().isMarkedForUpdate()) return false;
             return !level->getShield() && !(menu() && menu()->getOverlay());
         });
     }

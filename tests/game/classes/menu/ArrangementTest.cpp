@@ -95,7 +95,7 @@ struct ArrangementWorld {
 };
 
 double stageY(const Block* block) {
-    return block->getStagePosition().second;
+    return block->motion().getStagePosition().second;
 }
 
 colors::RGB hueRGB(const Arrangement& a, int hueid) {
@@ -188,7 +188,8 @@ TEST(Arrangement, BuildsTheBoardBetweenMarginRowsOfItsOuterHues) {
                 Block* block = a->findBlockAtPosition(r, col);
                 ASSERT_NE(block, nullptr);
                 EXPECT_EQ(block->getID(), ids[col - 1].get<int>());
-                EXPECT_EQ(block->getStoredPosition(), std::make_optional(std::pair{block->x, block->y}));
+                EXPECT_EQ(block->motion().getStoredPosition(),
+                          std::make_optional(std::pair{block->x, block->y}));
                 EXPECT_EQ(a->getStagePositionAtCoordinate(r, col),
                           std::pair((col - 1) * c.s + c.s / 2, c.offset + (r - 1) * c.s + c.s / 2));
             }
@@ -211,7 +212,7 @@ TEST(Arrangement, QueriesOutsideTheGridFindNothing) {
     EXPECT_EQ(a->getBlocksInRow(n + m).size(), 5u);
     EXPECT_EQ(a->getBlockByID(-20)->getRow(), -3);
     EXPECT_EQ(a->getBlockByID(1000), nullptr);
-    EXPECT_EQ(a->getBase(), nullptr);
+    EXPECT_EQ(a->base().getBase(), nullptr);
 }
 
 TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
@@ -275,7 +276,7 @@ TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
         a->contract();
         w.world.advance(1000);
         for (const auto& block : a->getBlockRegistration())
-            EXPECT_EQ(std::pair(block->x, block->y), *block->getStoredPosition());
+            EXPECT_EQ(std::pair(block->x, block->y), *block->motion().getStoredPosition());
 
         a->expandToMenu(true);
         w.world.advance(1000);
@@ -284,7 +285,7 @@ TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
 
         a->contract();
         w.world.advance(1000);
-        a->expandToPath();
+        a->layout().expandToPath();
         w.world.advance(1000);
         EXPECT_TRUE(rowAt(*a, 1, c.path1, c.sliceScale));
         for (int r = 1 - m; r <= 0; ++r) EXPECT_TRUE(rowAt(*a, r, c.path0));
@@ -303,7 +304,7 @@ TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
         a->contract();
         w.world.advance(1000);
         for (const auto& block : a->getBlockRegistration()) {
-            EXPECT_EQ(std::pair(block->x, block->y), *block->getStoredPosition());
+            EXPECT_EQ(std::pair(block->x, block->y), *block->motion().getStoredPosition());
             EXPECT_EQ(block->getBase()->yScale, 1);
         }
     }
@@ -364,7 +365,7 @@ TEST(Arrangement, LayoutRowsStartTwentyFiveMillisecondsApart) {
     a->contract();
     w.world.advance(1000);
     w.setMark();
-    a->expandToPath();
+    a->layout().expandToPath();
     w.world.frame();
     for (int r : {-3, 0, 1, 2, 3, 4, 5}) EXPECT_TRUE(moved(r)) << "row " << r;
     EXPECT_FALSE(moved(6));
@@ -396,18 +397,19 @@ TEST(Arrangement, ExpandBringsTheBaseAndTheMusicStripeWhereTheyBelong) {
         a->setBaseReference(a->findBlockAtPosition(4, 1));
         a->expand(c.kind, c.base);
         w.world.advance(1000);
-        ASSERT_EQ(a->getBase() != nullptr, c.expectBase);
+        ASSERT_EQ(a->base().getBase() != nullptr, c.expectBase);
         if (c.expectBase) {
             const Block* reference = a->findBlockAtPosition(2, 1);
-            EXPECT_EQ(a->getBaseReference(), reference);
-            EXPECT_TRUE(sameColour(
-                a->getBase()->fillColor(),
-                colors::hslToRGB(colors::clampHue(reference->getCurrentHue()), reference->getSaturation(),
-                                 reference->getLightness(), reference->isPastel())));
-            EXPECT_EQ(a->getBase()->width, 480);
-            EXPECT_EQ(a->getBase()->height, 852);
-            EXPECT_EQ(a->getBase()->x, 160);
-            EXPECT_EQ(a->getBase()->y, 284);
+            EXPECT_EQ(a->base().getBaseReference(), reference);
+            EXPECT_TRUE(
+                sameColour(a->base().getBase()->fillColor(),
+                           colors::hslToRGB(colors::clampHue(reference->hue().getCurrentHue()),
+                                            reference->hue().getSaturation(), reference->hue().getLightness(),
+                                            reference->hue().isPastel())));
+            EXPECT_EQ(a->base().getBase()->width, 480);
+            EXPECT_EQ(a->base().getBase()->height, 852);
+            EXPECT_EQ(a->base().getBase()->x, 160);
+            EXPECT_EQ(a->base().getBase()->y, 284);
         }
         if (std::string(c.kind) == "menu") {
             EXPECT_NEAR(stageY(a->findBlockAtPosition(3, 1)), c.expectMusic ? 540.2857143 : 579, 1e-4);
@@ -436,17 +438,17 @@ TEST(Arrangement, FadesStaggerBlocksOrMoveThemTogether) {
     a->dimBlocksInRow(2);
     w.world.advance(250 + kFrame);
     for (const auto& block : blocks) {
-        EXPECT_EQ(block->getDimLayer()->isVisible, block->getRow() == 2);
+        EXPECT_EQ(block->fade().getDimLayer()->isVisible, block->getRow() == 2);
         if (block->getRow() == 2) {
-            EXPECT_DOUBLE_EQ(block->getDimLayer()->alpha, 0.2);
+            EXPECT_DOUBLE_EQ(block->fade().getDimLayer()->alpha, 0.2);
         }
     }
     a->undimBlocksInRow(2);
-    for (const auto& block : blocks) EXPECT_FALSE(block->getDimLayer()->isVisible);
+    for (const auto& block : blocks) EXPECT_FALSE(block->fade().getDimLayer()->isVisible);
     a->dimBlocksInRow(1);
     w.setMark();
     a->fadeOut();
-    for (const auto& block : blocks) EXPECT_FALSE(block->getDimLayer()->isVisible);
+    for (const auto& block : blocks) EXPECT_FALSE(block->fade().getDimLayer()->isVisible);
     w.advanceTo(250);
     const double midway = blocks[0]->getBase()->alpha;
     EXPECT_GT(midway, 0);
@@ -507,24 +509,25 @@ TEST(Arrangement, BaseTakesItsColourAndSwallowsTouches) {
     Block* third = a->findBlockAtPosition(3, 1);
     a->setBaseReference(third);
     a->updateBase();
-    ASSERT_TRUE(a->getBase());
-    EXPECT_TRUE(sameColour(a->getBase()->fillColor(),
-                           colors::hslToRGB(colors::clampHue(third->getCurrentHue()), third->getSaturation(),
-                                            third->getLightness(), third->isPastel())));
+    ASSERT_TRUE(a->base().getBase());
+    EXPECT_TRUE(sameColour(
+        a->base().getBase()->fillColor(),
+        colors::hslToRGB(colors::clampHue(third->hue().getCurrentHue()), third->hue().getSaturation(),
+                         third->hue().getLightness(), third->hue().isPastel())));
     a->updateBase(colors::RGB{0.1, 0.2, 0.3});
-    EXPECT_TRUE(sameColour(a->getBase()->fillColor(), {0.1, 0.2, 0.3}));
+    EXPECT_TRUE(sameColour(a->base().getBase()->fillColor(), {0.1, 0.2, 0.3}));
     w.world.tap(160, 300);
     EXPECT_EQ(behind, 1) << "the base swallows it";
 
     w.setMark();
     a->fadeOutBase();
     w.advanceTo(375);
-    EXPECT_GT(a->getBase()->alpha, 0);
-    EXPECT_LT(a->getBase()->alpha, 0.2) << "cubic ease-out";
+    EXPECT_GT(a->base().getBase()->alpha, 0);
+    EXPECT_LT(a->base().getBase()->alpha, 0.2) << "cubic ease-out";
     w.advanceTo(750 + kFrame);
-    EXPECT_EQ(a->getBase()->alpha, 0);
+    EXPECT_EQ(a->base().getBase()->alpha, 0);
     a->removeBase();
-    EXPECT_EQ(a->getBase(), nullptr);
+    EXPECT_EQ(a->base().getBase(), nullptr);
     w.world.tap(160, 300);
     EXPECT_EQ(behind, 2);
 }
@@ -541,9 +544,10 @@ TEST(Arrangement, ChangeHueColoursRowsByTheListAndTheBaseBySecond) {
         const auto& expected = row <= 1 ? colours[0] : row == 2 ? colours[1] : colours[2];
         EXPECT_TRUE(sameColour(block->getBase()->fillColor(), expected)) << "row " << row;
     }
-    EXPECT_TRUE(sameColour(a->getBase()->fillColor(), colours[1]));
+    EXPECT_TRUE(sameColour(a->base().getBase()->fillColor(), colours[1]));
     a->changeHue({{0.5, 0.5, 0.5}});
-    EXPECT_TRUE(sameColour(a->getBase()->fillColor(), {0.5, 0.5, 0.5})) << "one colour serves every row";
+    EXPECT_TRUE(sameColour(a->base().getBase()->fillColor(), {0.5, 0.5, 0.5}))
+        << "one colour serves every row";
 }
 
 TEST(Arrangement, WallpaperGoesToThePhotoLibraryAtTheScreensSize) {
@@ -571,31 +575,31 @@ TEST(Arrangement, WallpaperGoesToThePhotoLibraryAtTheScreensSize) {
         w.setMark();
         a->saveWallpaper(accent);
 
-        ASSERT_TRUE(a->getWallpaperGroup());
-        EXPECT_EQ(a->child(0), a->getWallpaperGroup()) << "behind everything";
-        ASSERT_TRUE(a->getCaption());
+        ASSERT_TRUE(a->saves().getWallpaperGroup());
+        EXPECT_EQ(a->child(0), a->saves().getWallpaperGroup()) << "behind everything";
+        ASSERT_TRUE(a->saves().getCaption());
         const bool english = std::string(c.language) == "en";
         const std::string saving =
             english ? " saving wallpaper " : *translations::lookup("saving wallpaper", "fr");
-        EXPECT_EQ(a->getCaption()->text(), saving);
+        EXPECT_EQ(a->saves().getCaption()->text(), saving);
         const auto& theme = fonts::getThemes().at(a->getPathName());
         const auto& style = theme.menu.at("arrangement");
-        EXPECT_EQ(a->getCaption()->font(), theme.fontOf(style));
-        EXPECT_EQ(a->getCaption()->size(), style.size);
-        EXPECT_EQ(a->getCaption()->x, display::contentWidth() / 2 + style.xOffset);
-        EXPECT_EQ(a->getCaption()->y, 25 + style.yOffset);
-        EXPECT_TRUE(sameColour(a->getCaption()->fillColor(), accent));
+        EXPECT_EQ(a->saves().getCaption()->font(), theme.fontOf(style));
+        EXPECT_EQ(a->saves().getCaption()->size(), style.size);
+        EXPECT_EQ(a->saves().getCaption()->x, display::contentWidth() / 2 + style.xOffset);
+        EXPECT_EQ(a->saves().getCaption()->y, 25 + style.yOffset);
+        EXPECT_TRUE(sameColour(a->saves().getCaption()->fillColor(), accent));
         w.advanceTo(750 + kFrame);
-        EXPECT_DOUBLE_EQ(a->getCaption()->alpha, c.captionAlpha);
+        EXPECT_DOUBLE_EQ(a->saves().getCaption()->alpha, c.captionAlpha);
         for (const auto& block : a->getBlockRegistration())
-            EXPECT_EQ(std::pair(block->x, block->y), *block->getStoredPosition()) << "contracted";
+            EXPECT_EQ(std::pair(block->x, block->y), *block->motion().getStoredPosition()) << "contracted";
 
         w.advanceTo(2000 - kFrame);
         EXPECT_TRUE(w.world.native().savedPictures().empty());
         w.advanceTo(2000 + kFrame);
         ASSERT_EQ(w.world.native().savedPictures().size(), 1u);
-        EXPECT_TRUE(a->isWallpaperSaved());
-        EXPECT_EQ(a->getCaption()->text(),
+        EXPECT_TRUE(a->saves().isWallpaperSaved());
+        EXPECT_EQ(a->saves().getCaption()->text(),
                   english ? " wallpaper saved " : *translations::lookup("wallpaper saved", "fr"));
 
         Picture picture(w.world.native().savedPictures()[0]);
@@ -617,11 +621,11 @@ TEST(Arrangement, WallpaperGoesToThePhotoLibraryAtTheScreensSize) {
 
         w.advanceTo(2250 - kFrame);
         EXPECT_TRUE(w.recorder->calls.empty());
-        EXPECT_TRUE(a->getWallpaperGroup());
+        EXPECT_TRUE(a->saves().getWallpaperGroup());
         w.advanceTo(2250 + kFrame);
         EXPECT_EQ(w.recorder->calls, std::vector<std::string>{"hideWallpaper"});
-        EXPECT_FALSE(a->getWallpaperGroup());
-        EXPECT_FALSE(a->getCaption());
+        EXPECT_FALSE(a->saves().getWallpaperGroup());
+        EXPECT_FALSE(a->saves().getCaption());
         auto caption = std::dynamic_pointer_cast<display::Text>(a->children().back());
         ASSERT_TRUE(caption) << "the caption fades out on top";
         w.advanceTo(3000 + kFrame);
@@ -645,8 +649,8 @@ TEST(Arrangement, WallpaperThatCannotBeWrittenIsNotAnnouncedAsSaved) {
     a->saveWallpaper({1, 1, 1});
     w.advanceTo(2000 + kFrame);
     EXPECT_TRUE(w.world.native().savedPictures().empty());
-    EXPECT_FALSE(a->isWallpaperSaved());
-    EXPECT_EQ(a->getCaption()->text(), " saving wallpaper ");
+    EXPECT_FALSE(a->saves().isWallpaperSaved());
+    EXPECT_EQ(a->saves().getCaption()->text(), " saving wallpaper ");
     w.advanceTo(2250 + kFrame);
     EXPECT_EQ(w.recorder->calls, std::vector<std::string>{"hideWallpaper"}) << "the page still comes back";
 }
@@ -675,13 +679,13 @@ TEST(Arrangement, ShareImageIsAFramedSquareInTheCaches) {
             a->prepareTweetImage(accent, c.chapterLevel->first, c.chapterLevel->second);
         else
             a->prepareTweetImage(accent);
-        ASSERT_TRUE(a->getShareGroup());
-        EXPECT_EQ(a->child(0), a->getShareGroup());
-        ASSERT_TRUE(a->getCaption());
-        EXPECT_EQ(a->getCaption()->text(), " preparing tweet ");
+        ASSERT_TRUE(a->saves().getShareGroup());
+        EXPECT_EQ(a->child(0), a->saves().getShareGroup());
+        ASSERT_TRUE(a->saves().getCaption());
+        EXPECT_EQ(a->saves().getCaption()->text(), " preparing tweet ");
         const auto& theme = fonts::THEMES().at(a->getPathName());
-        EXPECT_EQ(a->getCaption()->font(), theme.fontOf(theme.menu.at("arrangement")));
-        const double captionY = a->getCaption()->y;
+        EXPECT_EQ(a->saves().getCaption()->font(), theme.fontOf(theme.menu.at("arrangement")));
+        const double captionY = a->saves().getCaption()->y;
 
         const auto file = files::directory(files::Directory::Caches) / c.file;
         w.advanceTo(1000 - kFrame);
@@ -709,7 +713,7 @@ TEST(Arrangement, ShareImageIsAFramedSquareInTheCaches) {
         EXPECT_EQ(w.recorder->calls, std::vector<std::string>{"tweet"});
         EXPECT_EQ(w.recorder->fileName, c.file);
         EXPECT_EQ(w.recorder->directory, files::Directory::Caches);
-        EXPECT_FALSE(a->getShareGroup());
+        EXPECT_FALSE(a->saves().getShareGroup());
         auto caption = std::dynamic_pointer_cast<display::Text>(a->children().back());
         ASSERT_TRUE(caption);
         w.advanceTo(2250 - kFrame);
@@ -753,9 +757,9 @@ TEST(Arrangement, DestroyInMidAnimationLeavesNothingRunning) {
     EXPECT_EQ(transition::count(), tweens);
     EXPECT_TRUE(a->getBlockRegistration().empty());
     EXPECT_FALSE(a->getData());
-    EXPECT_FALSE(a->getWallpaperGroup());
-    EXPECT_FALSE(a->getShareGroup());
-    EXPECT_FALSE(a->getBase());
+    EXPECT_FALSE(a->saves().getWallpaperGroup());
+    EXPECT_FALSE(a->saves().getShareGroup());
+    EXPECT_FALSE(a->base().getBase());
     a->removeSelf();
     a.reset();
     w.world.advance(5000);
