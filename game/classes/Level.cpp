@@ -332,6 +332,7 @@ void Level::restart() {
     cancelSequence();
     stopAnimations();
     board_->restart();
+    if (played_) played_->noteRestart();
     abandonMove();
     showMenuOverlay();
     if (auto* menu = getMenu()) menu->hide();

@@ -16,8 +16,10 @@
 #include "engine/files/Files.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
+#include "tests/support/FakeScoreServer.hpp"
 #include "tests/support/FlowScript.hpp"
 #include "tests/support/Process.hpp"
+#include "tests/support/ServiceResources.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/World.hpp"
 
@@ -165,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScript,
 // where `atHome` follows (`beforeHome` goes before the page is left). A player's first level meets the hint
 // tutorial first.
 std::string dailySitting(const json& level, bool firstLevel, const std::string& streakShown = "",
-                         const std::string& beforeHome = "", const std::string& atHome = "") {
-    const Places p(Screen{"iPhone", 750, 1334});
+                         const std::string& beforeHome = "", const std::string& atHome = "",
+                         const Screen& screen = Screen{"iPhone", 750, 1334}) {
+    const Places p(screen);
     // In the holiday season the intro leads to the first holiday showcase, level 23.
     const int showcaseRows =
         static_cast<int>(readJson(fs::path(TESSIVA_SOURCE_DIR) / "data/levels/1/level-23.json")["h"].size());
@@ -238,6 +241,93 @@ TEST(DailyClock, ALaunchWithTheClockAheadFreezesNoStreak) {
         EXPECT_EQ(run.document("daily-user.json"), sitting.file) << sitting.date;
         first = false;
     }
+}
+
+// The level's solution as the moves the game sends: each swap's two cells.
+json solutionMoves(const json& level) {
+    json moves = json::array();
+    for (const auto& swap : testsupport::solution(level))
+        moves.push_back({swap.row1, swap.column1, swap.row2, swap.column2});
+    return moves;
+}
+
+// A solved daily level goes to the score server the command line names, and the completion page
+// shows the rank it answers; the request carries the token of the documents folder in its
+// header and the sitting's moves (the hint's swap first) in its body.
+class DailyScoresScript : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(DailyScoresScript, TheSolveIsPostedAndThePageShowsTheRankTheServerGives) {
+    const Screen screen = GetParam();
+    testsupport::FakeScoreServer server;
+    testsupport::FlowRun run("daily-scores");
+    testsupport::TempFolder levels("daily-scores-levels");
+    const json level = json::parse(dailyText(kDate, levels.path()), nullptr, false);
+    ASSERT_TRUE(level.is_object());
+    EXPECT_TRUE(
+        run.play({.screen = screen, .date = kDate, .extraArguments = {"--scores", server.url()}},
+                 dailySitting(level, true, "1 day in a row",
+                              "expect-text rank 12 of 340 · top 4 %\nshot rank.png\ncontrast " +
+                                  (run.documents().parent_path() / "contrast.txt").string() + " page\n",
+                              "", screen),
+                 std::string("posted-") + screen.model + "-" + std::to_string(screen.width)));
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    const std::string token = files::readFile(run.documents() / "daily-token.txt").value_or("");
+    ASSERT_EQ(token.size(), 33u);
+    const std::string bearer = "Bearer " + token.substr(0, 32);
+    EXPECT_EQ(seen[0].path, std::string("/api/daily/") + kDate + "/plays");
+    EXPECT_EQ(seen[0].authorization, bearer);
+    EXPECT_EQ(seen[1].path, std::string("/api/daily/") + kDate + "/scores");
+    EXPECT_EQ(seen[1].authorization, bearer);
+    const json body = json::parse(seen[1].body, nullptr, false);
+    EXPECT_EQ(body, (json{{"play", testsupport::FakeScoreServer::kPlay}, {"moves", solutionMoves(level)}}));
+    EXPECT_EQ(run.document("daily-queue.json"), (json{{"pending", json::array()}}));
+
+    // The rank line is drawn like the streak under it, at 3:1 at least over the page's band.
+    std::istringstream marks(files::readFile(run.documents().parent_path() / "contrast.txt").value_or(""));
+    int measured = 0;
+    for (std::string line; std::getline(marks, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        if (fields.size() < 5 || !(fields[1].ends_with(": rank") || fields[1].ends_with(": streak")))
+            continue;
+        ++measured;
+        EXPECT_GE(std::stod(fields[4]), 3.0) << line;
+    }
+    EXPECT_EQ(measured, 2)
+        << files::readFile(run.documents().parent_path() / "contrast.txt").value_or("none");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScoresScript,
+                         ::testing::Values(Screen{"iPhone", 750, 1334}, Screen{"iPhone", 1125, 2436},
+                                           Screen{"iPad", 1536, 2048}),
+                         [](const auto& caseInfo) {
+                             return std::string(caseInfo.param.model) + "_" +
+                                    std::to_string(caseInfo.param.width) + "x" +
+                                    std::to_string(caseInfo.param.height);
+                         });
+
+// Offline, the solve waits in the queue (the page shows no rank); the next launch sends it.
+TEST(DailyScoresOffline, ASolveMadeOfflineIsSentAtTheNextLaunch) {
+    testsupport::FlowRun run("daily-offline");
+    testsupport::TempFolder levels("daily-offline-levels");
+    const json level = json::parse(dailyText(kDate, levels.path()), nullptr, false);
+    ASSERT_TRUE(level.is_object());
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort());
+    EXPECT_TRUE(run.play({.date = kDate, .extraArguments = {"--scores", closed}},
+                         dailySitting(level, true, "1 day in a row"), "offline"));
+    const json queued = run.document("daily-queue.json");
+    ASSERT_EQ(queued["pending"].size(), 1u) << queued;
+    EXPECT_EQ(queued["pending"][0], (json{{"date", kDate}, {"moves", solutionMoves(level)}}));
+
+    testsupport::FakeScoreServer server;
+    EXPECT_TRUE(
+        run.play({.date = kDate, .extraArguments = {"--scores", server.url()}}, "wait 1000\n", "online"));
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(json::parse(seen[1].body, nullptr, false)["moves"], solutionMoves(level));
+    EXPECT_EQ(run.document("daily-queue.json"), (json{{"pending", json::array()}}));
 }
 
 // --date, the daily section and the level agree on one range of days: its first and last day open
