@@ -254,22 +254,49 @@ json solutionMoves(const json& level) {
 // A solved daily level goes to the score server the command line names, and the completion page
 // shows the rank it answers; the request carries the token of the documents folder in its
 // header and the sitting's moves (the hint's swap first) in its body.
-class DailyScoresScript : public ::testing::TestWithParam<Screen> {};
+class DailyScoresScript : public ::testing::TestWithParam<std::tuple<Screen, const char*>> {};
+
+// What the contrast command measured of one mark: its name, ratio and box in pixels.
+struct Measured {
+    std::string name;
+    double ratio = 0, x = 0, y = 0, width = 0, height = 0;
+    bool contains(double px, double py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
+};
+
+std::vector<Measured> measuredMarks(const fs::path& file) {
+    std::vector<Measured> marks;
+    std::istringstream lines(files::readFile(file).value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        if (fields.size() < 6) continue;
+        Measured m{.name = fields[1], .ratio = std::stod(fields[4])};
+        std::istringstream(fields[5]) >> m.x >> m.y >> m.width >> m.height;
+        marks.push_back(m);
+    }
+    return marks;
+}
 
 TEST_P(DailyScoresScript, TheSolveIsPostedAndThePageShowsTheRankTheServerGives) {
-    const Screen screen = GetParam();
+    const auto [screen, language] = GetParam();
+    const bool english = std::string(language) == "en";
     testsupport::FakeScoreServer server;
     testsupport::FlowRun run("daily-scores");
     testsupport::TempFolder levels("daily-scores-levels");
     const json level = json::parse(dailyText(kDate, levels.path()), nullptr, false);
     ASSERT_TRUE(level.is_object());
-    EXPECT_TRUE(
-        run.play({.screen = screen, .date = kDate, .extraArguments = {"--scores", server.url()}},
-                 dailySitting(level, true, "1 day in a row",
-                              "expect-text rank 12 of 340 · top 4 %\nshot rank.png\ncontrast " +
-                                  (run.documents().parent_path() / "contrast.txt").string() + " page\n",
-                              "", screen),
-                 std::string("posted-") + screen.model + "-" + std::to_string(screen.width)));
+    const fs::path contrast = run.documents().parent_path() / "contrast.txt";
+    const std::string rank = english ? "rank 12 of 340 · top 4 %" : "340人中12位 · 上位4%";
+    std::string script = dailySitting(
+        level, true, english ? "1 day in a row" : "1日連続",
+        "expect-text " + rank + "\nshot rank.png\ncontrast " + contrast.string() + " page\n", "", screen);
+    if (!english) script.replace(script.find("expect-text today"), 17, "expect-text 今日");
+    EXPECT_TRUE(run.play(
+        {.screen = screen, .language = language, .date = kDate, .extraArguments = {"--scores", server.url()}},
+        script, std::string("posted-") + screen.model + "-" + std::to_string(screen.width) + "-" + language));
     const auto seen = server.requests();
     ASSERT_EQ(seen.size(), 2u);
     const std::string token = files::readFile(run.documents() / "daily-token.txt").value_or("");
@@ -283,29 +310,35 @@ TEST_P(DailyScoresScript, TheSolveIsPostedAndThePageShowsTheRankTheServerGives) 
     EXPECT_EQ(body, (json{{"play", testsupport::FakeScoreServer::kPlay}, {"moves", solutionMoves(level)}}));
     EXPECT_EQ(run.document("daily-queue.json"), (json{{"pending", json::array()}}));
 
-    // The rank line is drawn like the streak under it, at 3:1 at least over the page's band.
-    std::istringstream marks(files::readFile(run.documents().parent_path() / "contrast.txt").value_or(""));
-    int measured = 0;
-    for (std::string line; std::getline(marks, line);) {
-        std::vector<std::string> fields;
-        std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        if (fields.size() < 5 || !(fields[1].ends_with(": rank") || fields[1].ends_with(": streak")))
-            continue;
-        ++measured;
-        EXPECT_GE(std::stod(fields[4]), 3.0) << line;
+    // The rank line is drawn like the streak under it, at 3:1 at least over the page's band, and
+    // neither stands on another mark of the page (the boxes are the texts' whole line boxes, so
+    // only their middles are held apart).
+    const auto marks = measuredMarks(contrast);
+    int lines = 0;
+    for (const auto& mark : marks) {
+        if (!mark.name.ends_with(": rank") && !mark.name.ends_with(": streak")) continue;
+        ++lines;
+        EXPECT_GE(mark.ratio, 3.0) << mark.name;
+        const double x = mark.x + mark.width / 2, y = mark.y + mark.height / 2;
+        for (const auto& other : marks) {
+            if (&other == &mark || !other.name.starts_with("menu: ")) continue;
+            EXPECT_FALSE(other.contains(x, y)) << mark.name << " stands on " << other.name;
+            EXPECT_FALSE(mark.contains(other.x + other.width / 2, other.y + other.height / 2))
+                << other.name << " stands on " << mark.name;
+        }
     }
-    EXPECT_EQ(measured, 2)
-        << files::readFile(run.documents().parent_path() / "contrast.txt").value_or("none");
+    EXPECT_EQ(lines, 2) << files::readFile(contrast).value_or("none");
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScoresScript,
-                         ::testing::Values(Screen{"iPhone", 750, 1334}, Screen{"iPhone", 1125, 2436},
-                                           Screen{"iPad", 1536, 2048}),
+                         ::testing::Combine(::testing::Values(Screen{"iPhone", 750, 1334},
+                                                              Screen{"iPhone", 1125, 2436},
+                                                              Screen{"iPad", 1536, 2048}),
+                                            ::testing::Values("en", "ja")),
                          [](const auto& caseInfo) {
-                             return std::string(caseInfo.param.model) + "_" +
-                                    std::to_string(caseInfo.param.width) + "x" +
-                                    std::to_string(caseInfo.param.height);
+                             const Screen& s = std::get<0>(caseInfo.param);
+                             return std::string(s.model) + "_" + std::to_string(s.width) + "x" +
+                                    std::to_string(s.height) + "_" + std::get<1>(caseInfo.param);
                          });
 
 // Offline, the solve waits in the queue (the page shows no rank); the next launch sends it.

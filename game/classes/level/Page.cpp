@@ -31,7 +31,7 @@ std::string Page::rankText(int rank, int players, int top) {
 }
 
 Page::~Page() {
-    destroy();
+    if (listening_) daily_scores::setStandingListener({});
 }
 
 double Page::contentHeight(int rowCount) {
@@ -197,7 +197,8 @@ void Page::addCompleteItems() {
         addStreakItem();
         addRankItem(false);
         // An answer still on its way joins the page when it comes.
-        if (!hasRankItem())
+        listening_ = !hasRankItem();
+        if (listening_)
             daily_scores::setStandingListener([this](const std::string& date, const daily_scores::Standing&) {
                 if (content_ && date == facts_.daily) addRankItem(true);
             });
@@ -265,7 +266,8 @@ void Page::create(const display::GroupPtr& parent, const std::string& mode, cons
 }
 
 void Page::destroy() {
-    if (isDaily()) daily_scores::setStandingListener({});
+    if (listening_) daily_scores::setStandingListener({});
+    listening_ = false;
     wallpaperItem_.reset();
     if (!content_) return;
     for (auto& [name, area] : controls_) area->clearTouchListener();

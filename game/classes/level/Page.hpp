@@ -96,6 +96,7 @@ class Page {
     std::map<std::string, std::shared_ptr<utils::HitArea>> controls_;
     display::GroupPtr wallpaperItem_;
     std::optional<Point> resume_;
+    bool listening_ = false;  // for a daily standing still on its way
 };
 
 }  // namespace game::level
