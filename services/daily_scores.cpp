@@ -41,9 +41,10 @@ struct State {
     uint64_t generation = 0;     // answers of an earlier configuration are dropped
 };
 
+// Never destroyed: a page that goes at exit still lets go of its listener here.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 [[maybe_unused]] const bool registered = resets::add("daily_scores", [] {
@@ -142,19 +143,6 @@ std::function<void(const net::Response&)> current(std::function<void(const net::
     };
 }
 
-std::optional<std::string> playOf(const net::Response& response) {
-    const auto stored = files::parseJson(response.body, {.maxBytes = 4096, .maxDepth = 4});
-    if (stored.status != files::JsonStatus::Ok || !stored.value.is_object()) return std::nullopt;
-    const auto play = stored.value.find("play");
-    if (play == stored.value.end() || !play->is_string()) return std::nullopt;
-    const auto& text = play->get_ref<const std::string&>();
-    const bool hex = text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
-                         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-                     });
-    if (!hex) return std::nullopt;
-    return text;
-}
-
 void askForPlay(const std::string& date) {
     net::send({.method = "POST",
                .url = apiUrl(date, "plays"),
@@ -163,7 +151,7 @@ void askForPlay(const std::string& date) {
                   auto& s = state();
                   if (retryable(response)) return waitAndRetry(response);
                   if (response.status != 200) return dropFront("got no play id (" + reasonOf(response) + ")");
-                  auto play = playOf(response);
+                  auto play = parsePlay(response.body);
                   if (!play) return dropFront("got an unreadable play id");
                   s.plays[date] = *play;
                   s.busy = false;
@@ -287,6 +275,19 @@ std::optional<Standing> standing(const std::string& date) {
 
 void setStandingListener(std::function<void(const std::string& date, const Standing&)> listener) {
     state().listener = std::move(listener);
+}
+
+std::optional<std::string> parsePlay(std::string_view body) {
+    const auto stored = files::parseJson(body, {.maxBytes = 4096, .maxDepth = 4});
+    if (stored.status != files::JsonStatus::Ok || !stored.value.is_object()) return std::nullopt;
+    const auto play = stored.value.find("play");
+    if (play == stored.value.end() || !play->is_string()) return std::nullopt;
+    const auto& text = play->get_ref<const std::string&>();
+    const bool hex = text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+                         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+                     });
+    if (!hex) return std::nullopt;
+    return text;
 }
 
 std::optional<Standing> parseStanding(std::string_view body) {

@@ -41,6 +41,8 @@ std::optional<Standing> standing(const std::string& date);
 // Hears each standing as it arrives (one listener; an empty one removes it).
 void setStandingListener(std::function<void(const std::string& date, const Standing&)> listener);
 
+// A play id answer's id (64 lowercase hex characters); nothing for anything else.
+std::optional<std::string> parsePlay(std::string_view body);
 // A 200 answer's standing; nothing unless it holds the five whole numbers in range.
 std::optional<Standing> parseStanding(std::string_view body);
 

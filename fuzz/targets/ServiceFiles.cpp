@@ -61,7 +61,10 @@ int dailyToken(const uint8_t* data, size_t size) {
 }
 
 int dailyAnswer(const uint8_t* data, size_t size) {
-    const auto standing = daily_scores::parseStanding({reinterpret_cast<const char*>(data), size});
+    const std::string_view body(reinterpret_cast<const char*>(data), size);
+    const auto play = daily_scores::parsePlay(body);
+    if (play && play->size() != 64) __builtin_trap();
+    const auto standing = daily_scores::parseStanding(body);
     if (standing && (standing->rank < 1 || standing->players < standing->rank)) __builtin_trap();
     return 0;
 }

@@ -208,6 +208,27 @@ TEST(DailyQueue, OnlyDatesAndTheirMovesAreRead) {
         daily_queue::parse(R"({"pending": [{"date": "2027-01-04", "moves": [[[[[[[[[[1]]]]]]]]]]}]})"));
 }
 
+TEST(DailyAnswers, OnlyWellFormedPlaysAndStandingsAreTaken) {
+    const std::string play(64, 'a');
+    EXPECT_EQ(daily_scores::parsePlay(R"({"play": ")" + play + "\"}"), play);
+    for (const std::string& bad :
+         {R"({"play": ")" + std::string(63, 'a') + "\"}", R"({"play": ")" + std::string(64, 'A') + "\"}",
+          std::string(R"({"play": 7})"), std::string("[]"), std::string("")})
+        EXPECT_FALSE(daily_scores::parsePlay(bad)) << bad;
+    EXPECT_EQ(
+        daily_scores::parseStanding(R"({"score": 0, "best": 9, "rank": 340, "players": 340, "top": 100})"),
+        (daily_scores::Standing{0, 9, 340, 340, 100}));
+    for (const char* bad : {R"({"score": 9, "best": 9, "rank": 0, "players": 340, "top": 4})",
+                            R"({"score": 9, "best": 9, "rank": 341, "players": 340, "top": 4})",
+                            R"({"score": 9, "best": 9, "rank": 12, "players": 340, "top": 0})",
+                            R"({"score": 9, "best": 9, "rank": 12, "players": 340, "top": 101})",
+                            R"({"score": -1, "best": 9, "rank": 12, "players": 340, "top": 4})",
+                            R"({"score": 9, "best": 9, "rank": 12.5, "players": 340, "top": 4})",
+                            R"({"score": 9, "best": 9, "rank": 12, "players": 4294967296, "top": 4})",
+                            R"({"score": 9, "rank": 12, "players": 340, "top": 4})", "null"})
+        EXPECT_FALSE(daily_scores::parseStanding(bad)) << bad;
+}
+
 class DailyToken : public testing::Test {
   protected:
     fs::path file() const { return world.documents() / daily_token::kFileName; }
