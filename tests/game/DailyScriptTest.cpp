@@ -341,6 +341,22 @@ INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScoresScript,
                                     std::to_string(s.height) + "_" + std::get<1>(caseInfo.param);
                          });
 
+// An answer that comes once the completion page is up (the first try found the server busy)
+// joins the open page.
+TEST(DailyScoresLate, ARankThatComesAfterThePageOpenedJoinsIt) {
+    testsupport::FakeScoreServer server;
+    server.failScores(1);
+    testsupport::FlowRun run("daily-late");
+    testsupport::TempFolder levels("daily-late-levels");
+    const json level = json::parse(dailyText(kDate, levels.path()), nullptr, false);
+    ASSERT_TRUE(level.is_object());
+    EXPECT_TRUE(run.play({.date = kDate, .extraArguments = {"--scores", server.url()}},
+                         dailySitting(level, true, "1 day in a row",
+                                      "wait 3000\nexpect-text rank 12 of 340 · top 4 %\nshot late.png\n"),
+                         "late"));
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
 // Offline, the solve waits in the queue (the page shows no rank); the next launch sends it.
 TEST(DailyScoresOffline, ASolveMadeOfflineIsSentAtTheNextLaunch) {
     testsupport::FlowRun run("daily-offline");

@@ -27,7 +27,11 @@ class FakeScoreServer {
                          seen_.push_back({request.method, request.path,
                                           request.get_header_value("Authorization"), request.body});
                          const std::string kind = "/" + request.matches[2].str();
-                         const Answer& a = kind == "/plays" ? plays_ : scores_;
+                         Answer a = kind == "/plays" ? plays_ : scores_;
+                         if (kind == "/scores" && failures_ > 0) {
+                             --failures_;
+                             a = {503, R"({"error": "busy"})", ""};
+                         }
                          response.status = a.status;
                          if (!a.retryAfter.empty()) response.set_header("Retry-After", a.retryAfter);
                          response.set_content(a.body, "application/json");
@@ -53,6 +57,11 @@ class FakeScoreServer {
         std::lock_guard<std::mutex> hold(lock_);
         (kind == "/plays" ? plays_ : scores_) = {status, std::move(body), std::move(retryAfter)};
     }
+    // The next `count` score requests are answered 503 first.
+    void failScores(int count) {
+        std::lock_guard<std::mutex> hold(lock_);
+        failures_ = count;
+    }
     std::vector<Seen> requests() const {
         std::lock_guard<std::mutex> hold(lock_);
         return seen_;
@@ -71,6 +80,7 @@ class FakeScoreServer {
     int port_ = 0;
     mutable std::mutex lock_;
     std::vector<Seen> seen_;
+    int failures_ = 0;
     Answer plays_{200, std::string(R"({"play": ")") + kPlay + "\"}", ""};
     Answer scores_{200, R"({"score": 9, "best": 9, "rank": 12, "players": 340, "top": 4})", ""};
 };
