@@ -29,6 +29,7 @@ if(TESSIVA_FUZZ)
       level-file:levelFile chapter-list:chapterList chapter-file:chapterFile timing-record:timingRecord
       translations:translationTable build-settings:buildSettings script:script script-file:scriptFile command-line:commandLine
       rating-file:ratingFile game-services-store:gameServicesStore push-record:pushRecord
+      daily-queue:dailyQueue daily-token:dailyToken daily-answer:dailyAnswer
       music-score:musicScore daily-palettes:dailyPalettes)
   add_custom_target(fuzzers)
   foreach(pair ${FUZZ_TARGETS})

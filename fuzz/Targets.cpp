@@ -21,6 +21,9 @@ const std::vector<Target>& targets() {
         {"rating-file", ratingFile},
         {"game-services-store", gameServicesStore},
         {"push-record", pushRecord},
+        {"daily-queue", dailyQueue},
+        {"daily-token", dailyToken},
+        {"daily-answer", dailyAnswer},
         {"music-score", musicScore},
         {"daily-palettes", dailyPalettes},
     };

@@ -26,6 +26,10 @@ int analyticsArchive(const uint8_t* data, size_t size);
 int ratingFile(const uint8_t* data, size_t size);
 int gameServicesStore(const uint8_t* data, size_t size);
 int pushRecord(const uint8_t* data, size_t size);
+int dailyQueue(const uint8_t* data, size_t size);
+int dailyToken(const uint8_t* data, size_t size);
+// What the daily score server answers.
+int dailyAnswer(const uint8_t* data, size_t size);
 // Shipped data in the resource tree.
 int levelFile(const uint8_t* data, size_t size);
 int chapterList(const uint8_t* data, size_t size);

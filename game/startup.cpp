@@ -35,6 +35,7 @@
 #include "game/reset.hpp"
 #include "game/wiring.hpp"
 #include "services/analytics.hpp"
+#include "services/daily_scores.hpp"
 #include "services/local_game_services.hpp"
 #include "services/push.hpp"
 
@@ -125,6 +126,18 @@ void startAnalytics() {
                           .active = !facts.simulator});
     analytics::startSession();
     followScenes();
+}
+
+// The score server of the daily level: --scores when given, else the build's own (none when empty).
+std::optional<std::string>& scoresOverride() {
+    static std::optional<std::string> url;
+    return url;
+}
+
+void startDailyScores() {
+    const std::string url = scoresOverride().value_or(build_settings::get("DAILY_SCORES_URL"));
+    if (!daily_scores::configure(url))
+        logging::print("daily scores: DAILY_SCORES_URL is not a server's URL; none is used");
 }
 
 // What this build has no module for is said once, in the simulator, so nothing the game asks of
@@ -309,6 +322,8 @@ void launch() {
     input::addKeyListener(onKey);
     openFirstScene();
     startAnalytics();
+    // Solves queued by an earlier run go out now.
+    startDailyScores();
 }
 
 bool onSystemEvent(const std::string& type) {
@@ -318,6 +333,8 @@ bool onSystemEvent(const std::string& type) {
         call(slots().musicFadeIn);
         if (start || device::get().isiOS) call(slots().leaderboardsInit);
         if (resume) analytics::startSession();
+        // Back from the background the network may be back too.
+        if (resume) daily_scores::resume();
         return true;
     }
     if (type == "applicationSuspend") call(slots().musicQuiet);
@@ -342,6 +359,16 @@ std::vector<app::ExtraOption> options() {
              .apply = [](const std::string& file) -> std::string {
                  if (analytics::setEventsFile(file)) return "";
                  return "--events: cannot append to " + file;
+             }},
+            {.name = "--scores",
+             .valueName = "URL",
+             .help = "send solved daily levels to the score server at URL (http://HOST[:PORT]) instead of "
+                     "the build's",
+             .apply = [](const std::string& url) -> std::string {
+                 if (url.empty() || !daily_scores::isServerUrl(url))
+                     return "--scores needs http://HOST[:PORT][/PATH]";
+                 scoresOverride() = url;
+                 return "";
              }}};
 }
 

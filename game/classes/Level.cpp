@@ -297,6 +297,7 @@ void Level::restart() {
     cancelSequence();
     animations_.stop();
     board_->restart();
+    if (played_) played_->noteRestart();
     moves_.abandon();
     showMenuOverlay();
     if (auto* menu = getMenu()) menu->hide();

@@ -17,8 +17,10 @@
 #include "game/classes/level/Share.hpp"
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
+#include "tests/support/FakeScoreServer.hpp"
 #include "tests/support/FlowScript.hpp"
 #include "tests/support/Process.hpp"
+#include "tests/support/ServiceResources.hpp"
 #include "tests/support/TempFolder.hpp"
 #include "tests/support/World.hpp"
 
@@ -173,8 +175,9 @@ INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScript,
 // where `atHome` follows (`beforeHome` goes before the page is left). A player's first level meets the hint
 // tutorial first.
 std::string dailySitting(const json& level, bool firstLevel, const std::string& streakShown = "",
-                         const std::string& beforeHome = "", const std::string& atHome = "") {
-    const Places p(Screen{"iPhone", 750, 1334});
+                         const std::string& beforeHome = "", const std::string& atHome = "",
+                         const Screen& screen = Screen{"iPhone", 750, 1334}) {
+    const Places p(screen);
     // In the holiday season the intro leads to the first holiday showcase, level 23.
     const int showcaseRows =
         static_cast<int>(readJson(fs::path(TESSIVA_SOURCE_DIR) / "data/levels/1/level-23.json")["h"].size());
@@ -273,6 +276,141 @@ TEST(DailyShareScript, TheCompletionPageSharesTheResultAsText) {
                                  squares + "\n" + settings["APP_URL"].get<std::string>();
     EXPECT_EQ(files::readFile(shared).value_or("(nothing shared)"), expected);
     EXPECT_EQ(run.document("settings.json").value("tweeted", false), true);
+
+// The level's solution as the moves the game sends: each swap's two cells.
+json solutionMoves(const json& level) {
+    json moves = json::array();
+    for (const auto& swap : testsupport::solution(level))
+        moves.push_back({swap.row1, swap.column1, swap.row2, swap.column2});
+    return moves;
+}
+
+// A solved daily level goes to the score server the command line names, and the completion page
+// shows the rank it answers; the request carries the token of the documents folder in its
+// header and the sitting's moves (the hint's swap first) in its body.
+class DailyScoresScript : public ::testing::TestWithParam<std::tuple<Screen, const char*>> {};
+
+// What the contrast command measured of one mark: its name, ratio and box in pixels.
+struct Measured {
+    std::string name;
+    double ratio = 0, x = 0, y = 0, width = 0, height = 0;
+    bool contains(double px, double py) const {
+        return px >= x && px < x + width && py >= y && py < y + height;
+    }
+};
+
+std::vector<Measured> measuredMarks(const fs::path& file) {
+    std::vector<Measured> marks;
+    std::istringstream lines(files::readFile(file).value_or(""));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        if (fields.size() < 6) continue;
+        Measured m{.name = fields[1], .ratio = std::stod(fields[4])};
+        std::istringstream(fields[5]) >> m.x >> m.y >> m.width >> m.height;
+        marks.push_back(m);
+    }
+    return marks;
+}
+
+TEST_P(DailyScoresScript, TheSolveIsPostedAndThePageShowsTheRankTheServerGives) {
+    const auto [screen, language] = GetParam();
+    const bool english = std::string(language) == "en";
+    testsupport::FakeScoreServer server;
+    testsupport::FlowRun run("daily-scores");
+    testsupport::TempFolder levels("daily-scores-levels");
+    const json level = json::parse(dailyText(kDate, levels.path()), nullptr, false);
+    ASSERT_TRUE(level.is_object());
+    const fs::path contrast = run.documents().parent_path() / "contrast.txt";
+    const std::string rank = english ? "rank 12 of 340 · top 4 %" : "340人中12位 · 上位4%";
+    std::string script = dailySitting(
+        level, true, english ? "1 day in a row" : "1日連続",
+        "expect-text " + rank + "\nshot rank.png\ncontrast " + contrast.string() + " page\n", "", screen);
+    if (!english) script.replace(script.find("expect-text today"), 17, "expect-text 今日");
+    EXPECT_TRUE(run.play(
+        {.screen = screen, .language = language, .date = kDate, .extraArguments = {"--scores", server.url()}},
+        script, std::string("posted-") + screen.model + "-" + std::to_string(screen.width) + "-" + language));
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    const std::string token = files::readFile(run.documents() / "daily-token.txt").value_or("");
+    ASSERT_EQ(token.size(), 33u);
+    const std::string bearer = "Bearer " + token.substr(0, 32);
+    EXPECT_EQ(seen[0].path, std::string("/api/daily/") + kDate + "/plays");
+    EXPECT_EQ(seen[0].authorization, bearer);
+    EXPECT_EQ(seen[1].path, std::string("/api/daily/") + kDate + "/scores");
+    EXPECT_EQ(seen[1].authorization, bearer);
+    const json body = json::parse(seen[1].body, nullptr, false);
+    EXPECT_EQ(body, (json{{"play", testsupport::FakeScoreServer::kPlay}, {"moves", solutionMoves(level)}}));
+    EXPECT_EQ(run.document("daily-queue.json"), (json{{"pending", json::array()}}));
+
+    // The rank line is drawn like the streak under it, at 3:1 at least over the page's band, and
+    // neither stands on another mark of the page (the boxes are the texts' whole line boxes, so
+    // only their middles are held apart).
+    const auto marks = measuredMarks(contrast);
+    int lines = 0;
+    for (const auto& mark : marks) {
+        if (!mark.name.ends_with(": rank") && !mark.name.ends_with(": streak")) continue;
+        ++lines;
+        EXPECT_GE(mark.ratio, 3.0) << mark.name;
+        const double x = mark.x + mark.width / 2, y = mark.y + mark.height / 2;
+        for (const auto& other : marks) {
+            if (&other == &mark || !other.name.starts_with("menu: ")) continue;
+            EXPECT_FALSE(other.contains(x, y)) << mark.name << " stands on " << other.name;
+            EXPECT_FALSE(mark.contains(other.x + other.width / 2, other.y + other.height / 2))
+                << other.name << " stands on " << mark.name;
+        }
+    }
+    EXPECT_EQ(lines, 2) << files::readFile(contrast).value_or("none");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScoresScript,
+                         ::testing::Combine(::testing::Values(Screen{"iPhone", 750, 1334},
+                                                              Screen{"iPhone", 1125, 2436},
+                                                              Screen{"iPad", 1536, 2048}),
+                                            ::testing::Values("en", "ja")),
+                         [](const auto& caseInfo) {
+                             const Screen& s = std::get<0>(caseInfo.param);
+                             return std::string(s.model) + "_" + std::to_string(s.width) + "x" +
+                                    std::to_string(s.height) + "_" + std::get<1>(caseInfo.param);
+                         });
+
+// An answer that comes once the completion page is up (the first try found the server busy)
+// joins the open page.
+TEST(DailyScoresLate, ARankThatComesAfterThePageOpenedJoinsIt) {
+    testsupport::FakeScoreServer server;
+    server.failScores(1);
+    testsupport::FlowRun run("daily-late");
+    testsupport::TempFolder levels("daily-late-levels");
+    const json level = json::parse(dailyText(kDate, levels.path()), nullptr, false);
+    ASSERT_TRUE(level.is_object());
+    EXPECT_TRUE(run.play({.date = kDate, .extraArguments = {"--scores", server.url()}},
+                         dailySitting(level, true, "1 day in a row",
+                                      "wait 3000\nexpect-text rank 12 of 340 · top 4 %\nshot late.png\n"),
+                         "late"));
+    EXPECT_EQ(server.requests().size(), 3u);
+}
+
+// Offline, the solve waits in the queue (the page shows no rank); the next launch sends it.
+TEST(DailyScoresOffline, ASolveMadeOfflineIsSentAtTheNextLaunch) {
+    testsupport::FlowRun run("daily-offline");
+    testsupport::TempFolder levels("daily-offline-levels");
+    const json level = json::parse(dailyText(kDate, levels.path()), nullptr, false);
+    ASSERT_TRUE(level.is_object());
+    const std::string closed = "http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort());
+    EXPECT_TRUE(run.play({.date = kDate, .extraArguments = {"--scores", closed}},
+                         dailySitting(level, true, "1 day in a row"), "offline"));
+    const json queued = run.document("daily-queue.json");
+    ASSERT_EQ(queued["pending"].size(), 1u) << queued;
+    EXPECT_EQ(queued["pending"][0], (json{{"date", kDate}, {"moves", solutionMoves(level)}}));
+
+    testsupport::FakeScoreServer server;
+    EXPECT_TRUE(
+        run.play({.date = kDate, .extraArguments = {"--scores", server.url()}}, "wait 1000\n", "online"));
+    const auto seen = server.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(json::parse(seen[1].body, nullptr, false)["moves"], solutionMoves(level));
+    EXPECT_EQ(run.document("daily-queue.json"), (json{{"pending", json::array()}}));
 }
 
 // --date, the daily section and the level agree on one range of days: its first and last day open

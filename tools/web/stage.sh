@@ -37,6 +37,29 @@ mkdir -p "$OUT/preload" "$OUT/site/res"
   mkdir -p "$(dirname "$target")"
   ln "$source" "$target" 2>/dev/null || cp "$source" "$target"
 done
+# A page sends its daily scores to its own origin ("/") unless the build names a server. The
+# changed copy is kept apart and replaced only when it differs, so the preload relinks only then.
+if [ -f "$OUT/preload/build-settings.json" ]; then
+  mkdir -p "$OUT/settings"
+  python3 - "$OUT/preload/build-settings.json" "$OUT/settings/build-settings.json.new" <<'PY'
+import json, sys
+with open(sys.argv[1], encoding="utf-8") as source:
+    settings = json.load(source)
+if not settings.get("DAILY_SCORES_URL"):
+    settings["DAILY_SCORES_URL"] = "/"
+with open(sys.argv[2], "w", encoding="utf-8") as out:
+    json.dump(settings, out, indent=2, ensure_ascii=False)
+    out.write("\n")
+PY
+  if cmp -s "$OUT/settings/build-settings.json.new" "$OUT/settings/build-settings.json"; then
+    rm "$OUT/settings/build-settings.json.new"
+  else
+    mv "$OUT/settings/build-settings.json.new" "$OUT/settings/build-settings.json"
+  fi
+  rm "$OUT/preload/build-settings.json"
+  ln "$OUT/settings/build-settings.json" "$OUT/preload/build-settings.json" 2>/dev/null ||
+    cp -p "$OUT/settings/build-settings.json" "$OUT/preload/build-settings.json"
+fi
 listing="$(cd "$OUT/preload" && find . -type f -printf '%P %s %T@\n' | sort | sha256sum)"
 if [ ! -f "$OUT/preload.stamp" ] || [ "$(cat "$OUT/preload.stamp")" != "$listing" ]; then
   printf '%s\n' "$listing" >"$OUT/preload.stamp"

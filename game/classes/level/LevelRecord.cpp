@@ -5,13 +5,32 @@
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/globals.hpp"
+#include "services/daily_scores.hpp"
 
 namespace game {
 
 void LevelRecord::noteOutcome(const Board::Outcome& outcome, int movesLeft) {
+    noteMove(outcome);
     // The solve is written as the board decides it, not when the check marks have played: a game
     // closed meanwhile keeps it.
     if (outcome.complete) complete(movesLeft);
+}
+
+void LevelRecord::noteMove(const Board::Outcome& outcome) {
+    if (!isDaily() || recordedLast_ || !outcome.pair.first || !outcome.pair.second) return;
+    if (outcome.mode == Board::SwapMode::Undo) {
+        moves_.push_back("undo");
+        return;
+    }
+    if (outcome.mode != Board::SwapMode::User) return;
+    // The outcome comes once the pair has changed places: the first block left the cell where the
+    // second now stands.
+    const BlockState &first = *outcome.pair.first, &second = *outcome.pair.second;
+    moves_.push_back({second.row, second.column, first.row, first.column});
+}
+
+void LevelRecord::noteRestart() {
+    if (isDaily() && !recordedLast_) moves_.push_back("restart");
 }
 
 bool LevelRecord::complete(int movesLeft) {
@@ -52,6 +71,8 @@ void LevelRecord::writeDailySolve(int movesLeft) const {
     dailydata::complete(*date, calendar::today(), facts_.openedOn == *date);
     auto& services = levelServices();
     if (services.postDailyScore) services.postDailyScore(movesLeft);
+    // Queued in the documents folder before it is sent; nothing without a score server.
+    daily_scores::submit(facts_.daily, moves_);
 }
 
 void LevelRecord::storeProgress(int progress) const {

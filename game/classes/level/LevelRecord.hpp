@@ -3,10 +3,15 @@
 // next level opened in one write, then the score, the chapter and grid achievements; for a daily
 // level its date solved and its score), written once, as soon as a move's outcome is complete;
 // the partial progress the player leaves with; and each hint used. A daily level keeps no chapter
-// progress and no hints: its chapter's record is not its own.
+// progress and no hints: its chapter's record is not its own. A daily level also keeps the moves
+// of its whole sitting (each of the player's swaps as the cells [r1, c1, r2, c2] of the board's
+// numbering, "undo" and "restart", in order), which go to the daily scores with its solve.
 //   LevelRecord record({.pathid = 2, .levelid = 7, .pathname = "embrace", .huecount = 5});
 //   record.noteOutcome(outcome, level.getMovesLeft());  // after every move
 //   record.storeProgress(level.getMoveProgress());      // when the player leaves or restarts
+//   record.noteRestart();                               // when the board starts again
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 
@@ -29,6 +34,10 @@ class LevelRecord {
 
     // A move's outcome: a complete board writes the solve (once). movesLeft is the daily score.
     void noteOutcome(const Board::Outcome& outcome, int movesLeft);
+    // A new attempt at the board, in the same sitting.
+    void noteRestart();
+    // The daily moves so far (an empty list in a chapter).
+    const nlohmann::json& moves() const { return moves_; }
     // Writes the solve unless it is written already; returns whether it was the chapter's last
     // level (always true for a daily level, after which there is no next one).
     bool complete(int movesLeft);
@@ -42,8 +51,10 @@ class LevelRecord {
     bool isDaily() const { return !facts_.daily.empty(); }
     void writeChapterSolve(bool isLastLevel) const;
     void writeDailySolve(int movesLeft) const;
+    void noteMove(const Board::Outcome& outcome);
 
     Facts facts_;
+    nlohmann::json moves_ = nlohmann::json::array();  // a daily sitting's, until its solve
     std::optional<bool> recordedLast_;  // set once the solve is written: whether it was the last level
 };
 

@@ -1,5 +1,6 @@
 #include "game/classes/level/Page.hpp"
 
+#include <algorithm>
 #include <tuple>
 
 #include "engine/tween/Easing.hpp"
@@ -8,6 +9,7 @@
 #include "game/libs/device.hpp"
 #include "game/libs/globals.hpp"
 #include "game/libs/music.hpp"
+#include "services/daily_scores.hpp"
 
 namespace game::level {
 
@@ -17,6 +19,19 @@ int Page::displayedLevelNumber(int pathid, int levelid, const std::string& daily
     for (int before = globals::FIRST_DEFAULT_PATH_ID; before < pathid; ++before)
         n += globals::levelCount(before);
     return n;
+}
+
+std::string Page::rankText(int rank, int players, int top) {
+    std::string text = globals::translate("rank {rank} of {players} · top {top} %");
+    for (const auto& [key, value] :
+         {std::pair<std::string, int>{"{rank}", rank}, {"{players}", players}, {"{top}", top}})
+        if (const auto at = text.find(key); at != std::string::npos)
+            text.replace(at, key.size(), std::to_string(value));
+    return text;
+}
+
+Page::~Page() {
+    if (listening_) daily_scores::setStandingListener({});
 }
 
 double Page::contentHeight(int rowCount) {
@@ -178,7 +193,40 @@ void Page::addCompleteItems() {
                 0, 0);
     wallpaperItem_ = addIconItem("wallpaper", caption("wallpaper"),
                                  {"assets/img/level/wallpaper.png", 20, 28}, half + dx, 0.76 * height, 0, 0);
-    if (isDaily()) addStreakItem();
+    if (isDaily()) {
+        addStreakItem();
+        addRankItem(false);
+        // An answer still on its way joins the page when it comes.
+        listening_ = !hasRankItem();
+        if (listening_)
+            daily_scores::setStandingListener([this](const std::string& date, const daily_scores::Standing&) {
+                if (content_ && date == facts_.daily) addRankItem(true);
+            });
+    }
+}
+
+bool Page::hasRankItem() const {
+    return std::any_of(items_.begin(), items_.end(), [](const auto& item) { return item->name == "rank"; });
+}
+
+// The player's place among everyone who solved the date, once the score server has answered;
+// without an answer the page stays as it is (the local board).
+void Page::addRankItem(bool fadeIn) {
+    const auto standing = daily_scores::standing(facts_.daily);
+    if (!standing || !content_ || hasRankItem()) return;
+    const double half = display::contentWidth() / 2, height = contentHeight(facts_.rowCount);
+    // The rank stands over the streak, which steps down to make room for it above the music row.
+    const double y = 0.87 * height;
+    for (const auto& item : items_)
+        if (item->name == "streak") item->y += 0.02 * height;
+    auto line =
+        addStyledText(content_, " " + rankText(standing->rank, standing->players, standing->top) + " ", half,
+                      y, captionTheme(), "captions_progress", facts_.accent);
+    line->name = "rank";
+    items_.push_back(line);
+    if (!fadeIn) return;
+    line->alpha = 0;
+    tweens_.add(line, {.alpha = facts_.alpha, .time = 1000, .easing = easing::outCubic});
 }
 
 // The daily streak under the page's controls, above the music row, once the completion is recorded.
@@ -218,6 +266,8 @@ void Page::create(const display::GroupPtr& parent, const std::string& mode, cons
 }
 
 void Page::destroy() {
+    if (listening_) daily_scores::setStandingListener({});
+    listening_ = false;
     wallpaperItem_.reset();
     if (!content_) return;
     for (auto& [name, area] : controls_) area->clearTouchListener();

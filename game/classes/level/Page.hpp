@@ -42,6 +42,7 @@ class Page {
     };
 
     explicit Page(transition::TweenList& tweens) : tweens_(tweens) {}
+    ~Page();
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
@@ -53,6 +54,8 @@ class Page {
     // The level number as the page shows it: chapters 3 to 5 count on from the chapters before;
     // a daily level goes by its day of the month.
     static int displayedLevelNumber(int pathid, int levelid, const std::string& daily);
+    // The daily rank line: "rank R of P · top T %" in the player's language.
+    static std::string rankText(int rank, int players, int top);
     // Height of the page content, between the header band and the footer bands.
     static double contentHeight(int rowCount);
 
@@ -81,6 +84,8 @@ class Page {
     void addPausedItems();
     void addCompleteItems();
     void addStreakItem();
+    void addRankItem(bool fadeIn);
+    bool hasRankItem() const;
     void fadeInItems();
     bool isDaily() const { return !facts_.daily.empty(); }
 
@@ -91,6 +96,7 @@ class Page {
     std::map<std::string, std::shared_ptr<utils::HitArea>> controls_;
     display::GroupPtr wallpaperItem_;
     std::optional<Point> resume_;
+    bool listening_ = false;  // for a daily standing still on its way
 };
 
 }  // namespace game::level

@@ -10,8 +10,11 @@
 #include "game/classes/level/LevelServices.hpp"
 #include "game/libs/data/dailydata.hpp"
 #include "game/scenes/level.hpp"
+#include "services/daily_queue.hpp"
+#include "services/daily_scores.hpp"
 #include "tests/support/LevelFiles.hpp"
 #include "tests/support/LevelWorld.hpp"
+#include "tests/support/ServiceResources.hpp"
 #include "tests/support/ShellState.hpp"
 
 namespace {
@@ -37,15 +40,29 @@ class LevelDaily : public testing::Test {
         composer::gotoScene("level", {.effect = "", .time = 0, .params = {{"daily", date}}});
         world.advance(20);
     }
-    // Plays the level's own solution through to its check marks.
-    void solve() {
+    void untilPlayable() {
         ASSERT_TRUE(world.advanceUntil([&] {
             auto* on = world.level();
             return on && !on->getBlockRegistration().empty() &&
                    on->getBlockRegistration().front()->isEnabled();
         })) << composer::getSceneName();
+    }
+    // The next swap of the solution as the player's two taps make it: the cell tapped first, then
+    // the other.
+    nlohmann::json nextSwap() {
+        auto& board = world.level()->getBoard();
+        auto pair = board.findBlocksToMove(board.getCurrentMoveID(), board.getCurrentMoveID() - 1);
+        if (!pair) return nullptr;
+        return {pair->first->row, pair->first->column, pair->second->row, pair->second->column};
+    }
+    // Plays the level's own solution through to its check marks; `played` gets each swap.
+    void solve(nlohmann::json* played = nullptr) {
+        untilPlayable();
         auto* level = world.level();
-        for (int swaps = 0; !level->isCompleted() && swaps < 200; ++swaps) world.playNextSolutionSwap();
+        for (int swaps = 0; !level->isCompleted() && swaps < 200; ++swaps) {
+            if (played) played->push_back(nextSwap());
+            world.playNextSolutionSwap();
+        }
         ASSERT_TRUE(level->isCompleted());
         world.advance(3000);
     }
@@ -73,6 +90,34 @@ TEST_F(LevelDaily, TodaysLevelIsRecordedAsADailyAndLeavesTheChaptersAlone) {
     if (auto* menu = world.menu()) {
         EXPECT_EQ(menu->count("complete:last"), 1);
     }
+}
+
+TEST_F(LevelDaily, TheSittingsMovesGoToTheScoresQueueWithItsUndoAndRestart) {
+    // A server nothing answers: the solve stays in the queue, where its moves can be read.
+    ASSERT_TRUE(
+        daily_scores::configure("http://127.0.0.1:" + std::to_string(testsupport::closedLoopbackPort())));
+    open("2027-03-10");
+    untilPlayable();
+    nlohmann::json moves = nlohmann::json::array();
+    moves.push_back(nextSwap());
+    world.playNextSolutionSwap();
+    ASSERT_TRUE(world.level()->undo());
+    ASSERT_TRUE(world.settle());
+    moves.push_back("undo");
+    moves.push_back(nextSwap());
+    world.playNextSolutionSwap();
+    world.level()->restart();
+    moves.push_back("restart");
+    world.advance(100);
+    solve(&moves);
+    daily_scores::configure("");
+    const auto queue = daily_queue::load(world.documents().file(daily_queue::kFileName));
+    ASSERT_EQ(queue.queue.size(), 1u);
+    EXPECT_EQ(queue.queue[0].date, "2027-03-10");
+    EXPECT_EQ(queue.queue[0].moves, moves);
+    // Two swaps spent beyond the solution's: the score counts them.
+    const int swaps = world.level()->getLevelData()->getMoveCount() - 1;
+    EXPECT_EQ(dailyScores, std::vector<int>{swaps - 2});
 }
 
 TEST_F(LevelDaily, ASittingBegunBeforeMidnightCountsForItsOwnDay) {
