@@ -276,6 +276,7 @@ TEST(DailyShareScript, TheCompletionPageSharesTheResultAsText) {
                                  squares + "\n" + settings["APP_URL"].get<std::string>();
     EXPECT_EQ(files::readFile(shared).value_or("(nothing shared)"), expected);
     EXPECT_EQ(run.document("settings.json").value("tweeted", false), true);
+}
 
 // The level's solution as the moves the game sends: each swap's two cells.
 json solutionMoves(const json& level) {
