@@ -23,6 +23,8 @@ const std::vector<Target>& targets() {
         {"push-record", pushRecord},
         {"music-score", musicScore},
         {"daily-palettes", dailyPalettes},
+        {"score-submission", scoreSubmission},
+        {"replay-moves", replayMoves},
     };
     return all;
 }

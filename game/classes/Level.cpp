@@ -9,6 +9,7 @@
 #include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/level/LevelRecord.hpp"
+#include "game/classes/level/Replay.hpp"
 #include "game/libs/clearmarks.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/globals.hpp"
@@ -585,8 +586,7 @@ void Level::complete() {
 }
 
 int Level::getMovesLeft() const {
-    const int swaps = data_ ? data_->getMoveCount() - 1 : 0;
-    return std::max(0, 2 * swaps - spentSwaps_);
+    return movesLeft(data_ ? data_->getMoveCount() - 1 : 0, spentSwaps_);
 }
 
 void Level::incomplete() {
