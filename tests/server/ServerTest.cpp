@@ -14,6 +14,10 @@
 #include "tests/server/MemoryStore.hpp"
 #include "tests/server/ReplaySolutions.hpp"
 #include "tests/server/RunningServer.hpp"
+#if __has_include("tests/support/PostgresCluster.hpp")
+#include "tests/support/PostgresCluster.hpp"
+#define TESSIVA_WITH_REAL_STORES 1
+#endif
 
 namespace servertest {
 namespace {
@@ -374,12 +378,25 @@ TEST_P(ScoreServerTest, TheLogKeepsMethodPathStatusAndTimeButNoTokenOrQuery) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ScoreServerTest,
-                         testing::Values(StoreFactory{"Memory",
-                                                      [](const std::filesystem::path&) {
-                                                          return std::unique_ptr<scores::ScoreStore>(
-                                                              std::make_unique<MemoryStore>());
-                                                      }}),
+// The stores the suite runs on: the memory one everywhere, and the real ones where the store's
+// library and its PostgreSQL cluster are in the tree.
+std::vector<StoreFactory> stores() {
+    std::vector<StoreFactory> all{
+        {"Memory", [](const std::filesystem::path&) -> std::unique_ptr<scores::ScoreStore> {
+             return std::make_unique<MemoryStore>();
+         }}};
+#ifdef TESSIVA_WITH_REAL_STORES
+    all.push_back({"Sqlite", [](const std::filesystem::path& folder) {
+                       return scores::openStore("sqlite:" + (folder / "scores.db").string());
+                   }});
+    all.push_back({"Postgres", [](const std::filesystem::path&) {
+                       return scores::openStore(testsupport::postgresCluster().freshDatabase());
+                   }});
+#endif
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ScoreServerTest, testing::ValuesIn(stores()),
                          [](const testing::TestParamInfo<StoreFactory>& param) { return param.param.name; });
 
 }  // namespace
