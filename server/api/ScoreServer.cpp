@@ -115,7 +115,8 @@ void ScoreServer::routes() {
         answer(res, 500, {{"error", "the server failed"}});
     });
     http.Post(R"(/api/daily/([^/]*)/plays)",
-              [this](const httplib::Request& req, httplib::Response& res) { plays(req, res); });
+              [this](const httplib::Request& req, httplib::Response& res,
+                     const httplib::ContentReader& reader) { plays(req, res, reader); });
     http.Post(R"(/api/daily/([^/]*)/scores)",
               [this](const httplib::Request& req, httplib::Response& res,
                      const httplib::ContentReader& reader) { submit(req, res, reader); });
@@ -162,7 +163,34 @@ bool ScoreServer::admitToken(const std::string& tokenHash, httplib::Response& re
     return false;
 }
 
-void ScoreServer::plays(const httplib::Request& req, httplib::Response& res) {
+bool ScoreServer::readBody(const httplib::Request& req, httplib::Response& res,
+                           const httplib::ContentReader& reader, std::string& body) {
+    // A request that declares no length and no chunks has no body (httplib would wait for the
+    // connection to close).
+    if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding")) return true;
+    // Kept only up to the bound; a longer body (sent in chunks, or compressed) is read on and
+    // dropped for a while, so the answer reaches a client still sending, and past that the
+    // connection is closed.
+    size_t seen = 0;
+    const bool read = reader([&](const char* data, size_t length) {
+        seen += length;
+        if (seen > kMaxBodyBytes) return seen <= kMostDrainedBytes;
+        body.append(data, length);
+        return true;
+    });
+    // A declared length over the bound is httplib's to find; it says so in the status.
+    const bool over = seen > kMaxBodyBytes || (!read && res.status == 413);
+    if (!read) res.set_header("Connection", "close");
+    if (!over && read) return true;
+    refuse(res, over ? Refusal{413, "the body is over 16 KB"} : Refusal{400, "the body cannot be read"});
+    return false;
+}
+
+void ScoreServer::plays(const httplib::Request& req, httplib::Response& res,
+                        const httplib::ContentReader& reader) {
+    // Its body is empty; whatever is sent is read past, so the connection stays in step.
+    std::string body;
+    if (!readBody(req, res, reader, body)) return;
     if (!admitAddress(req, res)) return;
     auto token = bearerToken(header(req, "Authorization"));
     if (auto* refusal = std::get_if<Refusal>(&token)) return refuse(res, *refusal);
@@ -177,23 +205,8 @@ void ScoreServer::plays(const httplib::Request& req, httplib::Response& res) {
 
 void ScoreServer::submit(const httplib::Request& req, httplib::Response& res,
                          const httplib::ContentReader& reader) {
-    // The body is read first, and kept only up to the bound; a longer one (sent in chunks, or
-    // compressed) is read on and dropped for a while, so the answer reaches a client still
-    // sending, and past that the connection is closed.
     std::string body;
-    size_t seen = 0;
-    const bool read = reader([&](const char* data, size_t length) {
-        seen += length;
-        if (seen > kMaxBodyBytes) return seen <= kMostDrainedBytes;
-        body.append(data, length);
-        return true;
-    });
-    // A declared length over the bound is httplib's to find; it says so in the status.
-    const bool over = seen > kMaxBodyBytes || (!read && res.status == 413);
-    if (!read) res.set_header("Connection", "close");
-    if (over || !read)
-        return refuse(
-            res, over ? Refusal{413, "the body is over 16 KB"} : Refusal{400, "the body cannot be read"});
+    if (!readBody(req, res, reader, body)) return;
     if (!admitAddress(req, res)) return;
     auto token = bearerToken(header(req, "Authorization"));
     if (auto* refusal = std::get_if<Refusal>(&token)) return refuse(res, *refusal);

@@ -54,9 +54,12 @@ class ScoreServer {
   private:
     struct Timing;
     void routes();
-    void plays(const httplib::Request& req, httplib::Response& res);
+    void plays(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
     void submit(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
     void board(const httplib::Request& req, httplib::Response& res);
+    // Reads the body, at most kMaxBodyBytes of it; false after answering 413 or 400.
+    bool readBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+                  std::string& body);
     // Whether the address may go ahead; answers 429 when not.
     bool admitAddress(const httplib::Request& req, httplib::Response& res);
     bool admitToken(const std::string& tokenHash, httplib::Response& res);

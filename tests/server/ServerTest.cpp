@@ -5,7 +5,11 @@
 // on any score store (the factories at the end).
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +40,24 @@ std::string tokenNumber(int n) {
 
 httplib::Headers bearer(const std::string& token) {
     return {{"Authorization", "Bearer " + token}};
+}
+
+// A request written as it is on a connection of its own; the whole answer, as received.
+std::string rawExchange(int port, const std::string& request) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        char buffer[4096];
+        for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer;
 }
 
 class ScoreServerTest : public testing::TestWithParam<StoreFactory> {
@@ -222,6 +244,22 @@ TEST_P(ScoreServerTest, BodiesOverTheBoundAreRefusedHoweverTheyAreSent) {
         EXPECT_EQ(res->status, 413);
     }
     EXPECT_EQ(boardOf(TODAY)["players"], 0);
+}
+
+TEST_P(ScoreServerTest, APostThatDeclaresNoBodyHasNoneAndIsAnsweredForWhatItIs) {
+    start();
+    // No Content-Length and no chunks: an empty body, as HTTP/1.1 has it, not one that runs to
+    // the connection's end.
+    const std::string head =
+        "Host: 127.0.0.1\r\nAuthorization: Bearer " + TOKEN_A + "\r\nConnection: close\r\n\r\n";
+    const std::string plays =
+        rawExchange(server->port(), "POST /api/daily/" + TODAY + "/plays HTTP/1.1\r\n" + head);
+    EXPECT_EQ(plays.rfind("HTTP/1.1 200", 0), 0u) << plays;
+    EXPECT_NE(plays.find(playOf(TOKEN_A, TODAY)), std::string::npos) << plays;
+    const std::string scores =
+        rawExchange(server->port(), "POST /api/daily/" + TODAY + "/scores HTTP/1.1\r\n" + head);
+    EXPECT_EQ(scores.rfind("HTTP/1.1 400", 0), 0u) << scores;
+    EXPECT_NE(scores.find("not JSON"), std::string::npos) << scores;
 }
 
 TEST_P(ScoreServerTest, SolvesAreKeptAsOneBestPerPlayerWithTheBoardsStandings) {
