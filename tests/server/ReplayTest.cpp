@@ -124,6 +124,25 @@ TEST(Replay, SolutionsAreCompleteWithTheGamesScoreAndForgedSittingsAreRefused) {
     EXPECT_EQ(again.play(*parsed).score, swaps);
 }
 
+TEST(Replay, EveryRestartRebuildsTheSameStartBoard) {
+    // A Monday's small board, this table's Wednesday and a Sunday's largest.
+    for (const char* date : {"2027-03-08", "2027-03-10", "2027-03-14"}) {
+        const json record = replaytest::dailyRecord(date);
+        const json solution = replaytest::solutionMoves(record);
+        const int swaps = replaytest::levelSwaps(record);
+        const json prefix = {solution[0], solution[1], "restart",   "restart", solution[0],
+                             "undo",      "restart",   solution[0], "restart"};
+        const auto result = replay(record, concat({prefix, solution}));
+        EXPECT_EQ(result.verdict, Verdict::Complete) << date << ": " << result.why;
+        EXPECT_EQ(result.score, std::max(0, swaps - 4)) << date;
+        // A restart in the middle of the solution, and the solution again.
+        const json half(solution.begin(), solution.begin() + swaps / 2);
+        const auto again = replay(record, concat({half, json::array({"restart"}), solution}));
+        EXPECT_EQ(again.verdict, Verdict::Complete) << date << ": " << again.why;
+        EXPECT_EQ(again.score, std::max(0, swaps - swaps / 2)) << date;
+    }
+}
+
 TEST(Replay, TheScoreIsTwiceTheSwapsLessThoseSpentNeverBelowZero) {
     EXPECT_EQ(game::movesLeft(5, 5), 5);
     EXPECT_EQ(game::movesLeft(5, 0), 10);

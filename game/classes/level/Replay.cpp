@@ -63,7 +63,16 @@ Replay::Replay(const nlohmann::json& record) {
 }
 
 void Replay::begin() {
-    board_->repositionThroughFromStart();
+    if (rebuild_.empty()) {
+        board_->repositionThroughFromStart();
+        const auto& steps = board_->getSteps();
+        rebuild_.assign(steps.begin() + (steps.empty() ? 0 : 1), steps.end());
+    } else {
+        // The same swaps from the solved board as the first rebuild found, without searching the
+        // arrangements for them again: a sitting of nothing but restarts stays cheap to judge.
+        board_->repositionToStart();
+        for (const auto& [a, b] : rebuild_) board_->swap(*a, *b, Board::SwapMode::Replay);
+    }
     board_->processHints(0);
     board_->enableBlocks();
 }
@@ -88,6 +97,7 @@ std::string Replay::swap(const ReplayMove& move) {
 Replay::Result Replay::play(const std::vector<ReplayMove>& moves) {
     board_ = std::make_unique<Board>(data_);
     board_->reset();
+    rebuild_.clear();
     spent_ = 0;
     begin();
     auto illegal = [](size_t i, std::string why) {

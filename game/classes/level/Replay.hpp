@@ -55,6 +55,7 @@ class Replay {
 
     std::shared_ptr<Data> data_;
     std::unique_ptr<Board> board_;
+    std::vector<Board::Pair> rebuild_;  // the swaps that rebuild the start board, in order
     int spent_ = 0;
 };
 
