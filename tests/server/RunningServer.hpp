@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,10 @@ struct StoreFactory {
     std::string name;
     std::function<std::unique_ptr<scores::ScoreStore>(const std::filesystem::path& folder)> make;
 };
+// A test's name shows the store by its name.
+inline void PrintTo(const StoreFactory& factory, std::ostream* out) {
+    *out << factory.name;
+}
 
 // 2027-03-10 12:00 UTC, a Wednesday.
 inline std::chrono::system_clock::time_point noonOfTheTenth() {
