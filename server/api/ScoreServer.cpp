@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <iostream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -65,7 +66,13 @@ json standingJson(const scores::Standing& standing) {
 ScoreServer::ScoreServer(scores::ScoreStore& store, ServerOptions options)
     : store_(store), options_(std::move(options)) {
     if (!options_.clock) options_.clock = [] { return std::chrono::system_clock::now(); };
-    if (!options_.log) options_.log = [](const std::string& line) { std::cerr << line << std::endl; };
+    if (!options_.log)
+        options_.log = [](const std::string& line) {
+            // One line at a time from the pool's threads.
+            static std::mutex mutex;
+            std::lock_guard lock(mutex);
+            std::cerr << line << std::endl;
+        };
     levels_ = std::make_unique<DailyLevels>(options_.resources);
     playIds_ = std::make_unique<PlayIds>(PlayIds::fromFolder(options_.data));
     tokens_ = std::make_unique<RateLimiter>(options_.tokenPerMinute);
@@ -85,7 +92,7 @@ std::chrono::system_clock::time_point ScoreServer::now() const {
 void ScoreServer::routes() {
     auto& http = *http_;
     // A longer body is refused before it is read; a chunked or compressed one is counted as it
-    // is read (see submit).
+    // is read (see readBody).
     http.set_payload_max_length(kMaxBodyBytes);
     http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
         requestStart = std::chrono::steady_clock::now();
