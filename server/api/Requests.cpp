@@ -61,7 +61,8 @@ std::variant<SubmitBody, Refusal> parseSubmitBody(std::string_view body) {
     if (play == json.end() || play->is_null()) return Refusal{403, "the play id is missing"};
     if (!play->is_string()) return Refusal{400, "play is not text"};
     out.play = play->get<std::string>();
-    if (const auto name = json.find("name"); name != json.end()) {
+    // A null name is no name, as an absent one.
+    if (const auto name = json.find("name"); name != json.end() && !name->is_null()) {
         if (!name->is_string() || !isPlayerName(name->get_ref<const std::string&>()))
             return Refusal{400, "a name is 1 to 16 letters, digits, spaces, '-', '_' or '.'"};
         out.name = name->get<std::string>();

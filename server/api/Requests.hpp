@@ -46,7 +46,7 @@ struct SubmitBody {
     std::string movesText;  // the moves as JSON, kept with a best score
 };
 
-// {"play": "<64 hex>", "name": "..." (optional), "moves": [...]}: 400 for unreadable JSON or a
+// {"play": "<64 hex>", "name": "..." (optional, or null), "moves": [...]}: 400 for unreadable JSON or a
 // wrong field, 403 for a missing play id. Whether the play id is this token's is the caller's.
 std::variant<SubmitBody, Refusal> parseSubmitBody(std::string_view body);
 

@@ -280,8 +280,12 @@ TEST_P(ScoreServerTest, SolvesAreKeptAsOneBestPerPlayerWithTheBoardsStandings) {
     const json first = {{"score", swaps}, {"best", swaps}, {"rank", 1}, {"players", 1}, {"top", 100}};
     // First solve.
     EXPECT_EQ(answerOf(submit(TOKEN_A, TODAY, solution, "Ana")), first);
-    // A resend is idempotent; a worse solve keeps the best.
+    // A resend is idempotent (with no name or a null one, the name stays); a worse solve keeps the best.
     EXPECT_EQ(answerOf(submit(TOKEN_A, TODAY, solution)), first);
+    EXPECT_EQ(answerOf(post(
+                  "/api/daily/" + TODAY + "/scores", bearer(TOKEN_A),
+                  json({{"play", playOf(TOKEN_A, TODAY)}, {"name", nullptr}, {"moves", solution}}).dump())),
+              first);
     EXPECT_EQ(answerOf(submit(TOKEN_A, TODAY, withUndo)),
               json({{"score", swaps - 1}, {"best", swaps}, {"rank", 1}, {"players", 1}, {"top", 100}}));
     // A second player: worse, then better (replacing), then level with the first.
