@@ -66,7 +66,11 @@ class RunningServer {
         });
         while (!server_->isRunning() && !ended_) std::this_thread::yield();
     }
-    ~RunningServer() {
+    ~RunningServer() { stop(); }
+    // Stops the server and waits for every request's work, its log line included (httplib logs a
+    // request after its answer has gone).
+    void stop() {
+        if (!thread_.joinable()) return;
         server_->stop();
         thread_.join();
     }
@@ -79,6 +83,7 @@ class RunningServer {
     void advance(std::chrono::seconds by) {
         now_ += std::chrono::duration_cast<std::chrono::system_clock::duration>(by).count();
     }
+    // The log so far; whole once stopped.
     std::vector<std::string> logLines() const {
         std::lock_guard lock(mutex_);
         return lines_;

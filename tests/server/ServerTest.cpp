@@ -406,6 +406,7 @@ TEST_P(ScoreServerTest, TheLogKeepsMethodPathStatusAndTimeButNoTokenOrQuery) {
     res = client.Get("/api/daily/%0a2027-03-10%1b[31m/board");
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 400);
+    server->stop();
     const auto lines = server->logLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].rfind("POST /api/daily/2027-03-10/scores 200 ", 0), 0u) << lines[0];
