@@ -10,7 +10,7 @@ list(FILTER FUZZ_ENTRY_SOURCES EXCLUDE REGEX ".*/fuzz/LibFuzzerMain\\.cpp$")
 # The synthesiser's score reader comes along as a source: the synth tool links no library of ours.
 add_library(tessiva_fuzz_entries STATIC ${FUZZ_ENTRY_SOURCES} ${CMAKE_SOURCE_DIR}/tools/synth/Score.cpp)
 tessiva_precompile(tessiva_fuzz_entries)
-target_link_libraries(tessiva_fuzz_entries PUBLIC tessiva_game)
+target_link_libraries(tessiva_fuzz_entries PUBLIC tessiva_game tessiva_server_core)
 target_include_directories(tessiva_fuzz_entries PRIVATE ${CMAKE_SOURCE_DIR}/tools/synth)
 
 if(TESSIVA_FUZZ)
@@ -30,7 +30,8 @@ if(TESSIVA_FUZZ)
       translations:translationTable build-settings:buildSettings script:script script-file:scriptFile command-line:commandLine
       rating-file:ratingFile game-services-store:gameServicesStore push-record:pushRecord
       daily-queue:dailyQueue daily-token:dailyToken daily-answer:dailyAnswer
-      music-score:musicScore daily-palettes:dailyPalettes)
+      music-score:musicScore daily-palettes:dailyPalettes
+      score-submission:scoreSubmission replay-moves:replayMoves)
   add_custom_target(fuzzers)
   foreach(pair ${FUZZ_TARGETS})
     string(REPLACE ":" ";" fields ${pair})

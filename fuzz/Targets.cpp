@@ -26,6 +26,8 @@ const std::vector<Target>& targets() {
         {"daily-answer", dailyAnswer},
         {"music-score", musicScore},
         {"daily-palettes", dailyPalettes},
+        {"score-submission", scoreSubmission},
+        {"replay-moves", replayMoves},
     };
     return all;
 }

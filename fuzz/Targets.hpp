@@ -46,6 +46,9 @@ int script(const uint8_t* data, size_t size);
 // is and the rest stretched to within 128 bytes of the size bound, either side.
 int scriptFile(const uint8_t* data, size_t size);
 int commandLine(const uint8_t* data, size_t size);
+// What a player's game sends the score server.
+int scoreSubmission(const uint8_t* data, size_t size);
+int replayMoves(const uint8_t* data, size_t size);
 
 // Every target, by name.
 const std::vector<Target>& targets();

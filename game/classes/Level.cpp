@@ -6,6 +6,7 @@
 #include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/level/LevelRecord.hpp"
+#include "game/classes/level/Replay.hpp"
 #include "game/libs/clearmarks.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/globals.hpp"
@@ -376,8 +377,7 @@ void Level::complete() {
 }
 
 int Level::getMovesLeft() const {
-    const int swaps = data_ ? data_->getMoveCount() - 1 : 0;
-    return std::max(0, 2 * swaps - moves_.spentSwaps());
+    return movesLeft(data_ ? data_->getMoveCount() - 1 : 0, moves_.spentSwaps());
 }
 
 void Level::incomplete() {

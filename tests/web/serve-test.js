@@ -2,7 +2,8 @@
 // cannot name a file are refused, nothing outside the site is served (also through a link inside
 // it), a reply whose file fails or changes while it is sent is cut short and logged, and no
 // request ends the server; the compressed copies the build writes are sent by what the request
-// takes, and unchanged files are answered 304.
+// takes, and unchanged files are answered 304. With --api, requests under /api/ reach the score
+// server's port whole (method, path, query, Authorization, body) and only as routes under /api/.
 //   node --test tests/web/serve-test.js
 'use strict';
 const assert = require('node:assert/strict');
@@ -16,9 +17,9 @@ const { after, before, describe, test } = require('node:test');
 
 const SERVE = path.join(__dirname, '..', '..', 'tools', 'web', 'serve.js');
 
-// Starts serve.js over root on a free port; resolves with { port, child, errors() }.
-function start(root) {
-  const child = spawn(process.execPath, [SERVE, root, '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+// Starts serve.js over root on a free port (with extra arguments); resolves with { port, child, errors() }.
+function start(root, extra = []) {
+  const child = spawn(process.execPath, [SERVE, root, '0', ...extra], { stdio: ['ignore', 'pipe', 'pipe'] });
   let out = '';
   let err = '';
   child.stderr.on('data', (data) => { err += data; });
@@ -297,4 +298,104 @@ describe('serve.js with compressed copies and revalidation', () => {
       assert.notEqual(changed.headers.etag, head.headers.etag);
       assert.equal((await fetchRaw(server.port, '/plain.txt', { 'If-Modified-Since': modified })).status, 200);
     }));
+});
+
+// One request with a method, headers and a body on a fresh connection: status, headers and body.
+function send(port, method, requestPath, headers = {}, body = '') {
+  return new Promise((resolve) => {
+    const request = http.request({ host: '127.0.0.1', port, method, path: requestPath, headers, agent: false },
+      (response) => {
+        let text = '';
+        response.setEncoding('utf8');
+        response.on('data', (chunk) => { text += chunk; });
+        response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: text }));
+      });
+    request.on('error', (error) => resolve({ error: error.code || error.message }));
+    request.end(body);
+  });
+}
+
+describe('serve.js forwarding /api/ to the score server', () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'serve-api-test-'));
+  const site = path.join(scratch, 'site');
+  const seen = [];
+  let upstream;
+
+  before(async () => {
+    fs.mkdirSync(site);
+    fs.writeFileSync(path.join(site, 'index.html'), 'home');
+    fs.writeFileSync(path.join(scratch, 'secret.txt'), 'secret');
+    // A stand-in for the score server: it answers what it was asked.
+    upstream = http.createServer((request, response) => {
+      let body = '';
+      request.on('data', (chunk) => { body += chunk; });
+      request.on('end', () => {
+        seen.push({ method: request.method, url: request.url, authorization: request.headers.authorization, body });
+        response.writeHead(422, { 'Content-Type': 'application/json', 'Retry-After': '7' });
+        response.end(JSON.stringify({ error: 'replayed', url: request.url }));
+      });
+    });
+    await new Promise((resolve) => upstream.listen(0, '127.0.0.1', resolve));
+  });
+  after(() => {
+    upstream.close();
+    fs.rmSync(scratch, { recursive: true, force: true });
+  });
+
+  test('a request under /api/ reaches the upstream whole, and its answer comes back', async () => {
+    const server = await start(site, ['--api', String(upstream.address().port)]);
+    try {
+      seen.length = 0;
+      const body = JSON.stringify({ play: 'p', moves: [[1, 1, 1, 2]] });
+      const reply = await send(server.port, 'POST', '/api/daily/2027-03-10/scores',
+        { Authorization: 'Bearer 0123456789abcdef0123456789abcdef', 'Content-Type': 'application/json' }, body);
+      assert.equal(reply.status, 422);
+      assert.equal(reply.headers['retry-after'], '7');
+      assert.equal(JSON.parse(reply.body).error, 'replayed');
+      assert.deepEqual(seen, [{ method: 'POST', url: '/api/daily/2027-03-10/scores',
+        authorization: 'Bearer 0123456789abcdef0123456789abcdef', body }]);
+      const board = await send(server.port, 'GET', '/api/daily/2027-03-10/board?x=1');
+      assert.equal(JSON.parse(board.body).url, '/api/daily/2027-03-10/board?x=1');
+      // The site is still the site.
+      assert.equal((await get(server.port, '/')).body, 'home');
+      // No token in the server's own log.
+      assert.ok(!server.errors().includes('0123456789abcdef'), server.errors());
+    } finally {
+      server.child.kill();
+    }
+  });
+
+  test('no spelling of a path leaves the /api/ prefix', async () => {
+    const server = await start(site, ['--api', String(upstream.address().port)]);
+    try {
+      seen.length = 0;
+      const escapes = ['/api/../secret.txt', '/api/daily/../../secret.txt', '/api/%2e%2e/secret.txt',
+        '/api/daily%2f..%2f..%2fsecret.txt', '/api/./daily', '/api//daily', '/api/daily\\..\\x', '/api/',
+        '/api/daily/2027-03-10/board/..', '/api/%00'];
+      for (const requestPath of escapes) {
+        const reply = await send(server.port, 'GET', requestPath);
+        assert.equal(reply.status, 400, requestPath);
+        assert.ok(!reply.body.includes('secret'), requestPath);
+      }
+      assert.deepEqual(seen, []);
+      assert.ok(alive(server));
+    } finally {
+      server.child.kill();
+    }
+  });
+
+  test('an API that cannot be reached answers 502 and the site goes on', async () => {
+    const closed = http.createServer();
+    await new Promise((resolve) => closed.listen(0, '127.0.0.1', resolve));
+    const port = closed.address().port;
+    await new Promise((resolve) => closed.close(resolve));
+    const server = await start(site, ['--api', String(port)]);
+    try {
+      const reply = await send(server.port, 'GET', '/api/daily/2027-03-10/board');
+      assert.equal(reply.status, 502);
+      assert.equal((await get(server.port, '/')).body, 'home');
+    } finally {
+      server.child.kill();
+    }
+  });
 });

@@ -1,5 +1,8 @@
-// A small static server for the browser build, on 127.0.0.1 only.
-//   node tools/web/serve.js SITE_DIR [PORT]     (port 0 or none: any free one); prints the address
+// A small static server for the browser build, on 127.0.0.1 only. With --api it also forwards
+// the score server's routes (/api/...) to that port on 127.0.0.1, so the page and the API share
+// one origin.
+//   node tools/web/serve.js SITE_DIR [PORT] [--api PORT]   (port 0 or none: any free one);
+//   prints the address
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -98,9 +101,57 @@ function unchanged(request, tag, stat) {
   return !Number.isNaN(since) && Math.floor(stat.mtimeMs / 1000) * 1000 <= since;
 }
 
+// The upstream path of an API request: "/api/" and plain segments (letters, digits, '-', '_'),
+// with its query; null for anything else, so no spelling of a path (dots, percent-encoding,
+// backslashes, doubled slashes) reaches the upstream as anything but a route under /api/.
+function apiPath(url) {
+  const query = url.indexOf('?');
+  const pathname = query < 0 ? url : url.slice(0, query);
+  if (!pathname.startsWith('/api/')) return null;
+  const segments = pathname.slice('/api/'.length).split('/');
+  if (!segments.every((segment) => /^[A-Za-z0-9_-]+$/.test(segment))) return null;
+  return '/api/' + segments.join('/') + (query < 0 ? '' : url.slice(query));
+}
+
+// Headers of one hop, never forwarded.
+const HOP_HEADERS = new Set(['connection', 'keep-alive', 'proxy-authenticate', 'proxy-authorization', 'te',
+  'trailer', 'transfer-encoding', 'upgrade', 'host']);
+
+// Forwards the request to the API on 127.0.0.1:apiPort and streams its answer back; 502 when it
+// cannot be reached.
+function forward(request, response, apiPort, upstreamPath) {
+  const headers = {};
+  for (const [name, value] of Object.entries(request.headers)) {
+    if (!HOP_HEADERS.has(name)) headers[name] = value;
+  }
+  headers.host = `127.0.0.1:${apiPort}`;
+  const upstream = http.request({ host: '127.0.0.1', port: apiPort, method: request.method, path: upstreamPath,
+    headers, agent: false }, (reply) => {
+    const back = {};
+    for (const [name, value] of Object.entries(reply.headers)) {
+      if (!HOP_HEADERS.has(name)) back[name] = value;
+    }
+    response.writeHead(reply.statusCode, back);
+    pipeline(reply, response, (error) => {
+      if (error) response.destroy();
+    });
+  });
+  upstream.on('error', (error) => {
+    // The request's path only, never its headers (a token travels there).
+    console.error(`serve: ${request.method} ${JSON.stringify(upstreamPath.split('?')[0])}: API: ${error.code || error.message}`);
+    if (response.headersSent) {
+      response.destroy();
+    } else {
+      response.writeHead(502, { 'Content-Type': 'application/json' });
+      response.end('{"error": "the score server cannot be reached"}');
+    }
+  });
+  pipeline(request, upstream, () => {});
+}
+
 // Serves files under root; resolves with the listening server. onServed(bytes) hears each whole
-// reply of a file.
-function serve(root, port = 0, onServed = null) {
+// reply of a file. options.apiPort: forward /api/ there (on 127.0.0.1).
+function serve(root, port = 0, onServed = null, options = {}) {
   const base = fs.realpathSync(root);
   const inside = (file) => file === base || file.startsWith(base + path.sep);
 
@@ -151,6 +202,15 @@ function serve(root, port = 0, onServed = null) {
   }
 
   async function handle(request, response) {
+    if (options.apiPort && request.url.startsWith('/api/')) {
+      const upstreamPath = apiPath(request.url);
+      if (upstreamPath === null) {
+        answer(response, 400);
+        return;
+      }
+      forward(request, response, options.apiPort, upstreamPath);
+      return;
+    }
     const name = requestedName(request.url);
     if (name === null) {
       answer(response, 400);
@@ -208,12 +268,19 @@ function serve(root, port = 0, onServed = null) {
 module.exports = { serve };
 
 if (require.main === module) {
-  const [root, port] = process.argv.slice(2);
-  if (!root) {
-    console.error('usage: node tools/web/serve.js SITE_DIR [PORT]');
+  const args = process.argv.slice(2);
+  let apiPort = 0;
+  const api = args.indexOf('--api');
+  if (api >= 0) {
+    apiPort = Number(args[api + 1]);
+    args.splice(api, 2);
+  }
+  const [root, port] = args;
+  if (!root || !(Number.isInteger(apiPort) && apiPort >= 0 && apiPort < 65536)) {
+    console.error('usage: node tools/web/serve.js SITE_DIR [PORT] [--api PORT]');
     process.exit(2);
   }
-  serve(root, Number(port || 0)).then((server) => {
+  serve(root, Number(port || 0), null, { apiPort }).then((server) => {
     console.log(`Serving ${root} at http://127.0.0.1:${server.address().port}/ (Ctrl-C stops)`);
   }, (error) => {
     console.error(`serve: ${error.message}`);
