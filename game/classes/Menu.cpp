@@ -25,7 +25,7 @@ std::shared_ptr<Menu> Menu::create(Properties properties) {
 Menu::~Menu() {
     work_.cancelTimers();
     work_.cancelTweens();
-    transition::cancel(pulse_);
+    icons_.stopPulse();
     cycle_.stopFades();
     rowGlides_.cancelAll();
     icons_.cancelCrossFades();
@@ -138,7 +138,7 @@ void Menu::subscribeCues() {
         if (auto self = weak.lock()) self->changeArrangement();
     });
     accentCue_ = music::makeCueListener([weak] {
-        if (auto self = weak.lock()) self->pulsate();
+        if (auto self = weak.lock()) self->icons_.pulsePlay();
     });
     music::subscribePaletteAnimation(paletteCue_);
     music::subscribeAccentAnimation(accentCue_);
@@ -177,12 +177,7 @@ void Menu::hideLogo(bool immediate) {
 
 void Menu::showHome() {
     fadeInLogo();
-    transition::cancel(pulse_);
-    auto& playGroup = *icons_.play().group;
-    playGroup.isVisible = true;
-    playGroup.x = playGroup.originalX;
-    playGroup.y = playGroup.originalY;
-    playGroup.xScale = playGroup.yScale = 1;
+    icons_.restorePlay();
     icons_.fadeInHome(work_.tweens(), 1500);
     enableHomeControls();
     unlock();
@@ -197,22 +192,6 @@ void Menu::changeArrangement() {
     colorize();
     icons_.followRow(shown().get(), 2000, rowGlides_);
     shown()->forceFade(true);
-}
-
-void Menu::pulsate() {
-    transition::cancel(pulse_);
-    pulse_ = transition::to(icons_.play().group,
-                            {.xScale = 1.25,
-                             .yScale = 1.25,
-                             .time = 750,
-                             .easing = easing::inExpo,
-                             .onComplete = [weak = display::weakOf(this)] {
-                                 auto self = weak.lock();
-                                 if (!self) return;
-                                 self->pulse_ = transition::to(
-                                     self->icons_.play().group,
-                                     {.xScale = 1, .yScale = 1, .time = 1250, .easing = easing::outElastic});
-                             }});
 }
 
 // --- The chapter selector and the sections ---
@@ -332,25 +311,22 @@ bool Menu::isHomeControl(const std::string& controlName) const {
 }
 
 bool Menu::handleTouch(const std::string& controlName, const display::TouchEvent& event) {
-    return HomePress::follow(event, {.began =
-                                         [&] {
-                                             lock();
-                                             highlight(controlName);
-                                         },
-                                     .abandoned =
-                                         [&] {
-                                             press_.clear(shown().get(), false);
-                                             // Nothing happened: the showcase may follow the music again.
-                                             if (isHomeControl(controlName) && state_ == State::Home)
-                                                 unlock();
-                                         },
-                                     .released =
-                                         [&] {
-                                             // The header slice is cleared by the contraction that closing
-                                             // runs.
-                                             press_.clear(shown().get(), controlName == "close");
-                                             act(controlName);
-                                         }});
+    HomePress::Steps steps;
+    steps.began = [&] {
+        lock();
+        highlight(controlName);
+    };
+    steps.abandoned = [&] {
+        press_.clear(shown().get(), false);
+        // Nothing happened: the showcase may follow the music again.
+        if (isHomeControl(controlName) && state_ == State::Home) unlock();
+    };
+    steps.released = [&] {
+        // The header slice is cleared by the contraction that closing runs.
+        press_.clear(shown().get(), controlName == "close");
+        act(controlName);
+    };
+    return HomePress::follow(event, steps);
 }
 
 // A home control lights the row of the arrangement under it; close lights the header slice.
@@ -405,7 +381,7 @@ void Menu::stop() {
     work_.cancelTimers();
     work_.cancelTweens();
     rowGlides_.cancelAll();
-    transition::cancel(pulse_);
+    icons_.stopPulse();
     disableHomeControls();
     HomeIcons::disable(icons_.close());
     unsubscribeCues();

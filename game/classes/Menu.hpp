@@ -14,6 +14,10 @@
 // drag more than a header's height up or down abandons it; a release or a cancel runs the control.
 // The menu stays locked (the showcase holds still) until it is shown again.
 //
+// Its parts live beside it in menu/: the icons (HomeIcons), the press pattern (HomePress), the
+// showcases in turn (ShowcaseCycle), the intro marks' arrival (IntroMarks) and what the controls
+// that need nothing of its state do (HomeActions); the menu keeps its states and sections.
+//
 // The menu reaches the scene through the HomeHost it is given (showPaths, replayTutorial); without
 // one (tests) those steps are skipped. The leaderboards are reached through the collaborators' slots.
 //
@@ -138,7 +142,6 @@ class Menu : public display::Group, public ArrangementManager {
     void fadeInLogo();
     void showHome();
     void enable(Control& c) { HomeIcons::enable(c, listenerFor(c.name)); }
-    void pulsate();
 
     // Sections and ways out.
     // Opens a section over the arrangement's menu layout.
@@ -171,7 +174,6 @@ class Menu : public display::Group, public ArrangementManager {
     HomePress press_;
     music::CueListener paletteCue_, accentCue_;
     bool subscribed_ = false;
-    transition::TweenHandle pulse_;
     owned::Work<Menu> work_{*this};
     transition::TweenList rowGlides_;
 };

@@ -21,14 +21,10 @@ namespace game {
 
 namespace {
 
-constexpr double kTouchMargin = 40;
 constexpr double kTextGap = globals::PATH_CENTER_ROW_Y_OFFSET;  // texts above the band
 constexpr double kLeaderboardsDrop = 40;                        // control below the band
 constexpr double kIPadTextDrop = 7;
 
-const utils::Icon kLeaderboards{"assets/img/path/leaderboards.png", 42, 42};
-const utils::Icon kClose{"assets/img/close.png", 17, 17};
-const utils::Icon kLock{"assets/img/path/lock.png", 26, 30};
 // The holiday chapter's close control and dots: a warm white instead of the accent.
 constexpr colors::RGB kHolidayControls{246 / 255.0, 245 / 255.0, 217 / 255.0};
 
@@ -95,8 +91,9 @@ void Paths::build() {
         if (auto* block = first->findBlockAtPosition(3, 1)) s = block->getSize();
     bandHeight_ = s + 2 * globals::PATH_CENTER_ROW_PADDING;
     bandCentre_ = display::contentHeight() / 2 + globals::PATH_CENTER_ROW_Y_OFFSET;
-    buildControls();
     auto weak = display::weakOf(this);
+    controls_.setUp(weak, [this] { return showcases_.current().get(); });
+    buildControls();
     strip_.build({.parent = self,
                   .owner = weak,
                   .top = bandCentre_ - bandHeight_ / 2,
@@ -105,6 +102,14 @@ void Paths::build() {
                       if (auto strong = weak.lock()) strong->callouts_.removeOnboarding();
                   }});
     lockLayer_ = display::newGroup(self);
+    lock_.build({.layer = lockLayer_,
+                 .bandCentre = bandCentre_,
+                 .bandHeight = bandHeight_,
+                 .onTouch = [weak](const display::TouchEvent& event, const display::ObjectPtr& area) {
+                     auto strong = weak.lock();
+                     return strong && strong->controls_.press(
+                                          event, area, 0, [&strong] { strong->callouts_.showLockMessage(); });
+                 }});
     calloutsLayer_ = display::newGroup(self);
     callouts_.build({.selector = self,
                      .layer = calloutsLayer_,
@@ -125,44 +130,13 @@ void Paths::build() {
     swipe_->name = "swipe area";
 }
 
-Paths::Control Paths::makeControl(double atX, double atY, double touchSize, std::function<void()> action,
-                                  int highlightRow) {
-    Control c;
-    c.group = display::newGroup(std::static_pointer_cast<display::Group>(shared_from_this()));
-    c.group->x = c.group->originalX = atX;
-    c.group->y = c.group->originalY = atY;
-    c.group->alpha = 0;
-    c.hitArea = std::make_shared<utils::HitArea>();
-    c.hitArea->width = c.hitArea->height = touchSize;
-    c.hitArea->isVisible = false;
-    c.hitArea->isHitTestable = true;
-    c.hitArea->manager = weak_from_this();
-    c.group->insert(c.hitArea);
-    // Kept on the side and set on enable, so a disabled control takes no touch.
-    c.hitArea->name = "control";
-    auto holder = std::weak_ptr<utils::HitArea>(c.hitArea);
-    c.action = [weak = display::weakOf(this), holder, highlightRow,
-                action = std::move(action)](const display::TouchEvent& event) {
-        auto self = weak.lock();
-        auto area = holder.lock();
-        return self && area && self->controlTouch(event, area, highlightRow, action);
-    };
-    return c;
-}
-
 void Paths::buildControls() {
-    const double contentW = display::contentWidth();
     const double bandTop = bandCentre_ - bandHeight_ / 2, bandBottom = bandCentre_ + bandHeight_ / 2;
-    close_ = makeControl(
-        contentW / 2, globals::HEADER_SLICE_HEIGHT / 2, kClose.w + kTouchMargin, [this] { close(); }, 1);
-    close_.group->name = "close";
     auto self = std::static_pointer_cast<display::Group>(shared_from_this());
+    controls_.buildClose(self, [this] { close(); });
     titles_.buildTexts(self, bandTop - kTextGap + (device::get().isiPad ? kIPadTextDrop : 0),
                        weak_from_this());
-    leaderboards_ = makeControl(
-        contentW / 2, bandBottom + kLeaderboardsDrop, kLeaderboards.w + kTouchMargin,
-        [this] { showLeaderboards(); }, 0);
-    leaderboards_.group->name = "leaderboards";
+    controls_.buildLeaderboards(self, bandBottom + kLeaderboardsDrop, [this] { showLeaderboards(); });
     titles_.buildDots(self);
 }
 
@@ -196,39 +170,17 @@ void Paths::update(bool open) {
     updateTexts(colour);
     const auto controls = pathName(currentID_) == "holiday" ? kHolidayControls : colour;
     titles_.updateDots(currentID_, accentOver(controls, 4, 99));
-    close_.icon = replaceIcon(close_, kClose, accentOver(controls, 1, 1), 1250);
+    controls_.recolourClose(accentOver(controls, 1, 1));
 }
 
 void Paths::dropOutgoing() {
-    for (auto& object : outgoing_) object->removeSelf();
-    outgoing_.clear();
+    controls_.dropOutgoing();
     titles_.dropOutgoing();
-}
-
-void Paths::fadeAndRemove(const display::ObjectPtr& object, double time, easing::Function curve) {
-    outgoing_.push_back(object);
-    work_.tween(
-        object,
-        {.alpha = 0, .time = time, .easing = curve, .onComplete = [weak = display::weakOf(this), object] {
-             object->removeSelf();
-             if (auto self = weak.lock()) std::erase(self->outgoing_, object);
-         }});
-}
-
-display::ImagePtr Paths::replaceIcon(Control& control, const utils::Icon& icon, const colors::RGB& colour,
-                                     double fadeOutMs) {
-    if (control.icon) fadeAndRemove(control.icon, fadeOutMs, easing::inQuad);
-    auto image = display::newImage(control.group, icon.path, icon.w, icon.h);
-    image->setFillColor(colour.r, colour.g, colour.b);
-    image->alpha = 0;
-    control.hitArea->toFront();
-    work_.tween(image, {.alpha = 1, .time = 250, .easing = easing::outQuad});
-    return image;
 }
 
 void Paths::updateTexts(const colors::RGB& colour) {
     titles_.update(currentID_, pathName(currentID_), accentOver(colour, 2, 2));
-    leaderboards_.icon = replaceIcon(leaderboards_, kLeaderboards, accentOver(colour, 4, 99), 750);
+    controls_.recolourLeaderboards(accentOver(colour, 4, 99));
 }
 
 // --- The level strip ---
@@ -239,9 +191,9 @@ void Paths::updateSelector(bool open) {
                        accentOver(PathShowcases::accent(currentID_), 3, 3), open))
         return;
     if (open)
-        leaderboards_.hitArea->setTouchListener(leaderboards_.action);
+        controls_.leaderboards().hitArea->setTouchListener(controls_.leaderboards().action);
     else
-        leaderboards_.hitArea->clearTouchListener();
+        controls_.leaderboards().hitArea->clearTouchListener();
 }
 
 // --- Showing and hiding the controls ---
@@ -255,11 +207,11 @@ void Paths::show(bool open) {
     };
     for (const auto& group : {titles_.titleGroup(), titles_.seriesGroup()})
         if (group->alpha < 1) fade(group, 1, 1000);
-    fade(leaderboards_.group, open ? 1 : PathTitles::kInactiveAlpha, 1000);
+    fade(controls_.leaderboards().group, open ? 1 : PathTitles::kInactiveAlpha, 1000);
     if (open) {
-        leaderboards_.hitArea->setTouchListener(leaderboards_.action);
+        controls_.leaderboards().hitArea->setTouchListener(controls_.leaderboards().action);
     } else {
-        leaderboards_.hitArea->clearTouchListener();
+        controls_.leaderboards().hitArea->clearTouchListener();
     }
     strip_.view()->setIsLocked(false);
     strip_.enableItems(pathName(currentID_), open);
@@ -269,47 +221,33 @@ void Paths::show(bool open) {
         return self && self->swipe(event);
     });
     fade(titles_.dotsGroup(), 1, 500);
-    fade(close_.group, 1, 750, [weak = display::weakOf(this)] {
-        if (auto self = weak.lock()) self->close_.hitArea->setTouchListener(self->close_.action);
+    fade(controls_.close().group, 1, 750, [weak = display::weakOf(this)] {
+        if (auto self = weak.lock())
+            self->controls_.close().hitArea->setTouchListener(self->controls_.close().action);
     });
 }
 
 void Paths::hide() {
     cancelTransitions();
     callouts_.removeOnboarding(250);
-    removeLockOverlay(500);
-    leaderboards_.hitArea->clearTouchListener();
+    lock_.unlock(500, callouts_);
+    controls_.leaderboards().hitArea->clearTouchListener();
     auto fade = [this](const display::ObjectPtr& object, double time) {
         work_.tween(object, {.alpha = 0, .time = time, .easing = easing::outQuint});
     };
     fade(titles_.titleGroup(), 500);
     fade(titles_.seriesGroup(), 500);
-    fade(leaderboards_.group, 500);
+    fade(controls_.leaderboards().group, 500);
     strip_.view()->setIsLocked(true);
     strip_.disableItems();
     fade(strip_.view(), 250);
     swipe_->clearTouchListener();
     fade(titles_.dotsGroup(), 500);
-    close_.hitArea->clearTouchListener();
-    fade(close_.group, 500);
+    controls_.close().hitArea->clearTouchListener();
+    fade(controls_.close().group, 500);
 }
 
 // --- Presses on the selector's own controls ---
-
-bool Paths::controlTouch(const display::TouchEvent& event, const display::ObjectPtr& holder, int highlightRow,
-                         const std::function<void()>& action) {
-    using display::TouchPhase;
-    if (event.phase == TouchPhase::Began) {
-        input::setFocus(holder, event.id);
-        if (highlightRow > 0 && showcases_.current()) showcases_.current()->dimBlocksInRow(highlightRow);
-        return true;
-    }
-    if (event.phase == TouchPhase::Moved || input::focus(event.id) != holder) return true;
-    input::setFocus(nullptr, event.id);
-    if (highlightRow > 0 && showcases_.current()) showcases_.current()->undimBlocksInRow(highlightRow);
-    action();
-    return true;
-}
 
 void Paths::close() {
     hide();
@@ -387,40 +325,11 @@ void Paths::forgetSwipe(bool hideTransitioning) {
 // --- Locking ---
 
 void Paths::lockPath() {
-    transition::cancel(lockTween_);
-    if (lock_) lock_->removeSelf();
-    const double contentW = display::contentWidth();
-    lock_ = display::newGroup(lockLayer_);
-    lock_->name = "lock";
-    lock_->y = bandCentre_;
-    // Takes the touches meant for the strip.
-    auto band = touchable(lock_, contentW / 2, 0, contentW, bandHeight_);
-    band->setTouchListener([weak = display::weakOf(this),
-                            holder = std::weak_ptr<display::Rect>(band)](const display::TouchEvent& event) {
-        auto self = weak.lock();
-        auto area = holder.lock();
-        return self && area &&
-               self->controlTouch(event, area, 0, [&self] { self->callouts_.showLockMessage(); });
-    });
-    auto icon = display::newImage(lock_, kLock.path, kLock.w, kLock.h);
-    icon->x = contentW / 2;
-    const auto colour = accentOver(PathShowcases::accent(currentID_), 3, 3);
-    icon->setFillColor(colour.r, colour.g, colour.b);
-    lock_->alpha = 0;
-    lockTween_ = transition::to(lock_, {.alpha = 1, .time = 1500, .easing = easing::outCubic});
+    lock_.lock(accentOver(PathShowcases::accent(currentID_), 3, 3));
 }
 
 void Paths::unlockPath() {
-    removeLockOverlay(500);
-}
-
-void Paths::removeLockOverlay(double time) {
-    transition::cancel(lockTween_);
-    if (!lock_) return;
-    auto overlay = std::exchange(lock_, nullptr);
-    // A fading lock no longer answers.
-    for (const auto& child : overlay->children()) child->clearTouchListener();
-    callouts_.leave(overlay, time, easing::outExpo);
+    lock_.unlock(500, callouts_);
 }
 
 void Paths::showShield() {
@@ -445,11 +354,11 @@ void Paths::hideShield() {
 
 void Paths::destroy() {
     destroyed_ = true;
-    if (leaderboards_.hitArea) leaderboards_.hitArea->clearTouchListener();
-    if (close_.hitArea) close_.hitArea->clearTouchListener();
+    if (controls_.leaderboards().hitArea) controls_.leaderboards().hitArea->clearTouchListener();
+    if (controls_.close().hitArea) controls_.close().hitArea->clearTouchListener();
     if (swipe_) swipe_->clearTouchListener();
     callouts_.removeOnboarding(0);
-    removeLockOverlay(0);
+    lock_.unlock(0, callouts_);
     callouts_.clearLockMessage();
     strip_.destroy();
     cancelTimers();
@@ -467,6 +376,7 @@ void Paths::cancelTimers() {
 void Paths::cancelTransitions() {
     work_.cancelTweens();
     titles_.cancelTweens();
+    controls_.cancelTweens();
 }
 
 }  // namespace game

@@ -13,9 +13,15 @@
 // playLevel); without one, as in tests, those calls are skipped. The leaderboards and the snow are
 // collaborator slots.
 //
-// Ownership: the selector owns the five arrangements, the strip and its items, its controls, the
-// lock overlay and message, the callouts, the touch shield and every timer and tween it starts;
-// update and hide cancel its running tweens, destroy everything. Callbacks hold it weakly.
+// Its parts live beside it in menu/: the five showcases (PathShowcases), the titles and dots
+// (PathTitles), the close and leaderboards controls (PathControls), the level strip (LevelStrip),
+// the lock (PathLock) and the callouts (PathCallouts). The selector builds them in drawing order,
+// tells them the chapter shown, and keeps the swipe, the touch shield and the way out.
+//
+// Ownership: the selector owns its parts (and through them the five arrangements, the strip and
+// its items, its controls, the lock overlay and message, the callouts), the touch shield and every
+// timer and tween it starts; update and hide cancel its running tweens, destroy everything.
+// Callbacks hold it weakly.
 #include <array>
 #include <memory>
 #include <optional>
@@ -32,6 +38,8 @@
 #include "game/classes/menu/Arrangement.hpp"
 #include "game/classes/menu/LevelStrip.hpp"
 #include "game/classes/menu/PathCallouts.hpp"
+#include "game/classes/menu/PathControls.hpp"
+#include "game/classes/menu/PathLock.hpp"
 #include "game/classes/menu/PathShowcases.hpp"
 #include "game/classes/menu/PathTitles.hpp"
 #include "game/classes/menu/SelectorLevel.hpp"
@@ -84,21 +92,16 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     bool isOpen() const { return open_; }
 
     // Pieces, for tests.
-    struct Control {
-        display::GroupPtr group;
-        std::shared_ptr<utils::HitArea> hitArea;
-        display::ImagePtr icon;         // the newest one
-        display::TouchListener action;  // set on the hit area while the control is enabled
-    };
-    const Control& getCloseControl() const { return close_; }
-    const Control& getLeaderboardsControl() const { return leaderboards_; }
+    using Control = PathControls::Control;
+    const Control& getCloseControl() const { return controls_.close(); }
+    const Control& getLeaderboardsControl() const { return controls_.leaderboards(); }
     const display::TextPtr& getTitle() const { return titles_.title(); }
     const display::TextPtr& getSeries() const { return titles_.series(); }
     const display::GroupPtr& getTitleGroup() const { return titles_.titleGroup(); }
     const display::GroupPtr& getDotsGroup() const { return titles_.dotsGroup(); }
     const std::vector<display::ImagePtr>& getDots() const { return titles_.dots(); }
     const display::RectPtr& getSwipeArea() const { return swipe_; }
-    const display::GroupPtr& getLockOverlay() const { return lock_; }
+    const display::GroupPtr& getLockOverlay() const { return lock_.overlay(); }
     const CalloutPtr& getLockCallout() const { return callouts_.lockMessage(); }
     const display::RectPtr& getShield() const { return shield_; }
     const std::array<CalloutPtr, 2>& getOnboardingCallouts() const { return callouts_.onboarding(); }
@@ -109,10 +112,6 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     Paths() = default;
     void build();
     void buildControls();
-    Control makeControl(double atX, double atY, double touchSize, std::function<void()> action,
-                        int highlightRow);
-    display::ImagePtr replaceIcon(Control& control, const utils::Icon& icon, const colors::RGB& colour,
-                                  double fadeOutMs);
     // Redraws texts, dots, close control and strip for the chapter made current.
     void update(bool open);
     void updateSelector(bool open);
@@ -132,18 +131,12 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
     bool swipe(const display::TouchEvent& event);
     void swipeMoved(double dx);
     void forgetSwipe(bool hideTransitioning);
-    bool controlTouch(const display::TouchEvent& event, const display::ObjectPtr& holder, int highlightRow,
-                      const std::function<void()>& action);
     void showShield();
     void hideShield();
-    void removeLockOverlay(double time);
     HomeHost* host() const;
     std::string pathName(int pathid) const;
     // The colour as it reads over the chapter's rows first to last.
     colors::RGB accentOver(const colors::RGB& colour, int firstRow, int lastRow) const;
-
-    // Fades an object that is done with and removes it, unless update drops it first.
-    void fadeAndRemove(const display::ObjectPtr& object, double time, easing::Function curve);
 
     PathShowcases showcases_;
     std::optional<int> nextPathID_, navPolarity_;
@@ -155,14 +148,12 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
 
     display::GroupPtr arrangementsLayer_, calloutsLayer_;
     PathTitles titles_;
-    std::vector<display::ObjectPtr> outgoing_;  // old icons fading out
-    Control close_, leaderboards_;
+    PathControls controls_;
     display::RectPtr swipe_;
     LevelStrip strip_;
 
-    display::GroupPtr lock_;
     display::GroupPtr lockLayer_;
-    transition::TweenHandle lockTween_;
+    PathLock lock_;
     PathCallouts callouts_;
     display::RectPtr shield_;
 

@@ -204,6 +204,30 @@ void HomeIcons::fadeInHome(transition::TweenList& tweens, double time) {
     for (auto* c : home()) tweens.add(c->group, {.alpha = 1, .time = time, .easing = easing::outQuart});
 }
 
+void HomeIcons::pulsePlay() {
+    transition::cancel(pulse_);
+    pulse_ = transition::to(play_.group,
+                            {.xScale = 1.25,
+                             .yScale = 1.25,
+                             .time = 750,
+                             .easing = easing::inExpo,
+                             .onComplete = [weak = manager_, this] {
+                                 if (!weak.lock()) return;
+                                 pulse_ = transition::to(
+                                     play_.group,
+                                     {.xScale = 1, .yScale = 1, .time = 1250, .easing = easing::outElastic});
+                             }});
+}
+
+void HomeIcons::restorePlay() {
+    transition::cancel(pulse_);
+    auto& group = *play_.group;
+    group.isVisible = true;
+    group.x = group.originalX;
+    group.y = group.originalY;
+    group.xScale = group.yScale = 1;
+}
+
 void HomeIcons::enable(Control& c, display::TouchListener listener) {
     if (!c.hitArea) return;
     c.hitArea->clearTouchListener();

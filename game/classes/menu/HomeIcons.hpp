@@ -4,7 +4,8 @@
 // with a touch area (none for the logo). The small controls stand on row 2 of the showcase on show
 // and glide to the row of the next one; play and the logo keep their places on a board of five
 // hues. Every icon takes the showcase's accent, moved in lightness just far enough to read over the
-// blocks under it, and a new showcase's icons come in by a cross-fade over the old ones.
+// blocks under it, and a new showcase's icons come in by a cross-fade over the old ones. Play pulses
+// on the music's accent cues.
 //   HomeIcons icons;
 //   icons.build({.home = homeLayer, .close = closeLayer, .logo = logoLayer, .manager = menu}, shown);
 //   icons.replace(true);
@@ -85,6 +86,12 @@ class HomeIcons {
     void hideHomeAtOnce();
     void fadeInHome(transition::TweenList& tweens, double time);
 
+    // Play's pulse on an accent cue: it swells, then springs back.
+    void pulsePlay();
+    void stopPulse() { transition::cancel(pulse_); }
+    // Play back in place, shown, at its size, its pulse stopped.
+    void restorePlay();
+
     static void enable(Control& c, display::TouchListener listener);
     static void disable(Control& c);
 
@@ -97,6 +104,7 @@ class HomeIcons {
 
     std::weak_ptr<display::DisplayObject> manager_;
     Control about_, leaderboards_, achievements_, daily_, settings_, play_, close_, logo_;
+    transition::TweenHandle pulse_;
 };
 
 }  // namespace game
