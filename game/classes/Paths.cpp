@@ -11,9 +11,7 @@
 #include "game/libs/data/settings_keys.hpp"
 #include "game/libs/data/userdata.hpp"
 #include "game/libs/device.hpp"
-#include "game/libs/fonts.hpp"
 #include "game/libs/globals.hpp"
-#include "game/libs/language.hpp"
 #include "game/libs/music.hpp"
 #include "game/libs/switches.hpp"
 
