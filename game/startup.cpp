@@ -33,6 +33,7 @@
 #include "game/libs/leaderboards.hpp"
 #include "game/libs/music.hpp"
 #include "game/reset.hpp"
+#include "game/scenes/scene_kind.hpp"
 #include "game/wiring.hpp"
 #include "services/analytics.hpp"
 #include "services/daily_scores.hpp"
@@ -343,8 +344,8 @@ bool onSystemEvent(const std::string& type) {
 
 bool onKey(const std::string& name, input::KeyPhase phase) {
     if (lowerCase(name) != "back" || phase != input::KeyPhase::Down) return false;
-    const std::string& scene = composer::getSceneName();
-    if (scene == "level" || scene == "restart") {
+    const auto kind = game::sceneKindOnShow();
+    if (kind == game::SceneKind::Level || kind == game::SceneKind::Restart) {
         composer::gotoScene("home", {.effect = "fade", .time = 500});
         return true;
     }

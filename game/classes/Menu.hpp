@@ -14,13 +14,16 @@
 // drag more than a header's height up or down abandons it; a release or a cancel runs the control.
 // The menu stays locked (the showcase holds still) until it is shown again.
 //
+// Its parts live beside it in menu/: the icons (HomeIcons), the press pattern (HomePress), the
+// showcases in turn (ShowcaseCycle), the intro marks' arrival (IntroMarks) and what the controls
+// that need nothing of its state do (HomeActions); the menu keeps its states and sections.
+//
 // The menu reaches the scene through the HomeHost it is given (showPaths, replayTutorial); without
 // one (tests) those steps are skipped. The leaderboards are reached through the collaborators' slots.
 //
 // Ownership: the menu owns its arrangements (the current one and those fading out), its
 // controls, the open section, the touch shield and every timer and tween it starts; destroy
 // cancels them all and their callbacks hold the menu weakly.
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +35,11 @@
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
 #include "game/classes/menu/Arrangement.hpp"
+#include "game/classes/menu/HomeIcons.hpp"
+#include "game/classes/menu/HomePress.hpp"
 #include "game/classes/menu/MenuSection.hpp"
 #include "game/classes/menu/Showcase.hpp"
+#include "game/classes/menu/ShowcaseCycle.hpp"
 #include "game/libs/calendar.hpp"
 #include "game/libs/colors.hpp"
 #include "game/libs/music_cues.hpp"
@@ -79,17 +85,8 @@ class Menu : public display::Group, public ArrangementManager {
     // draws stays for the scene's fade out; destroy() releases it afterwards.
     void stop();
 
-    // Opens a section over the arrangement's menu layout.
-    void open(MenuSection::Kind kind);
-    // Raises the shield and fades everything out for the way out; returns how long that takes.
-    double prepForExit();
-
-    // Music cues: the next showcase (unless locked), and the play control's pulse.
+    // Music cue: the next showcase, unless locked.
     void changeArrangement();
-    void pulsate();
-
-    // Steps "musicVolume" or "effectsVolume" 0, 1, 2, 0... and returns the new level.
-    int toggleVolume(const std::string& which);
 
     // The lock keeps the showcase still while a press, a section or the chapter selector is on.
     void lock() { locked_ = true; }
@@ -97,115 +94,86 @@ class Menu : public display::Group, public ArrangementManager {
     bool isLocked() const { return locked_; }
 
     // The current showcase (from 1) and the table in use.
-    int getArrangement() const { return index_; }
-    void setArrangement(int index) { index_ = index; }
-    const std::vector<Showcase>& getShowcases() const { return showcases_; }
-    const Showcase& getShowcase() const { return showcases_.at(static_cast<size_t>(index_ - 1)); }
+    int getArrangement() const { return cycle_.index(); }
+    void setArrangement(int index) { cycle_.setIndex(index); }
+    const std::vector<Showcase>& getShowcases() const { return cycle_.showcases(); }
+    const Showcase& getShowcase() const { return cycle_.showcase(); }
     // The arrangement on show (null when its level file could not be read).
-    const ArrangementPtr& getCurrentArrangement() const { return arrangement_; }
+    const ArrangementPtr& getCurrentArrangement() const { return cycle_.shown(); }
     // Arrangements still fading out after a change of showcase.
-    const std::vector<ArrangementPtr>& getOutgoingArrangements() const { return outgoing_; }
+    const std::vector<ArrangementPtr>& getOutgoingArrangements() const { return cycle_.outgoing(); }
     State getState() const { return state_; }
     const MenuSectionPtr& getSection() const { return section_; }
     const display::RectPtr& getShield() const { return shield_; }
     const display::RectPtr& getWhiteout() const { return whiteout_; }
 
-    // One icon control, or the logo. The icon in place is replaced by cross-fades.
-    struct Control {
-        std::string name;
-        utils::Icon image{};
-        display::GroupPtr group;
-        display::ImagePtr icon;      // the icon in place
-        display::ImagePtr outgoing;  // the icon fading out, during a cross-fade
-        transition::TweenHandle fadeOut, fadeIn;
-        std::shared_ptr<utils::HitArea> hitArea;  // none for the logo
-    };
+    // One icon control, or the logo (menu/HomeIcons).
+    using Control = HomeIcons::Control;
     // Where the logo stands on the home screen, in content units; the intro's marks come to rest there.
-    static std::pair<double, double> getLogoPlace();
+    static std::pair<double, double> getLogoPlace() { return HomeIcons::logoPlace(); }
 
     // "about", "leaderboards", "achievements" (Android only), "daily", "settings", "play", "close", "logo".
-    const Control* getControl(const std::string& controlName) const;
+    const Control* getControl(const std::string& controlName) const { return icons_.named(controlName); }
     // The colours of the showcase's blocks a control's icon stands on.
     std::vector<colors::RGB> coloursUnder(const Control& c) const;
     // The home controls in their row order, then play.
-    std::vector<const Control*> getHomeControls() const;
+    std::vector<const Control*> getHomeControls() const { return icons_.home(); }
     // Whether a control answers touches.
     bool isEnabled(const std::string& controlName) const;
     // The rows of the arrangement that a press highlights now.
-    const std::vector<int>& getHighlightedRows() const { return highlighted_; }
+    const std::vector<int>& getHighlightedRows() const { return press_.rows(); }
 
   private:
     Menu() = default;
     void build();
-    ArrangementPtr makeArrangement(int index);
-    Control makeControl(const display::GroupPtr& layer, const std::string& controlName,
-                        const utils::Icon& image, double atX, double atY, double margin);
-    void buildControls();
-    std::vector<Control*> homeControls();
-    std::vector<Control*> smallControls();
-    double smallControlsY() const;
-    void placeSmallControls(double time);
-    std::vector<Control*> allControls();
-    Control* control(const std::string& controlName);
+    const ArrangementPtr& shown() const { return cycle_.shown(); }
 
     // Icons.
-    void colorize(const colors::RGB& accent);
     // The showcase's accent as it reads over a section's body.
     colors::RGB getSectionAccent() const;
-    void colorize() { colorize(getShowcase().accent()); }
-    void insertIconOverlay(Control& c, bool immediate);
-    void forceIconOverlay(Control& c);
-    void replaceIconsAtOnce();
-    void crossFadeIcons();
+    void colorize() { icons_.colorize(getShowcase().accent(), shown().get()); }
 
     // Entrances and states.
     void introEntrance();
-    double bringMarksHome();
     void subscribeCues();
     void unsubscribeCues();
     void enableHomeControls();
     void disableHomeControls();
-    void hideHomeControlsAtOnce();
-    void fadeInHomeControls(double time);
     void fadeInLogo();
     void showHome();
-    void enable(Control& c);
-    void disable(Control& c);
+    void enable(Control& c) { HomeIcons::enable(c, listenerFor(c.name)); }
+
+    // Sections and ways out.
+    // Opens a section over the arrangement's menu layout.
+    void open(MenuSection::Kind kind);
+    // Raises the shield and fades everything out for the way out; returns how long that takes.
+    double prepForExit();
+    void viewTutorial();
+    // Leaves for the daily level of that date (today or one of the section's days before it).
+    void playDaily(const calendar::Date& date);
+    void listenToSection();
 
     // Presses.
     display::TouchListener listenerFor(const std::string& controlName);
     bool handleTouch(const std::string& controlName, const display::TouchEvent& event);
     void highlight(const std::string& controlName);
-    void clearHighlight(bool withHeader);
     bool isHomeControl(const std::string& controlName) const;
     // Runs the control of that name (home_control::named); an unknown name does nothing.
     void act(const std::string& controlName);
-    void viewTutorial();
-    // Leaves for the daily level of that date (today or one of the section's days before it).
-    void playDaily(const calendar::Date& date);
-    void listenToSection();
-    void designEvent(const std::string& id, const std::string& area,
-                     const std::optional<std::string>& value = std::nullopt) const;
 
     HomeHost* getHost() const { return host_; }
-    void dropOutgoing();
 
     HomeHost* host_ = nullptr;
-    std::vector<Showcase> showcases_;
-    int index_ = 1;
+    ShowcaseCycle cycle_;
     bool locked_ = false;
     State state_ = State::Entering;
-    ArrangementPtr arrangement_;
-    std::vector<ArrangementPtr> outgoing_;
-    transition::TweenList outgoingFades_;
     display::GroupPtr arrangementLayer_, homeLayer_, sectionLayer_, closeLayer_, logoLayer_;
-    Control about_, leaderboards_, achievements_, daily_, settings_, play_, close_, logo_;
+    HomeIcons icons_;
     MenuSectionPtr section_;
     display::RectPtr shield_, whiteout_;
-    std::vector<int> highlighted_;
+    HomePress press_;
     music::CueListener paletteCue_, accentCue_;
     bool subscribed_ = false;
-    transition::TweenHandle pulse_;
     owned::Work<Menu> work_{*this};
     transition::TweenList rowGlides_;
 };

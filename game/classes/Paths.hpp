@@ -13,9 +13,15 @@
 // playLevel); without one, as in tests, those calls are skipped. The leaderboards and the snow are
 // collaborator slots.
 //
-// Ownership: the selector owns the five arrangements, the strip and its items, its controls, the
-// lock overlay and message, the callouts, the touch shield and every timer and tween it starts;
-// update and hide cancel its running tweens, destroy everything. Callbacks hold it weakly.
+// Its parts live beside it in menu/: the five showcases (PathShowcases), the titles and dots
+// (PathTitles), the close and leaderboards controls (PathControls), the level strip (LevelStrip),
+// the lock (PathLock) and the callouts (PathCallouts). The selector builds them in drawing order,
+// tells them the chapter shown, and keeps the swipe, the touch shield and the way out.
+//
+// Ownership: the selector owns its parts (and through them the five arrangements, the strip and
+// its items, its controls, the lock overlay and message, the callouts), the touch shield and every
+// timer and tween it starts; update and hide cancel its running tweens, destroy everything.
+// Callbacks hold it weakly.
 #include <array>
 #include <memory>
 #include <optional>
@@ -23,7 +29,6 @@
 #include <vector>
 
 #include "engine/display/Display.hpp"
-#include "engine/timer/TimerList.hpp"
 #include "engine/tween/Easing.hpp"
 #include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
@@ -31,10 +36,15 @@
 #include "engine/widget/ScrollView.hpp"
 #include "game/classes/level/Callout.hpp"
 #include "game/classes/menu/Arrangement.hpp"
+#include "game/classes/menu/LevelStrip.hpp"
+#include "game/classes/menu/PathCallouts.hpp"
+#include "game/classes/menu/PathControls.hpp"
+#include "game/classes/menu/PathLock.hpp"
+#include "game/classes/menu/PathShowcases.hpp"
+#include "game/classes/menu/PathTitles.hpp"
 #include "game/classes/menu/SelectorLevel.hpp"
 #include "game/libs/chapters.hpp"
 #include "game/libs/colors.hpp"
-#include "game/libs/music_cues.hpp"
 #include "game/libs/utils.hpp"
 
 namespace game {
@@ -48,18 +58,6 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
         HomeHost* host{};  // the scene that holds the selector (it outlives it), or null
     };
 
-    // The level whose palette shows a chapter, and the colour of what is drawn over it (0 to 255).
-    struct Showcase {
-        int pathid = 1, levelid = 1;
-        int r = 0, g = 0, b = 0;
-    };
-    static const std::array<Showcase, globals::PATH_COUNT>& showcases();
-
-    static constexpr double kInactiveAlpha = 0.25;  // a locked chapter's leaderboards, other dots
-    static constexpr double kItemGap = 10;
-    static constexpr double kLockMessageMs = 2000;
-    static constexpr double kPlayDelayMs = 750;
-
     // Builds the selector hidden in the parent: every arrangement and control transparent.
     static std::shared_ptr<Paths> create(Properties properties);
     ~Paths() override;
@@ -72,136 +70,91 @@ class Paths : public display::Group, public SelectorLevelManager, public Arrange
 
     // Shows a chapter (its arrangement, texts, strip, lock) and stores it as the last one used.
     void reveal(int pathid);
-    // Redraws texts, dots, close control and strip for the chapter made current.
-    void update(bool open);
-    void updateSelector(bool open);
-    // Sets each item's state from the player's progress.
-    void enableSelectorLevels(bool open);
-    // Fades the controls in (with the chapter's open flag) or out.
-    void show(bool open);
-    void hide();
-    void lockPath();
-    void unlockPath();
-    void showLockCallout();
-    void hideLockCallout();
-    void showOnboardingCallouts();
-    void removeOnboardingCallouts(double time = 250);
+    // Fades the onboarding callouts out over that time (at once for none).
+    void removeOnboardingCallouts(double time = 250) { callouts_.removeOnboarding(time); }
     // Starts a level of the chapter shown, 750 ms after the controls begin to go.
     void playLevel(int levelid) override;
-    // The close control's action: hands back to the home menu.
-    void close();
-    void showLeaderboards();
     void destroy();
-    void cancelTimers();
-    void cancelTransitions();
 
     // Queries.
     int getCurrentArrangementID() const override;
-    Arrangement* getCurrentArrangement() const { return current_.get(); }
-    Arrangement* getTransitioningArrangement() const { return transitioning_.get(); }
-    const ArrangementPtr& getArrangement(int pathid) const { return arrangements_.at(pathid - 1); }
+    Arrangement* getCurrentArrangement() const { return showcases_.current().get(); }
+    Arrangement* getTransitioningArrangement() const { return showcases_.previewed().get(); }
+    const ArrangementPtr& getArrangement(int pathid) const { return showcases_.get(pathid); }
     std::optional<int> getNextPathID() const { return nextPathID_; }
     std::optional<int> getNavPolarity() const { return navPolarity_; }
-    SelectorLevel* getTargetSelectorLevel() const { return target_.get(); }
-    const std::vector<SelectorLevelPtr>& getSelectorLevels() const { return items_; }
-    const widget::ScrollViewPtr& getSelector() const { return strip_; }
+    SelectorLevel* getTargetSelectorLevel() const { return strip_.target(); }
+    const std::vector<SelectorLevelPtr>& getSelectorLevels() const { return strip_.items(); }
+    const widget::ScrollViewPtr& getSelector() const { return strip_.view(); }
     // The centre band every arrangement's third row is stretched into.
     double getBandCentre() const { return bandCentre_; }
     double getBandHeight() const { return bandHeight_; }
     bool isOpen() const { return open_; }
 
     // Pieces, for tests.
-    struct Control {
-        display::GroupPtr group;
-        std::shared_ptr<utils::HitArea> hitArea;
-        display::ImagePtr icon;         // the newest one
-        display::TouchListener action;  // set on the hit area while the control is enabled
-    };
-    const Control& getCloseControl() const { return close_; }
-    const Control& getLeaderboardsControl() const { return leaderboards_; }
-    const display::TextPtr& getTitle() const { return title_; }
-    const display::TextPtr& getSeries() const { return series_; }
-    const display::GroupPtr& getTitleGroup() const { return titleGroup_; }
-    const display::GroupPtr& getSeriesGroup() const { return seriesGroup_; }
-    const display::GroupPtr& getDotsGroup() const { return dotsGroup_; }
-    const std::vector<display::ImagePtr>& getDots() const { return dots_; }
+    using Control = PathControls::Control;
+    const Control& getCloseControl() const { return controls_.close(); }
+    const Control& getLeaderboardsControl() const { return controls_.leaderboards(); }
+    const display::TextPtr& getTitle() const { return titles_.title(); }
+    const display::TextPtr& getSeries() const { return titles_.series(); }
+    const display::GroupPtr& getTitleGroup() const { return titles_.titleGroup(); }
+    const display::GroupPtr& getDotsGroup() const { return titles_.dotsGroup(); }
+    const std::vector<display::ImagePtr>& getDots() const { return titles_.dots(); }
     const display::RectPtr& getSwipeArea() const { return swipe_; }
-    const display::GroupPtr& getLockOverlay() const { return lock_; }
-    const CalloutPtr& getLockCallout() const { return lockMessage_; }
+    const display::GroupPtr& getLockOverlay() const { return lock_.overlay(); }
+    const CalloutPtr& getLockCallout() const { return callouts_.lockMessage(); }
     const display::RectPtr& getShield() const { return shield_; }
-    const std::array<CalloutPtr, 2>& getOnboardingCallouts() const { return onboarding_; }
+    const std::array<CalloutPtr, 2>& getOnboardingCallouts() const { return callouts_.onboarding(); }
 
   private:
+    static constexpr double kPlayDelayMs = 750;
+
     Paths() = default;
     void build();
-    void buildArrangements();
     void buildControls();
-    void buildStrip();
-    Control makeControl(double atX, double atY, double touchSize, std::function<void()> action,
-                        int highlightRow);
-    display::ImagePtr replaceIcon(Control& control, const utils::Icon& icon, const colors::RGB& colour,
-                                  double fadeOutMs);
+    // Redraws texts, dots, close control and strip for the chapter made current.
+    void update(bool open);
+    void updateSelector(bool open);
     void updateTexts(const colors::RGB& accent);
-    std::string seriesText() const;
-    void updateDots(const colors::RGB& colour);
-    void layOutItems();
     void dropOutgoing();
+    // Fades the controls in (with the chapter's open flag) or out.
+    void show(bool open);
+    void hide();
+    void lockPath();
+    void unlockPath();
+    // The close control's action: hands back to the home menu.
+    void close();
+    void showLeaderboards();
+    void cancelTimers();
+    void cancelTransitions();
 
     bool swipe(const display::TouchEvent& event);
     void swipeMoved(double dx);
     void forgetSwipe(bool hideTransitioning);
-    bool controlTouch(const display::TouchEvent& event, const display::ObjectPtr& holder, int highlightRow,
-                      const std::function<void()>& action);
     void showShield();
     void hideShield();
-    void removeLockOverlay(double time);
-    void clearLockCallout();
-    // Fades an object out on its own tween, which update and hide leave running, then removes it.
-    void fadeOutAndLeave(const display::ObjectPtr& object, double time, easing::Function curve);
-    void subscribePulse();
-    void unsubscribePulse();
     HomeHost* host() const;
     std::string pathName(int pathid) const;
-    colors::RGB accent() const;
     // The colour as it reads over the chapter's rows first to last.
     colors::RGB accentOver(const colors::RGB& colour, int firstRow, int lastRow) const;
 
-    // Fades an object that is done with and removes it, unless update drops it first.
-    void fadeAndRemove(const display::ObjectPtr& object, double time, easing::Function curve);
-
-    std::array<ArrangementPtr, globals::PATH_COUNT> arrangements_{};
-    ArrangementPtr current_, transitioning_;
+    PathShowcases showcases_;
     std::optional<int> nextPathID_, navPolarity_;
     int currentID_ = 1;
     HomeHost* host_ = nullptr;
     bool open_ = false;
     bool destroyed_ = false;
     double bandCentre_ = 0, bandHeight_ = 0;
-    double titleY_ = 0;  // where the title and series stand, by their bottom centre
 
-    display::GroupPtr arrangementsLayer_, titleGroup_, seriesGroup_, dotsGroup_, calloutsLayer_;
-    display::TextPtr title_, series_;
-    std::vector<display::ObjectPtr> outgoing_;  // old texts and icons fading out
-    struct Leaving {
-        display::ObjectPtr object;
-        transition::TweenHandle fade;
-    };
-    std::vector<Leaving> leaving_;  // callouts and lock overlays on their way out
-    Control close_, leaderboards_;
-    std::vector<display::ImagePtr> dots_;
+    display::GroupPtr arrangementsLayer_, calloutsLayer_;
+    PathTitles titles_;
+    PathControls controls_;
     display::RectPtr swipe_;
-    widget::ScrollViewPtr strip_;
-    std::vector<SelectorLevelPtr> items_;
-    SelectorLevelPtr target_;
-    music::CueListener pulse_;
+    LevelStrip strip_;
 
-    display::GroupPtr lock_;
     display::GroupPtr lockLayer_;
-    transition::TweenHandle lockTween_;
-    CalloutPtr lockMessage_;
-    timer::TimerHandle lockTimer_;
-    transition::TweenHandle lockMessageFade_;
-    std::array<CalloutPtr, 2> onboarding_{};
+    PathLock lock_;
+    PathCallouts callouts_;
     display::RectPtr shield_;
 
     owned::Work<Paths> work_{*this};

@@ -15,11 +15,13 @@
 #include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
 #include "game/classes/level/LevelParts.hpp"
+#include "game/scenes/scene_kind.hpp"
 
 namespace game {
 
-class LevelScene : public composer::Scene, public LevelHost {
+class LevelScene : public GameScene, public LevelHost {
   public:
+    SceneKind kind() const override { return SceneKind::Level; }
     using MenuFactory = LevelMenuFactory;
     using InstructionsFactory = game::InstructionsFactory;
     // Set in the game's wiring by start-up (and by tests); the engine's reset empties them.

@@ -5,10 +5,11 @@
 
 #include "engine/scene/Composer.hpp"
 #include "engine/system/System.hpp"
+#include "game/classes/Level.hpp"
+#include "game/classes/level/LevelHost.hpp"
 #include "game/libs/chapters.hpp"
 #include "game/libs/data/gamedata.hpp"
 #include "game/libs/switches.hpp"
-#include "game/scenes/level.hpp"
 
 namespace game {
 namespace {
@@ -48,10 +49,10 @@ std::string levelProblem(const Cell& wanted) {
     return "";
 }
 
+// The board of the scene on show, when that scene hosts play.
 Level* levelOnShow() {
-    if (composer::getSceneName() != "level") return nullptr;
-    auto* scene = dynamic_cast<LevelScene*>(composer::getScene("level"));
-    return scene ? scene->getLevel().get() : nullptr;
+    auto* host = dynamic_cast<LevelHost*>(composer::getScene(composer::getSceneName()));
+    return host ? host->getPlayedLevel() : nullptr;
 }
 
 }  // namespace

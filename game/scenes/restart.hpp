@@ -1,12 +1,13 @@
 #pragma once
 // A short hand-over between two levels, so that the level scene is built afresh every time.
-#include "engine/scene/Composer.hpp"
 #include "engine/timer/Timer.hpp"
+#include "game/scenes/scene_kind.hpp"
 
 namespace game {
 
-class RestartScene : public composer::Scene {
+class RestartScene : public GameScene {
   public:
+    SceneKind kind() const override { return SceneKind::Restart; }
     void create(const nlohmann::json& params) override;
     void show(composer::Phase phase, const nlohmann::json& params) override;
     void hide(composer::Phase phase) override;

@@ -13,6 +13,7 @@
 #include "game/libs/data/reset_game.hpp"
 #include "game/libs/data/settings.hpp"
 #include "game/libs/data/userdata.hpp"
+#include "game/scenes/scene_kind.hpp"
 #include "services/analytics.hpp"
 #include "tests/support/LevelFiles.hpp"
 #include "tests/support/ShellState.hpp"
@@ -23,6 +24,12 @@ using nlohmann::json;
 
 // A scene with nothing in it, so that the opening flow can be followed by name.
 struct EmptyScene : composer::Scene {};
+// The same for a scene the back key tells apart: it says its kind, as the real one does.
+struct EmptyGameScene : game::GameScene {
+    explicit EmptyGameScene(game::SceneKind k) : kind_(k) {}
+    game::SceneKind kind() const override { return kind_; }
+    game::SceneKind kind_;
+};
 
 // What start-up asked of the modules that live elsewhere.
 struct Calls {
@@ -81,8 +88,12 @@ class Startup : public testing::Test {
         session.reset();
         session = std::make_unique<headless::Session>();
         display::setContentSize(320, 480);
-        for (const char* name : {"default", "splash", "definition", "home", "level", "restart"}) {
+        for (const char* name : {"default", "splash", "definition", "home"}) {
             composer::registerScene(name, [] { return std::make_unique<EmptyScene>(); });
+        }
+        for (const auto& [name, kind] :
+             {std::pair{"level", game::SceneKind::Level}, std::pair{"restart", game::SceneKind::Restart}}) {
+            composer::registerScene(name, [kind] { return std::make_unique<EmptyGameScene>(kind); });
         }
         calls = {};
         wireRecorders();
@@ -191,6 +202,14 @@ TEST_F(Startup, BackKey) {
     session->advance(600);
     composer::gotoScene("restart", {.time = 0});
     EXPECT_TRUE(startup::onKey("Back", input::KeyPhase::Down));
+    EXPECT_EQ(composer::getSceneName(), "home");
+    session->advance(600);
+
+    // What the scene is counts, not the name it goes by.
+    composer::registerScene("practice",
+                            [] { return std::make_unique<EmptyGameScene>(game::SceneKind::Level); });
+    composer::gotoScene("practice", {.time = 0});
+    session->key("back");
     EXPECT_EQ(composer::getSceneName(), "home");
     session->advance(600);
 

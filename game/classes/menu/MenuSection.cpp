@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/tween/Easing.hpp"
+#include "game/classes/menu/DailyDays.hpp"
 #include "game/libs/clearmarks.hpp"
 #include "game/libs/data/dailydata.hpp"
 #include "game/libs/data/settings.hpp"
@@ -25,17 +26,8 @@ constexpr double kSettingPadding = 20;
 const utils::Icon kAboutIcon{"assets/img/home/about.png", 22, 21};
 const utils::Icon kSettingsIcon{"assets/img/home/settings.png", 19, 21};
 const utils::Icon kDailyIcon{"assets/img/home/daily.png", 23, 23};
-const utils::Icon kDoneIcon{"assets/img/home/daily-done.png", 12, 10};
 const utils::Icon kPlayIcon{"assets/img/home/play.png", 27, 35};
-constexpr int kDayColumns = 6;
 constexpr double kDayPadding = 8;
-constexpr double kDayLabelMinSize = 10;
-constexpr double kDayRowSpace = 3;      // between a tile's check and the weekday of the tile under it
-constexpr double kListCaptionGap = 22;  // from the list's caption to its first weekdays
-// The English keys of the translation table, Monday first and January first.
-const std::array<const char*, 7> kWeekdays{"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
-const std::array<const char*, 12> kMonths{"jan", "feb", "mar", "apr", "may", "jun",
-                                          "jul", "aug", "sep", "oct", "nov", "dec"};
 const utils::Icon kMakerLogo{images::MAKER_LOGO, 184, 54};
 const utils::Icon kArtistLogo{images::ARTIST_LOGO, 117, 63};
 const utils::Icon kStream{"assets/img/music/spotify.png", 31, 31};
@@ -289,86 +281,24 @@ void MenuSection::buildDaily() {
     fonts::TextStyle style;
     style.size = 16;
     if (found != t.texts.end()) style = found->second;
-    DayLook look{t.fontOf(style), style.size, std::max(kDayLabelMinSize, 0.55 * style.size)};
-    // A tile's reach over and under its number's centre: the weekday over the figures, the check
-    // under them (the face's line box is far taller than its digits).
-    auto over = [&] { return 0.35 * look.numberSize + 2 + look.labelSize; };
-    auto under = [&] { return 0.35 * look.numberSize + kDoneIcon.h; };
-    const int rows = (DAILY_DAYS + kDayColumns - 1) / kDayColumns;
-    const double bottom = 0.97 * body_;
-    auto rowGapAt = [&](double captionY) {
-        return (bottom - under() - (captionY + kListCaptionGap + over())) / (rows - 1);
-    };
-    auto fits = [&](double captionY) { return rowGapAt(captionY) >= over() + under() + kDayRowSpace; };
-
+    DailyDays days({t.fontOf(style), style.size, std::max(DailyDays::kLabelMinSize, 0.55 * style.size)},
+                   DAILY_DAYS);
     const double placeY = 0.47 * body_;
     auto listCaption = addCaption("the last 30 days", cx, placeY, "captions");
-    // The list keeps its place while its rows have room; on a short screen it rises towards today's
-    // block, and only then do the numbers shrink, to three quarters at most.
-    const double highest = above.yMax + listCaption->height / 2 + 6;
-    double listY = placeY;
-    while (!fits(listY) && listY > highest) listY = std::max(highest, listY - 2);
-    const double smallest = 0.75 * style.size;
-    while (!fits(listY) && look.numberSize > smallest)
-        look.numberSize = std::max(smallest, look.numberSize - 0.5);
-    listCaption->y += listY - placeY;
+    days.fit(placeY, above.yMax + listCaption->height / 2 + 6, 0.97 * body_);
+    listCaption->y += days.captionY() - placeY;
 
     auto grid = display::newGroup(self);
     grid->name = "days";
-    const double top = listY + kListCaptionGap + over(), rowGap = std::min(46.0, rowGapAt(listY));
-    const double columnGap = device::get().isiPad ? 48 : 44;
     for (int k = 0; k < DAILY_DAYS; ++k) {
         const auto date = calendar::addDays(today, -k);
         if (!calendar::inRange(date)) continue;  // on the calendar's first days the list is shorter
         // The month is named on the newest day shown of each month: today, then each month's last day.
         const bool monthShown = k == 0 || calendar::addDays(date, 1).month != date.month;
-        addDayTile(grid, look, date, cx + (k % kDayColumns - (kDayColumns - 1) / 2.0) * columnGap,
-                   top + (k / kDayColumns) * rowGap, isDone(date), monthShown);
+        addControl("day-" + calendar::formatDate(date),
+                   days.addTile(grid, accent_, date, k, cx, isDone(date), monthShown), kDayPadding);
     }
     elements_.push_back(grid);
-}
-
-void MenuSection::addDayTile(const display::GroupPtr& grid, const DayLook& look, const calendar::Date& date,
-                             double centreX, double centreY, bool done, bool monthShown) {
-    auto number =
-        display::newText(grid, std::to_string(date.day), centreX, centreY, look.font, look.numberSize);
-    number->setFillColor(accent_.r, accent_.g, accent_.b);
-    display::Bounds box = boxOf(*number);
-    if (done) {
-        // Just under the figures: the face's line box is far taller than its digits.
-        auto check = addIcon(grid, kDoneIcon, centreX, centreY + 0.35 * look.numberSize + kDoneIcon.h / 2);
-        box = unite(box, boxOf(*check));
-    }
-    addDayLabels(grid, look, *number, date, monthShown);
-    // A tile is at least a thumb's width, whatever the number's.
-    const double half = std::max(box.width(), 24.0) / 2;
-    addControl("day-" + calendar::formatDate(date), {centreX - half, box.yMin, centreX + half, box.yMax},
-               kDayPadding);
-}
-
-// The weekday over a day's number, so the week's climb to Sunday reads along the rows; the month
-// stands before it on the tile where it is named. They take the number's own colour, whatever the
-// number is drawn in.
-void MenuSection::addDayLabels(const display::GroupPtr& grid, const DayLook& look,
-                               const display::Text& number, const calendar::Date& date, bool monthShown) {
-    const auto& c = number.fillColor();
-    const double size = look.labelSize;
-    const double labelY = number.y - 0.35 * look.numberSize - 0.5 * size - 2;
-    const std::string stamp = calendar::formatDate(date);
-    auto label = [&](const std::string& english, const std::string& kind) {
-        auto text =
-            display::newText(grid, globals::translate(english), number.x, labelY, number.font(), size);
-        text->setFillColor(c.r, c.g, c.b, c.a);
-        text->name = kind + "-" + stamp;
-        return text;
-    };
-    auto weekday = label(kWeekdays[static_cast<size_t>(calendar::weekday(date) - 1)], "weekday");
-    if (!monthShown) return;
-    auto month = label(kMonths[static_cast<size_t>(date.month - 1)], "month");
-    // The pair is centred over the number: month, a small gap, weekday.
-    const double gap = 0.7 * size, left = number.x - (month->width + gap + weekday->width) / 2;
-    month->x = left + month->width / 2;
-    weekday->x = left + month->width + gap + weekday->width / 2;
 }
 
 // A caption over two icons, of which only the one of the current state shows.

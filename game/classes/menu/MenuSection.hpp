@@ -76,15 +76,6 @@ class MenuSection : public display::Group {
     void buildAbout();
     void buildSettings();
     void buildDaily();
-    // The face and sizes of the days' numbers and of their weekday and month labels.
-    struct DayLook {
-        std::string font;
-        double numberSize = 16, labelSize = 10;
-    };
-    void addDayTile(const display::GroupPtr& grid, const DayLook& look, const calendar::Date& date,
-                    double centreX, double centreY, bool done, bool monthShown);
-    void addDayLabels(const display::GroupPtr& grid, const DayLook& look, const display::Text& number,
-                      const calendar::Date& date, bool monthShown);
     const fonts::Theme& theme() const;
     display::TextPtr addCaption(const std::string& english, double centreX, double centreY,
                                 const std::string& style);
