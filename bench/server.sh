@@ -47,7 +47,7 @@ run() {
   # One address stands for every player here, so the per-address limit is lifted for the run;
   # the per-token limit stays as shipped.
   "$SERVER" --db "$db" --port "$port" --data "$WORK/data-$name" --resources "$BUILD/res" \
-    --address-limit 0 >"$WORK/server-$name.log" 2>&1 &
+    --address-rate 0 >"$WORK/server-$name.log" 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 100); do
     grep -q "listening on" "$WORK/server-$name.log" && break

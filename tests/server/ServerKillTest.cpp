@@ -42,7 +42,7 @@ class ServerProcess {
             const std::string db = "sqlite:" + (data / "scores.sqlite").string(),
                               portText = std::to_string(port);
             ::execl(TESSIVA_SERVER_EXE, TESSIVA_SERVER_EXE, "--db", db.c_str(), "--port", portText.c_str(),
-                    "--data", data.c_str(), "--resources", TESSIVA_RESOURCES_DIR, "--address-limit", "0",
+                    "--data", data.c_str(), "--resources", TESSIVA_RESOURCES_DIR, "--address-rate", "0",
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
