@@ -8,7 +8,7 @@
 set -euo pipefail
 
 BUILD="$1"
-SERVER="$BUILD/tessiva-server"
+SERVER="$BUILD/server/tessiva-server"
 LOAD="$BUILD/bench/bench_server_load"
 PLAYERS="${TESSIVA_BENCH_PLAYERS:-500}"
 SECONDS_RUN="${TESSIVA_BENCH_SECONDS:-60}"
@@ -44,10 +44,10 @@ start_postgres() {
 run() {
   local name="$1" db="$2" port
   port="$(free_port)"
-  # One address stands for every player here, so the per-address limit is lifted for the run;
-  # the per-token limit stays as shipped.
+  # The rate limits are lifted for the run: one address stands for every player here, and each
+  # player posts far more often than the per-token limit lets a phone; the run measures the server.
   "$SERVER" --db "$db" --port "$port" --data "$WORK/data-$name" --resources "$BUILD/res" \
-    --address-rate 0 >"$WORK/server-$name.log" 2>&1 &
+    --token-rate 0 --address-rate 0 >"$WORK/server-$name.log" 2>&1 &
   SERVER_PID=$!
   for _ in $(seq 100); do
     grep -q "listening on" "$WORK/server-$name.log" && break

@@ -124,7 +124,9 @@ void player(const Options& options, const std::vector<std::string>& bodies, uint
             request(true, base + "/scores", R"({"play":")" + play + R"(","moves":)" + moves + "}");
             request(false, base + "/board", "");
         }
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(pause(random)));
+        const auto wake = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double, std::milli>(pause(random)));
+        std::this_thread::sleep_until(std::min(wake, end));
     }
     tally.add(mine, errors, why);
 }

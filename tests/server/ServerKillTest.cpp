@@ -32,30 +32,32 @@ namespace {
 // A running tessiva-server on a port of its own; gone (SIGKILL) with the object.
 class ServerProcess {
   public:
-    ServerProcess(const std::filesystem::path& data, int port) : port_(port) {
-        log_ = data / ("server-" + std::to_string(port) + ".log");
+    ServerProcess(const std::filesystem::path& data, int run) {
+        log_ = data / ("server-" + std::to_string(run) + ".log");
         pid_ = ::fork();
         if (pid_ == 0) {
             const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
             ::dup2(out, 1);
             ::dup2(out, 2);
-            const std::string db = "sqlite:" + (data / "scores.sqlite").string(),
-                              portText = std::to_string(port);
-            ::execl(TESSIVA_SERVER_EXE, TESSIVA_SERVER_EXE, "--db", db.c_str(), "--port", portText.c_str(),
-                    "--data", data.c_str(), "--resources", TESSIVA_RESOURCES_DIR, "--address-rate", "0",
+            const std::string db = "sqlite:" + (data / "scores.sqlite").string();
+            ::execl(TESSIVA_SERVER_EXE, TESSIVA_SERVER_EXE, "--db", db.c_str(), "--port", "0", "--data",
+                    data.c_str(), "--resources", TESSIVA_RESOURCES_DIR, "--address-rate", "0",
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
     }
     ~ServerProcess() { kill(); }
 
-    // Waits for its "listening" line; false when it stopped or never said it.
-    bool ready() const {
+    // Waits for its "listening" line and takes its port from it; false when it stopped or never
+    // said it.
+    bool ready() {
+        const std::string mark = "listening on http://127.0.0.1:";
         for (int i = 0; i < 300; ++i) {
-            std::ifstream in(log_);
-            std::stringstream text;
-            text << in.rdbuf();
-            if (text.str().find("listening on") != std::string::npos) return true;
+            const auto text = log();
+            if (const auto at = text.find(mark); at != std::string::npos) {
+                port_ = std::atoi(text.c_str() + at + mark.size());
+                return port_ > 0;
+            }
             if (::waitpid(pid_, nullptr, WNOHANG) == pid_) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -76,16 +78,10 @@ class ServerProcess {
     }
 
   private:
-    int port_;
+    int port_ = 0;
     pid_t pid_ = -1;
     std::filesystem::path log_;
 };
-
-int freePort() {
-    httplib::Server probe;
-    const int port = probe.bind_to_any_port("127.0.0.1");
-    return port;
-}
 
 // The moves of a solve with `detours` swaps taken back first, each of which costs a move.
 nlohmann::json solve(const nlohmann::json& level, int detours) {
@@ -157,8 +153,13 @@ TEST(ServerKill, EveryAcknowledgedScoreOutlivesAKillUnderLoad) {
     std::mutex lock;
     int kills = 0;
     for (int round = 0; round < 6; ++round) {
-        ServerProcess server(data.path(), freePort());
+        ServerProcess server(data.path(), round);
         ASSERT_TRUE(server.ready()) << server.log();
+        // The server makes the date's level at its first solve; the kill is to land among posts.
+        const auto first = token(random);
+        const auto warm = post(server.port(), date, first, bodies.front());
+        ASSERT_TRUE(warm.has_value()) << server.log();
+        acknowledged[first] = *warm;
         std::atomic<bool> stop = false;
         std::vector<std::thread> players;
         for (int p = 0; p < 8; ++p)
@@ -183,7 +184,7 @@ TEST(ServerKill, EveryAcknowledgedScoreOutlivesAKillUnderLoad) {
     ASSERT_GT(acknowledged.size(), 20u) << "too few posts landed to test anything";
     EXPECT_EQ(integrity(data.file("scores.sqlite")), "ok");
 
-    ServerProcess server(data.path(), freePort());
+    ServerProcess server(data.path(), 99);
     ASSERT_TRUE(server.ready()) << server.log();
     httplib::Client client("127.0.0.1", server.port());
     int players = 0;
