@@ -31,7 +31,8 @@ if(TESSIVA_FUZZ)
       rating-file:ratingFile game-services-store:gameServicesStore push-record:pushRecord
       daily-queue:dailyQueue daily-token:dailyToken daily-answer:dailyAnswer
       music-score:musicScore daily-palettes:dailyPalettes
-      score-submission:scoreSubmission replay-moves:replayMoves)
+      score-submission:scoreSubmission replay-moves:replayMoves
+      server-command-line:serverCommandLine)
   add_custom_target(fuzzers)
   foreach(pair ${FUZZ_TARGETS})
     string(REPLACE ":" ";" fields ${pair})

@@ -27,6 +27,7 @@ const std::vector<Target>& targets() {
         {"music-score", musicScore},
         {"daily-palettes", dailyPalettes},
         {"score-submission", scoreSubmission},
+        {"server-command-line", serverCommandLine},
         {"replay-moves", replayMoves},
     };
     return all;

@@ -49,6 +49,7 @@ int commandLine(const uint8_t* data, size_t size);
 // What a player's game sends the score server.
 int scoreSubmission(const uint8_t* data, size_t size);
 int replayMoves(const uint8_t* data, size_t size);
+int serverCommandLine(const uint8_t* data, size_t size);
 
 // Every target, by name.
 const std::vector<Target>& targets();

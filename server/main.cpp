@@ -4,7 +4,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -12,88 +11,26 @@
 #include <thread>
 
 #include "server/api/ScoreServer.hpp"
+#include "server/api/ServerCommandLine.hpp"
 #include "server/store/ScoreStore.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Options {
-    std::string db;  // empty: SQLite in the data folder
-    fs::path data = "server-data";
-    std::string host = "127.0.0.1";
-    int port = 8787;
-    fs::path resources = TESSIVA_RESOURCES_DIR;
-    int tokenRate = 30, addressRate = 600;
-};
-
-void usage(std::ostream& out) {
-    out << "usage: tessiva-server [OPTIONS]\n"
-           "  --db URL            sqlite:PATH or postgresql://... (default: SQLite in the data folder)\n"
-           "  --data DIR          the server's folder: its key and its default database (server-data)\n"
-           "  --port N            the port to listen on (8787; 0 takes a free one)\n"
-           "  --host ADDRESS      the address to listen on (127.0.0.1)\n"
-           "  --resources DIR     the game's resources, for the daily levels' palettes (the build's)\n"
-           "  --token-rate N      requests per player token and minute (30; 0: no limit)\n"
-           "  --address-rate N    requests per address and minute (600; 0: no limit)\n";
-}
-
-bool number(const std::string& text, int low, int high, int& out) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) return false;
-    out = value;
-    return true;
-}
-
-// Absent (after a message) when the command line is not one the server takes.
-std::optional<Options> parse(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            usage(std::cout);
-            std::exit(0);
-        }
-        if (i + 1 >= argc) {
-            std::cerr << "tessiva-server: " << arg << " needs a value (or is not an option)\n";
-            return std::nullopt;
-        }
-        const std::string value = argv[++i];
-        bool ok = true;
-        if (arg == "--db")
-            options.db = value;
-        else if (arg == "--data")
-            options.data = value;
-        else if (arg == "--host")
-            options.host = value;
-        else if (arg == "--resources")
-            options.resources = value;
-        else if (arg == "--port")
-            ok = number(value, 0, 65535, options.port);
-        else if (arg == "--token-rate")
-            ok = number(value, 0, 1000000, options.tokenRate);
-        else if (arg == "--address-rate")
-            ok = number(value, 0, 1000000, options.addressRate);
-        else {
-            std::cerr << "tessiva-server: unknown option " << arg << "\n";
-            usage(std::cerr);
-            return std::nullopt;
-        }
-        if (!ok) {
-            std::cerr << "tessiva-server: " << arg << " takes a whole number in range, not " << value << "\n";
-            return std::nullopt;
-        }
-    }
-    if (options.db.empty()) options.db = "sqlite:" + (options.data / "scores.sqlite3").string();
-    return options;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto options = parse(argc, argv);
-    if (!options) return 2;
+    const auto read = scoreapi::readCommandLine({argv + 1, argv + argc}, TESSIVA_RESOURCES_DIR);
+    if (read.help) {
+        std::cout << scoreapi::serverUsage();
+        return 0;
+    }
+    if (!read.options) {
+        std::cerr << "tessiva-server: " << read.message << "\n" << scoreapi::serverUsage();
+        return 2;
+    }
+    const auto& options = read.options;
     // The signals are taken by one thread that waits for them, so stopping is ordinary code.
     sigset_t stopping;
     sigemptyset(&stopping);

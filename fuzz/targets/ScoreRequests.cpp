@@ -6,6 +6,7 @@
 #include "game/classes/level/DailyLevel.hpp"
 #include "game/classes/level/Replay.hpp"
 #include "server/api/Requests.hpp"
+#include "server/api/ServerCommandLine.hpp"
 
 namespace fuzz {
 
@@ -53,6 +54,23 @@ int replayMoves(const uint8_t* data, size_t size) {
     if (json.is_discarded()) return 0;
     std::string why;
     if (auto moves = game::parseReplayMoves(json, &why)) replay(*moves);
+    return 0;
+}
+
+// The server's command line, one argument per line.
+int serverCommandLine(const uint8_t* data, size_t size) {
+    std::vector<std::string> args;
+    if (size > 0) args.emplace_back();
+    for (size_t i = 0; i < size; ++i) {
+        if (data[i] == '\n')
+            args.emplace_back();
+        else
+            args.back() += static_cast<char>(data[i]);
+    }
+    const auto read = scoreapi::readCommandLine(args, "res");
+    // A refusal always says why; an accepted line always names a store.
+    if (!read.options && !read.help && read.message.empty()) __builtin_trap();
+    if (read.options && read.options->db.empty()) __builtin_trap();
     return 0;
 }
 

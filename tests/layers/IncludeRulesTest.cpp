@@ -90,6 +90,16 @@ std::optional<std::string> brokenRule(const Include& inc, const std::set<std::st
             return "a rules file includes " + to + ", which is no rules file";
     }
     if (fromRules && isSdl(inc)) return "a rules file includes SDL";
+    // The score server stands on the rules alone: it replays solves, it draws nothing.
+    if (startsWith(from, "server/")) {
+        if (isSdl(inc)) return "the server includes SDL";
+        if (!inc.angled && startsWith(to, "engine/") && !startsWith(to, "engine/files/") &&
+            !startsWith(to, "engine/system/"))
+            return "the server includes " + to;
+        if (!inc.angled && startsWith(to, "services/")) return "the server includes " + to;
+        if (!inc.angled && startsWith(to, "game/") && !rules.count(stem(to)) && !rulesHeaders.count(to))
+            return "the server includes " + to + ", which is no rules file";
+    }
     return std::nullopt;
 }
 
@@ -104,10 +114,10 @@ std::vector<Include> includesOf(const fs::path& file, const std::string& relativ
     return found;
 }
 
-// Every include of the engine, the services and the game.
+// Every include of the engine, the services, the game and the score server.
 std::vector<Include> treeIncludes() {
     std::vector<Include> all;
-    for (const char* top : {"engine", "services", "game"}) {
+    for (const char* top : {"engine", "services", "game", "server"}) {
         for (const auto& entry : fs::recursive_directory_iterator(kRoot / top)) {
             const auto ext = entry.path().extension();
             if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".hpp" && ext != ".h")) continue;
@@ -175,6 +185,12 @@ TEST(IncludeRules, EachForbiddenIncludeIsCaught) {
         {{"game/classes/level/Board.cpp", "engine/system/Log.hpp"}, false},
         {{"game/classes/level/Board.cpp", "nlohmann/json.hpp", true}, false},
         {{"game/classes/Level.cpp", "engine/display/Display.hpp"}, false},
+        {{"server/api/ScoreServer.cpp", "game/classes/level/Board.hpp"}, false},
+        {{"server/api/ScoreServer.cpp", "engine/files/Files.hpp"}, false},
+        {{"server/api/ScoreServer.cpp", "game/classes/Level.hpp"}, true},
+        {{"server/main.cpp", "engine/display/Display.hpp"}, true},
+        {{"server/store/SqliteStore.cpp", "services/analytics.hpp"}, true},
+        {{"server/api/Requests.hpp", "SDL.h", true}, true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(brokenRule(c.inc, rules, headers).has_value(), c.forbidden)

@@ -22,9 +22,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/files/Files.hpp"
-#include "game/classes/level/Board.hpp"
 #include "game/classes/level/DailyLevel.hpp"
 #include "game/libs/calendar.hpp"
+#include "tests/server/ReplaySolutions.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {
@@ -83,23 +83,15 @@ class ServerProcess {
     std::filesystem::path log_;
 };
 
-// The moves of a solve with `detours` swaps taken back first, each of which costs a move.
+// The level's solution after `detours` swaps taken back, each of which costs a move of the score.
 nlohmann::json solve(const nlohmann::json& level, int detours) {
-    game::Board board(std::make_shared<game::Data>(nullptr, std::make_shared<nlohmann::json>(level)));
-    board.repositionThroughFromStart();
-    board.enableBlocks();
-    const auto demo = board.getDemoMoves();
+    const auto solution = replaytest::solutionMoves(level);
     nlohmann::json moves = nlohmann::json::array();
-    auto swap = [&](game::BlockState* a, game::BlockState* b) {
-        moves.push_back({a->row, a->column, b->row, b->column});
-        board.swap(*a, *b, game::Board::SwapMode::User);
-    };
     for (int i = 0; i < detours; ++i) {
-        swap(demo.front().first, demo.front().second);
-        board.undo();
+        moves.push_back(solution.front());
         moves.push_back("undo");
     }
-    for (const auto& [a, b] : demo) swap(a, b);
+    for (const auto& swap : solution) moves.push_back(swap);
     return moves;
 }
 
