@@ -55,9 +55,11 @@ run() {
     sleep 0.1
   done
   grep -q "listening on" "$WORK/server-$name.log" || { echo "the server did not start" >&2; exit 1; }
-  printf '  %-10s ' "$name"
+  # The level's maker logs a line of its own as it builds the day's level: only the summary shows.
   "$LOAD" --url "http://127.0.0.1:$port" --resources "$BUILD/res" --date "$(date -u +%F)" \
-    --players "$PLAYERS" --seconds "$SECONDS_RUN"
+    --players "$PLAYERS" --seconds "$SECONDS_RUN" >"$WORK/load-$name.txt" 2>&1 ||
+    { cat "$WORK/load-$name.txt" >&2; exit 1; }
+  printf '  %-10s %s\n' "$name" "$(grep '^players' "$WORK/load-$name.txt")"
   kill "$SERVER_PID"; wait "$SERVER_PID" 2>/dev/null || true; SERVER_PID=""
 }
 
