@@ -2,6 +2,7 @@
 // server reads it, and a sitting's moves, each replayed on a daily level.
 #include <nlohmann/json.hpp>
 
+#include "fuzz/Arguments.hpp"
 #include "fuzz/Targets.hpp"
 #include "game/classes/level/DailyLevel.hpp"
 #include "game/classes/level/Replay.hpp"
@@ -59,14 +60,7 @@ int replayMoves(const uint8_t* data, size_t size) {
 
 // The server's command line, one argument per line.
 int serverCommandLine(const uint8_t* data, size_t size) {
-    std::vector<std::string> args;
-    if (size > 0) args.emplace_back();
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n')
-            args.emplace_back();
-        else
-            args.back() += static_cast<char>(data[i]);
-    }
+    const auto args = argumentLines(data, size);
     const auto read = scoreapi::readCommandLine(args, "res");
     // A refusal always says why; an accepted line always names a store.
     if (!read.options && !read.help && read.message.empty()) __builtin_trap();

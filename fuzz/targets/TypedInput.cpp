@@ -6,6 +6,7 @@
 
 #include "engine/backends/Options.hpp"
 #include "engine/backends/headless/Script.hpp"
+#include "fuzz/Arguments.hpp"
 #include "fuzz/Scratch.hpp"
 #include "fuzz/Targets.hpp"
 #include "game/libs/contact_sheet.hpp"
@@ -66,14 +67,7 @@ int commandLine(const uint8_t* data, size_t size) {
         all.push_back(editor::editorOption());
         return all;
     }();
-    std::vector<std::string> args;
-    if (size > 0) args.emplace_back();
-    for (size_t i = 0; i < size; ++i) {
-        if (data[i] == '\n')
-            args.emplace_back();
-        else
-            args.back() += static_cast<char>(data[i]);
-    }
+    const auto args = argumentLines(data, size);
     app::parseOptions(args, extras);
     for (const auto& arg : args) app::parseDate(arg);
     app::usage("tessiva3", extras, {"expect-setting KEY JSON"});

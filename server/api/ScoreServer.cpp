@@ -193,37 +193,47 @@ bool ScoreServer::readBody(const httplib::Request& req, httplib::Response& res,
     return false;
 }
 
+std::optional<ScoreServer::Caller> ScoreServer::admitPost(const httplib::Request& req, httplib::Response& res,
+                                                          const httplib::ContentReader& reader,
+                                                          std::string& body) {
+    if (!readBody(req, res, reader, body)) return std::nullopt;
+    if (!admitAddress(req, res)) return std::nullopt;
+    auto token = bearerToken(header(req, "Authorization"));
+    if (auto* refusal = std::get_if<Refusal>(&token)) {
+        refuse(res, *refusal);
+        return std::nullopt;
+    }
+    auto date = pathDate(req);
+    if (auto* refusal = std::get_if<Refusal>(&date)) {
+        refuse(res, *refusal);
+        return std::nullopt;
+    }
+    if (!isNearToday(std::get<calendar::Date>(date), now())) {
+        refuse(res, {404, "that date cannot be played now"});
+        return std::nullopt;
+    }
+    Caller caller{std::get<calendar::Date>(date), sha256Hex(std::get<std::string>(token))};
+    if (!admitToken(caller.tokenHash, res)) return std::nullopt;
+    return caller;
+}
+
 void ScoreServer::plays(const httplib::Request& req, httplib::Response& res,
                         const httplib::ContentReader& reader) {
     // Its body is empty; whatever is sent is read past, so the connection stays in step.
     std::string body;
-    if (!readBody(req, res, reader, body)) return;
-    if (!admitAddress(req, res)) return;
-    auto token = bearerToken(header(req, "Authorization"));
-    if (auto* refusal = std::get_if<Refusal>(&token)) return refuse(res, *refusal);
-    auto date = pathDate(req);
-    if (auto* refusal = std::get_if<Refusal>(&date)) return refuse(res, *refusal);
-    if (!isNearToday(std::get<calendar::Date>(date), now()))
-        return refuse(res, {404, "that date cannot be played now"});
-    const std::string hash = sha256Hex(std::get<std::string>(token));
-    if (!admitToken(hash, res)) return;
-    answer(res, 200, {{"play", playIds_->play(calendar::formatDate(std::get<calendar::Date>(date)), hash)}});
+    const auto caller = admitPost(req, res, reader, body);
+    if (!caller) return;
+    answer(res, 200, {{"play", playIds_->play(calendar::formatDate(caller->date), caller->tokenHash)}});
 }
 
 void ScoreServer::submit(const httplib::Request& req, httplib::Response& res,
                          const httplib::ContentReader& reader) {
     std::string body;
-    if (!readBody(req, res, reader, body)) return;
-    if (!admitAddress(req, res)) return;
-    auto token = bearerToken(header(req, "Authorization"));
-    if (auto* refusal = std::get_if<Refusal>(&token)) return refuse(res, *refusal);
-    auto parsedDate = pathDate(req);
-    if (auto* refusal = std::get_if<Refusal>(&parsedDate)) return refuse(res, *refusal);
-    const calendar::Date date = std::get<calendar::Date>(parsedDate);
+    const auto caller = admitPost(req, res, reader, body);
+    if (!caller) return;
+    const calendar::Date date = caller->date;
     const std::string dateText = calendar::formatDate(date);
-    if (!isNearToday(date, now())) return refuse(res, {404, "that date cannot be played now"});
-    const std::string hash = sha256Hex(std::get<std::string>(token));
-    if (!admitToken(hash, res)) return;
+    const std::string& hash = caller->tokenHash;
     auto parsed = parseSubmitBody(body);
     if (auto* refusal = std::get_if<Refusal>(&parsed)) return refuse(res, *refusal);
     auto& submission = std::get<SubmitBody>(parsed);

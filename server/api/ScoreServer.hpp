@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "game/libs/calendar.hpp"
 #include "server/store/ScoreStore.hpp"
 
 namespace httplib {
@@ -63,6 +65,16 @@ class ScoreServer {
     // Whether the address may go ahead; answers 429 when not.
     bool admitAddress(const httplib::Request& req, httplib::Response& res);
     bool admitToken(const std::string& tokenHash, httplib::Response& res);
+    // A player's post as far as its body: the date it is for and the hash of its token.
+    struct Caller {
+        calendar::Date date;
+        std::string tokenHash;
+    };
+    // The checks every post of a player passes first, in this order: its body read within the
+    // bound, the address's rate, the token, the date and its window, the token's rate. Absent
+    // once one of them has answered.
+    std::optional<Caller> admitPost(const httplib::Request& req, httplib::Response& res,
+                                    const httplib::ContentReader& reader, std::string& body);
     std::chrono::system_clock::time_point now() const;
 
     scores::ScoreStore& store_;
