@@ -23,6 +23,7 @@
 #include "engine/backends/web/FetchedTracks.hpp"
 #include "engine/display/Display.hpp"
 #include "engine/display/Letterbox.hpp"
+#include "engine/display/Text.hpp"
 #include "engine/files/Files.hpp"
 #include "engine/input/Touch.hpp"
 #include "engine/native/Native.hpp"
@@ -187,9 +188,25 @@ EMSCRIPTEN_KEEPALIVE void tessiva_web_fetched(void* done, int ok) {
     std::unique_ptr<std::function<void(bool)>> callback(static_cast<std::function<void(bool)>*>(done));
     (*callback)(ok != 0);
 }
+}
+
+namespace web {
+namespace {
+// The texts that show on the stage, as a player reads them: every object up the tree visible, at
+// an alpha above 0 all the way.
+void collectVisibleTexts(const display::ObjectPtr& object, std::vector<std::string>& out) {
+    if (!object || !object->isVisible || object->alpha <= 0) return;
+    if (auto text = std::dynamic_pointer_cast<display::Text>(object)) out.push_back(text->text());
+    if (auto group = std::dynamic_pointer_cast<display::Group>(object))
+        for (const auto& child : group->children()) collectVisibleTexts(child, out);
+}
+}  // namespace
+}  // namespace web
+
+extern "C" {
 
 // The scene on show (and whether a change to it is still fading in), the content area and where
-// it lies on the canvas, and the channels whose play is heard, as JSON.
+// it lies on the canvas, the channels whose play is heard and the texts on show, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* tessiva_web_state() {
     static std::string text;
     const auto& facts = sys::facts();
@@ -198,12 +215,15 @@ EMSCRIPTEN_KEEPALIVE const char* tessiva_web_state() {
     for (int channel = 1; channel <= audio::kChannelCount; ++channel)
         if (audio::isChannelPlaying(channel) && audio::backend().isSounding(channel))
             sounding.push_back(channel);
+    std::vector<std::string> texts;
+    web::collectVisibleTexts(display::stage(), texts);
     nlohmann::json state = {{"scene", composer::getSceneName()},
                             {"changing", composer::isChanging()},
                             {"content", {display::contentWidth(), display::contentHeight()}},
                             {"pixels", {facts.pixelWidth, facts.pixelHeight}},
                             {"model", facts.model},
                             {"sounding", sounding},
+                            {"texts", texts},
                             {"letterbox", {{"scale", box.scale}, {"x", box.offsetX}, {"y", box.offsetY}}}};
     text = state.dump();
     return text.c_str();
