@@ -100,7 +100,9 @@ void reportPacing(const std::vector<double>& times) {
     std::fflush(stderr);
 }
 
+#ifndef __EMSCRIPTEN__
 // The name the GL behind an SDL renderer gives itself; empty when the renderer draws with no GL.
+// A browser's canvas is never replaced, so the browser build never asks.
 std::string glRendererName(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
@@ -112,6 +114,7 @@ std::string glRendererName(SDL_Renderer* renderer) {
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
     return name ? reinterpret_cast<const char*>(name) : "";
 }
+#endif
 
 // SDL's own renderer drawing into the window's frame buffer. The hint keeps SDL from showing that
 // buffer through a GL texture, which on a GL that rasterises on the CPU costs a full-screen
