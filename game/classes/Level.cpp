@@ -25,7 +25,7 @@ std::shared_ptr<Level> Level::create(const display::GroupPtr& parent, Data::Reco
 Level::~Level() {
     cancelTimers();
     cancelTransitions();
-    cancelSequence();
+    opening_.cancel();
     if (marksSubscription_) clearmarks::unsubscribe(*marksSubscription_);
 }
 
@@ -55,20 +55,12 @@ std::function<void()> Level::guarded(std::function<void(Level&)> fn) {
     };
 }
 
-void Level::addSequenceTimer(double ms, std::function<void()> fn) {
-    sequence_.add(ms, std::move(fn));
-}
-
 void Level::cancelTimers() {
     work_.cancelTimers();
 }
 
 void Level::cancelTransitions() {
     work_.cancelTweens();
-}
-
-void Level::cancelSequence() {
-    sequence_.cancelAll();
 }
 
 // ---- construction ----
@@ -99,14 +91,14 @@ void Level::createLevel() {
     boardGroup_->y = top;
 
     board_->reset();
-    prep();
+    opening_.begin();
     if (!editor_) designEvent("Level:Begin");
 }
 
 void Level::destroy() {
     cancelTimers();
     cancelTransitions();
-    cancelSequence();
+    opening_.cancel();
     animations_.stop();
     moves_.abandon();
     if (marksSubscription_) clearmarks::unsubscribe(*marksSubscription_);
@@ -159,16 +151,6 @@ std::pair<double, double> Level::getStagePositionAtCoordinate(int row, int colum
     return {px + boardGroup_->x, py + boardGroup_->y};
 }
 
-void Level::placeBlocks() {
-    for (auto& block : blocks_) {
-        if (block->getRow() < 1) continue;
-        auto [px, py] = getPositionAtCoordinate(block->getRow(), block->getColumn());
-        block->motion().setTargetPosition(px, py);
-        block->motion().snapToTargetPosition();
-        block->dots().updateMoveCount(true);
-    }
-}
-
 void Level::repositionToStart() {
     board_->repositionToStart();
     for (auto& block : blocks_) {
@@ -177,10 +159,6 @@ void Level::repositionToStart() {
         block->motion().setTargetPosition(px, py);
         block->motion().snapToTargetPosition();
     }
-}
-
-void Level::resetAllBlocks() {
-    for (auto& block : blocks_) block->reset();
 }
 
 void Level::showAllMoveCounts() {
@@ -219,120 +197,20 @@ void Level::hideMenuOverlay() {
     shield_.hide();
 }
 
-// ---- sequences ----
-
-bool Level::playsOnboarded() const {
-    if (globals::ONBOARDED) return true;
-    // Only when no tutorial is registered at all (tests, a scene without one) does the level play
-    // as after onboarding; the menu's controls still wait for onboarding then.
-    auto* scene = getHost();
-    return !scene || !scene->canShowLevelInstructions();
-}
-
-void Level::prep() {
-    slices_.prepare(editor_, work_.tweens());
-    if (editor_) {
-        boardGroup_->toFront();
-        build();
-        return;
-    }
-    const int hints = assist_.announceReplay();
-    work_.after(1000, guarded([hints](Level& level) {
-                    level.boardGroup_->toFront();
-                    level.build();
-                    if (level.playsOnboarded()) {
-                        level.play(hints);
-                        return;
-                    }
-                    if (auto* menu = level.getMenu()) {
-                        menu->show();
-                        menu->disableNav();
-                    }
-                    if (auto* scene = level.getHost()) scene->showLevelInstructions();
-                }));
-}
-
-void Level::play(int hints) {
-    repositionThroughFromStart();
-    assist_.replayHints(hints);
-    animations_.start();
-    const double revealed = reveal();
-    addSequenceTimer(revealed, guarded([](Level& level) {
-                         level.board_->enableBlocks();
-                         if (auto* menu = level.getMenu()) menu->show();
-                         if (globals::BACKGROUND) {
-                             const auto color = globals::getBackgroundColor(level.getPathID());
-                             globals::BACKGROUND->setFillColor(color.r, color.g, color.b);
-                         }
-                         if (globals::switches().DEMO) level.assist_.demo();
-                     }));
-}
-
-double Level::reveal() {
-    if (editor_) return 0;
-    const double step = huecount_ <= 4 ? 30 : 20;
-    const size_t n = blocks_.size();
-    for (size_t i = 0; i < n; ++i) {
-        const bool last = i + 1 == n;
-        work_.after(static_cast<double>(i) * step, [weak = std::weak_ptr<Block>(blocks_[i]), last] {
-            if (auto block = weak.lock()) block->effects().reveal(last);
-        });
-    }
-    return n == 0 ? 0 : static_cast<double>(n - 1) * step + 1250;
-}
-
-void Level::hideAndDisableBlocks() {
-    const double step = huecount_ <= 4 ? 25 : 5;
-    for (size_t i = 0; i < blocks_.size(); ++i) {
-        auto& block = blocks_[i];
-        block->disable();
-        block->motion().revertScale();
-        block->dots().hideMoveCount();
-        block->fade().fadeOut(static_cast<double>(i) * step);
-    }
-}
+// ---- restart ----
 
 void Level::restart() {
     cancelTimers();
     cancelTransitions();
-    cancelSequence();
+    opening_.cancel();
     animations_.stop();
     board_->restart();
     if (played_) played_->noteRestart();
     moves_.abandon();
-    showMenuOverlay();
-    if (auto* menu = getMenu()) menu->hide();
-    slices_.prepare(true, work_.tweens());
-    const int hints = assist_.announceReplay();
-    // A veil still closing would report the old attempt as failed in the middle of the restart.
-    for (auto& block : blocks_) block->effects().cancelVeil();
-    hideAndDisableBlocks();
-    work_.after(1000, guarded([hints](Level& level) {
-                    level.resetAllBlocks();
-                    level.repositionThroughFromStart();
-                    level.assist_.replayHints(hints);
-                    const double revealed = level.reveal();
-                    level.addSequenceTimer(revealed, level.guarded([](Level& self) {
-                        self.animations_.start();
-                        self.board_->enableBlocks();
-                        if (auto* menu = self.getMenu()) menu->show();
-                        self.hideMenuOverlay();
-                    }));
-                }));
-}
-
-void Level::revealSlices(bool force) {
-    if (!force && !playsOnboarded()) return;
-    const double delay = getPathID() == 1 ? 1000 : 0;
-    addSequenceTimer(delay, guarded([](Level& level) { level.slices_.open(); }));
+    opening_.again();
 }
 
 // ---- cells ----
-
-void Level::repositionThroughFromStart() {
-    board_->repositionThroughFromStart();
-    placeBlocks();
-}
 
 Block* Level::findBlockAtPosition(int row, int column) const {
     return blockFor(board_->findBlockAtPosition(row, column));

@@ -5,21 +5,21 @@
 // either may be absent (the editor, tests), and play goes on without them.
 //
 // The level is put together from parts of its own: the slices around the board (Slices), the
-// per-frame animations (Animations), the showing of each swap (Moves) and the hints, undo and
-// demo (Assist); the level builds, opens, restarts and completes, and its parts reach its board,
-// blocks and timers.
+// per-frame animations (Animations), the showing of each swap (Moves), the hints, undo and demo
+// (Assist) and the opening and reveal (Opening); the level builds, restarts and completes, and
+// its parts reach its board, blocks and timers.
 //
 // Ownership: the level owns its Data, its Board, its blocks, its parts and every timer and tween
 // it starts. Registered timers and tweens are cancelled by cancelTimers (hint, undo, the menu
 // opening, restart); the few sequence timers that must survive those (the end of a reveal,
-// opening the slices) are cancelled on restart and destroy. Callbacks hold the level weakly.
+// opening the slices; Opening keeps them) are cancelled on restart and destroy. Callbacks hold
+// the level weakly.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/display/Display.hpp"
-#include "engine/timer/TimerList.hpp"
 #include "engine/tween/OwnedWork.hpp"
 #include "engine/tween/Transition.hpp"
 #include "engine/tween/TweenList.hpp"
@@ -30,6 +30,7 @@
 #include "game/classes/level/Data.hpp"
 #include "game/classes/level/LevelRecord.hpp"
 #include "game/classes/level/Moves.hpp"
+#include "game/classes/level/Opening.hpp"
 #include "game/classes/level/Shield.hpp"
 #include "game/classes/level/Slices.hpp"
 #include "game/libs/calendar.hpp"
@@ -63,8 +64,6 @@ class Level : public display::Group, public BlockManager {
     std::optional<std::pair<Block*, Block*>> findBlocksToMove(int from, int to) const;
     // Every block at once at its cell of the solved arrangement (the editor, the tutorial).
     void repositionToStart();
-    // Rebuilds the start board from the solved one: cells and dots at once.
-    void repositionThroughFromStart();
     // Every block's dots shown at their rest alpha and redrawn, or hidden.
     void showAllMoveCounts();
     void hideAllMoveCounts();
@@ -78,10 +77,6 @@ class Level : public display::Group, public BlockManager {
     // Whether this block is the lifted first block of a pair.
     bool isFirstSwapBlock(const Block& block) const override;
 
-    // Reveals the blocks one after another; returns the time after which the board counts as revealed.
-    double reveal();
-    // Opens the slices to the board's edges (force: even before onboarding).
-    void revealSlices(bool force = false) override;
     // Rebuilds the level from its file in place; used hints are applied again.
     void restart();
 
@@ -115,6 +110,8 @@ class Level : public display::Group, public BlockManager {
     const display::GroupPtr& getBoardGroup() const { return boardGroup_; }
     const level::Slices& getSlices() const { return slices_; }
     const level::Animations& getAnimations() const { return animations_; }
+    // The opening and reveal (the tutorial reveals the board and opens the slices itself).
+    level::Opening& opening() { return opening_; }
     // The touch shield the level raises itself when it has no menu.
     const display::RectPtr& getShield() const { return shield_.get(); }
 
@@ -122,19 +119,13 @@ class Level : public display::Group, public BlockManager {
     // Its parts reach the board, the blocks, the shield and the timers.
     friend class level::Moves;
     friend class level::Assist;
+    friend class level::Opening;
 
     Level() = default;
     void setup(const display::GroupPtr& parent, Data::RecordPtr record);
     void createLevel();
     void build();
     void cancelTransitions();
-
-    // Opening and restart.
-    void prep();
-    void play(int hints);
-    void hideAndDisableBlocks();
-    void resetAllBlocks();
-    bool playsOnboarded() const;
 
     // What the blocks report (BlockManager).
     void cancelSelection() override { board_->cancelSelection(); }
@@ -148,6 +139,8 @@ class Level : public display::Group, public BlockManager {
     bool wantsClearMarks() const override;
     Pace getPace() const override { return Pace::Play; }
     std::string getMoveIndicatorType() const override;
+    // The last block's reveal has ended: the slices open (see Opening).
+    void revealSlices(bool force) override { opening_.revealSlices(force); }
 
     // The end of an animated move: what the board decided comes into view.
     void endMove(const Board::Outcome& outcome);
@@ -156,13 +149,9 @@ class Level : public display::Group, public BlockManager {
     void fadeHintsButton();
     void showMenuOverlay();
     void hideMenuOverlay();
-    // Every block at its cell, dots redrawn at once (after an instant replay).
-    void placeBlocks();
     Block* blockFor(const BlockState* state) const;
 
     void designEvent(const std::string& id) const;
-    void addSequenceTimer(double ms, std::function<void()> fn);
-    void cancelSequence();
     // Wraps a callback so that it runs only while the level lives.
     std::function<void()> guarded(std::function<void(Level&)> fn);
 
@@ -186,12 +175,12 @@ class Level : public display::Group, public BlockManager {
     display::GroupPtr boardGroup_;
     std::vector<BlockPtr> blocks_;
     level::Shield shield_{*this, "shield"};
-    timer::TimerList sequence_;
     owned::Work<Level> work_{*this};
     level::Slices slices_;
     level::Animations animations_{*this, slices_};
     level::Moves moves_{*this};
     level::Assist assist_{*this};
+    level::Opening opening_{*this};
 };
 
 using LevelPtr = std::shared_ptr<Level>;

@@ -99,8 +99,8 @@ void Menu::introEntrance() {
     logoLayer_->toFront();
     if (shown()) {
         shown()->showBlocksImmediately();
-        shown()->setBaseReference(shown()->findBlockAtPosition(3, 1));
-        shown()->updateBase();
+        shown()->base().setBaseReference(shown()->findBlockAtPosition(3, 1));
+        shown()->base().updateBase();
     }
     const double arrival = intro_marks::bringHome(getLogoPlace());
     if (arrival > 0)
@@ -202,7 +202,7 @@ void Menu::play() {
     icons_.hideHomeAtOnce();
     work_.tween(icons_.logo().group, {.alpha = 0, .time = 250, .easing = easing::outQuint});
     // Whatever its hue count, the showcase lays its band where the selector's comes.
-    if (shown()) shown()->expand("path", true, Arrangement::getSelectorBand());
+    if (shown()) shown()->layout().expand("path", true, ArrangementLayout::getSelectorBand());
     state_ = State::Paths;
     work_.after(500, [](Menu& self) {
         if (auto* host = self.getHost()) host->showPaths();
@@ -229,7 +229,7 @@ void Menu::open(MenuSection::Kind kind) {
                                     .rowCount = shown() ? shown()->getRowCount() : 5});
     listenToSection();
     section_->reveal();
-    if (shown()) shown()->expand("menu");
+    if (shown()) shown()->layout().expand("menu");
     state_ = State::Section;
 }
 
@@ -247,7 +247,7 @@ void Menu::close() {
         section_->fadeOut(250, true);
         section_.reset();
     }
-    if (shown()) shown()->contract();
+    if (shown()) shown()->layout().contract();
     work_.after(400, [](Menu& self) { self.showHome(); });
 }
 
@@ -270,7 +270,7 @@ double Menu::prepForExit() {
     if (shown()) {
         shown()->fadeOut();
         work_.after(wait, [](Menu& self) {
-            if (self.shown()) self.shown()->fadeOutBase();
+            if (self.shown()) self.shown()->base().fadeOutBase();
         });
     }
     return wait;

@@ -46,7 +46,7 @@ std::shared_ptr<Level> Level::create(Properties properties) {
     std::shared_ptr<Level> tutorial(new Level());
     if (auto* level = properties.level) {
         level->repositionToStart();
-        level->reveal();
+        level->opening().reveal();
     }
     tutorial->attach(std::move(properties), kStepCount);
     tutorial->ask();
@@ -93,7 +93,7 @@ void Level::shrinkToStart() {
     level->scaleOutForInstructions();
     level->hideAllMoveCounts();
     addTimer(kBoardChangeMs, [level] {
-        level->repositionThroughFromStart();
+        level->opening().repositionThroughFromStart();
         level->scaleInForInstructions();
     });
 }
@@ -121,7 +121,7 @@ void Level::skip() {
 void Level::buildSkip() {
     shrinkToStart();
     addTimer(kBoardChangeMs, [this] {
-        if (props_.level) props_.level->revealSlices(true);
+        if (props_.level) props_.level->opening().revealSlices(true);
         addTimer(kBoardChangeMs, [this] {
             if (props_.level) props_.level->showAllMoveCounts();
             addButton(stepGroup(kSkip), {"enjoy the game!"}, centre(), action(&Level::closeSkip), true);
@@ -165,7 +165,7 @@ void Level::step3() {
 
 void Level::buildStep3() {
     if (auto* level = props_.level) {
-        level->revealSlices(true);
+        level->opening().revealSlices(true);
         level->showAllMoveCounts();
     }
     addButton(stepGroup(kStep3), {"each block shows how many", "times it must be moved"},

@@ -58,7 +58,7 @@ void PageFlow::open() {
     owner_.hide();
     if (arrangement_) arrangement_->forceFade(false);
     work_.after(600, guarded([](PageFlow& flow) {
-                    if (flow.arrangement_) flow.arrangement_->expand("menu");
+                    if (flow.arrangement_) flow.arrangement_->layout().expand("menu");
                     flow.work_.after(750, flow.guarded([](PageFlow& self) {
                         self.enable();
                         self.createContent(self.mode_);
@@ -74,10 +74,10 @@ void PageFlow::close() {
     enabled_ = false;
     hideClose();
     hideAndDestroyContent();
-    if (arrangement_) arrangement_->contract();
+    if (arrangement_) arrangement_->layout().contract();
     work_.after(1000, guarded([](PageFlow& flow) {
                     if (flow.arrangement_) {
-                        flow.arrangement_->removeBase();
+                        flow.arrangement_->base().removeBase();
                         flow.arrangement_->fadeOut();
                     }
                     flow.pageUp_ = false;
@@ -103,7 +103,7 @@ double PageFlow::prepForExit() {
     if (arrangement_) {
         arrangement_->fadeOut();
         work_.after(wait, guarded([](PageFlow& flow) {
-                        if (flow.arrangement_) flow.arrangement_->fadeOutBase();
+                        if (flow.arrangement_) flow.arrangement_->base().fadeOutBase();
                     }));
     }
     return wait;
@@ -275,7 +275,7 @@ void PageFlow::showTweet() {
     hideClose();
     hideContent();
     if (arrangement_)
-        arrangement_->prepareTweetImage(facts_.accent(1), facts_.pathid, facts_.levelid);
+        arrangement_->saves().prepareTweetImage(facts_.accent(1), facts_.pathid, facts_.levelid);
     else
         hideTweet();
 }
@@ -288,7 +288,7 @@ void PageFlow::tweet(const std::string& fileName, files::Directory directory) {
 }
 
 void PageFlow::hideTweet() {
-    if (arrangement_) arrangement_->expandToMenu(true);
+    if (arrangement_) arrangement_->layout().expandToMenu(true);
     showClose();
     showContent();
     shield_.hide();
@@ -300,7 +300,7 @@ void PageFlow::showWallpaper() {
     hideContent();
     wallpaperSaved_ = true;
     if (arrangement_)
-        arrangement_->saveWallpaper(facts_.accent(1));
+        arrangement_->saves().saveWallpaper(facts_.accent(1));
     else
         hideWallpaper();
 }

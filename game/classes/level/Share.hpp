@@ -5,7 +5,7 @@
 // result a player pastes to friends: the date, the swaps used of the level's swaps, the hints, the
 // streak, a row of coloured squares (one per row of the level) and the link. A share that is sent
 // stores "tweeted".
-//   if (share::canShow()) arrangement->prepareTweetImage(...);    // then, with the picture:
+//   if (share::canShow()) arrangement->saves().prepareTweetImage(...);    // then, with the picture:
 //   share::send(fileName, files::Directory::Temporary, share::text("embrace", 12, ""));
 //   share::sendText(share::dailyText(share::dailyResult(level)));  // a daily level
 #include <string>

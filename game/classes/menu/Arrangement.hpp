@@ -8,7 +8,7 @@
 //   arrangement->setMgr(menu);
 //   arrangement->position();
 //   arrangement->forceFade();
-//   arrangement->expand("menu");
+//   arrangement->layout().expand("menu");
 //
 // The blocks are ordinary Blocks with the arrangement as their manager: it only moves, stretches,
 // fades and colours them. Reshaping never makes a block; the wallpaper and share grids exist only
@@ -128,31 +128,11 @@ class Arrangement : public display::Group, public BlockManager {
     // last; the base takes the second.
     void changeHue(const std::vector<colors::RGB>& colours);
 
-    // The base behind the blocks (see ArrangementBase), as the menus set it.
-    void setBaseReference(Block* block) { base_.setBaseReference(block); }
-    void updateBase(std::optional<colors::RGB> colour = std::nullopt) { base_.updateBase(colour); }
-    void fadeOutBase() { base_.fadeOutBase(); }
-    void removeBase() { base_.removeBase(); }
-
-    // Layouts (see ArrangementLayout), as the menus ask for them.
-    using Band = ArrangementLayout::Band;
-    static Band getSelectorBand() { return ArrangementLayout::getSelectorBand(); }
-    void expand(const std::string& kind, bool withBase = false, std::optional<Band> band = std::nullopt) {
-        layout_.expand(kind, withBase, band);
-    }
-    void expandToMenu(bool musicStripe) { layout_.expandToMenu(musicStripe); }
-    void contract() { layout_.contract(); }
-
-    // The pictures of the palette (see ArrangementSaves), as the level menu asks for them.
-    void saveWallpaper(const colors::RGB& colour) { saves_.saveWallpaper(colour); }
-    void prepareTweetImage(const colors::RGB& colour, int chapter = 1, int level = 1) {
-        saves_.prepareTweetImage(colour, chapter, level);
-    }
-
     // A grid of n x n fresh blocks, row r of hue r, visible at once (the saved pictures).
     display::GroupPtr buildGrid(const display::GroupPtr& parent);
 
-    // The parts.
+    // The parts, which the menus ask directly: what stands behind the blocks (set and faded by the
+    // menus), the layouts, and the pictures of the palette (the level menu's saves).
     ArrangementBase& base() { return base_; }
     const ArrangementBase& base() const { return base_; }
     ArrangementLayout& layout() { return layout_; }

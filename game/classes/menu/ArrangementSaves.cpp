@@ -115,7 +115,7 @@ void ArrangementSaves::saveWallpaper(const colors::RGB& colour) {
     if (const auto* style = arrangementStyle(fonts::getThemes(), arrangement_.getPathName(), &theme))
         showCaption(globals::translate("saving wallpaper", true), theme->fontOf(*style), style->size,
                     style->xOffset, style->yOffset, colour);
-    arrangement_.contract();
+    arrangement_.layout().contract();
     wallpaperSaved_ = false;
     work_.after(2000, [this](Arrangement&) { captureWallpaper(); });
 }
@@ -133,7 +133,7 @@ void ArrangementSaves::captureWallpaper() {
 void ArrangementSaves::finishWallpaper() {
     removeSaveGroup(wallpaper_);
     fadeCaptionOut(0);
-    arrangement_.expandToMenu(true);
+    arrangement_.layout().expandToMenu(true);
     if (auto* mgr = arrangement_.getMgr()) mgr->hideWallpaper();
 }
 
@@ -168,7 +168,7 @@ void ArrangementSaves::prepareTweetImage(const colors::RGB& colour, int chapter,
     if (const auto* style = arrangementStyle(themes, arrangement_.getPathName(), &theme))
         showCaption(" preparing tweet ", theme->fontOf(*style), style->size, style->xOffset, style->yOffset,
                     colour);
-    arrangement_.contract();
+    arrangement_.layout().contract();
     work_.after(1000, [this, chapter, level](Arrangement&) { captureShareImage(chapter, level); });
 }
 

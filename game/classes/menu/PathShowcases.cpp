@@ -30,7 +30,7 @@ void PathShowcases::build(const display::GroupPtr& layer,
         arrangement->showBlocksImmediately();
         arrangement->setMgr(manager);
         arrangement->position();
-        arrangement->expand("path", false);
+        arrangement->layout().expand("path", false);
         arrangements_[i] = arrangement;
     }
 }

@@ -425,7 +425,7 @@ TEST(LevelGeometry, RevealTakesItsStepPerBlock) {
         world.advance(1000);  // the slices slide in; the board is then built
         ASSERT_FALSE(world.level()->getBlockRegistration().empty());
         world.level()->cancelTimers();
-        EXPECT_EQ(world.level()->reveal(), c.time) << c.hues;
+        EXPECT_EQ(world.level()->opening().reveal(), c.time) << c.hues;
     }
 }
 

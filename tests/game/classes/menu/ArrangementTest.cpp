@@ -261,7 +261,7 @@ TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
         a->position();
         const double home2 = stageY(a->findBlockAtPosition(2, 1));
 
-        a->expandToMenu(false);
+        a->layout().expandToMenu(false);
         w.world.advance(1000);
         EXPECT_TRUE(rowAt(*a, 1, c.menu1));
         for (int r = 1 - m; r <= 0; ++r) EXPECT_TRUE(rowAt(*a, r, c.menu0));
@@ -273,17 +273,17 @@ TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
             EXPECT_TRUE(rowAt(*a, r + 1, stageY(a->findBlockAtPosition(r, 1)) + globals::FOOTER_SLICE_HEIGHT))
                 << "stripes 7 apart";
 
-        a->contract();
+        a->layout().contract();
         w.world.advance(1000);
         for (const auto& block : a->getBlockRegistration())
             EXPECT_EQ(std::pair(block->x, block->y), *block->motion().getStoredPosition());
 
-        a->expandToMenu(true);
+        a->layout().expandToMenu(true);
         w.world.advance(1000);
         EXPECT_NEAR(stageY(a->findBlockAtPosition(3, 2)), c.music3, 1e-4);
         EXPECT_TRUE(rowAt(*a, 4, c.menu3 + globals::FOOTER_SLICE_HEIGHT)) << "only row 3 rises";
 
-        a->contract();
+        a->layout().contract();
         w.world.advance(1000);
         a->layout().expandToPath();
         w.world.advance(1000);
@@ -301,7 +301,7 @@ TEST(Arrangement, MenuAndPathLayoutsLandOnTheirSlices) {
                   display::contentHeight() + globals::HEADER_SLICE_HEIGHT * (m - 1) + a->getBlockSize() / 2))
             << "margin rows leave the screen";
 
-        a->contract();
+        a->layout().contract();
         w.world.advance(1000);
         for (const auto& block : a->getBlockRegistration()) {
             EXPECT_EQ(std::pair(block->x, block->y), *block->motion().getStoredPosition());
@@ -318,7 +318,7 @@ TEST(Arrangement, MenuLayoutOnAScreenTallerThanTheContentCarriesTheFooterHueToIt
         const double s = a->getBlockSize();
         SCOPED_TRACE(device.height);
         a->position();
-        a->expandToMenu(true);
+        a->layout().expandToMenu(true);
         w.world.advance(1000);
         const double top = display::contentHeight() + globals::FOOTER_SLICE_HEIGHT * (m - 1);
         const double bottom = std::max(display::screenBounds().yMax, top + s);
@@ -328,7 +328,7 @@ TEST(Arrangement, MenuLayoutOnAScreenTallerThanTheContentCarriesTheFooterHueToIt
         }
         // Every row above keeps its stripe.
         EXPECT_NEAR(stageY(a->findBlockAtPosition(n + 1, 1)), display::contentHeight() + s / 2, 1e-4);
-        a->contract();
+        a->layout().contract();
         w.world.advance(1000);
         for (const auto& block : a->getBlockRegistration()) EXPECT_EQ(block->getBase()->yScale, 1);
     }
@@ -343,7 +343,7 @@ TEST(Arrangement, LayoutRowsStartTwentyFiveMillisecondsApart) {
                a->getBlocksGroup()->y + a->getPositionAtCoordinate(row, 1).second;
     };
     w.setMark();
-    a->expandToMenu(false);
+    a->layout().expandToMenu(false);
     // Header rows: row 1 after 25 ms, row 1 - k after (k + 1) x 25 ms. Footer: row 3 at once, row
     // 3 + k after k x 25 ms. A tween moves its object from the first frame after its delay.
     std::map<int, double> firstMoved;
@@ -362,7 +362,7 @@ TEST(Arrangement, LayoutRowsStartTwentyFiveMillisecondsApart) {
     EXPECT_FALSE(moved(2));
 
     // The path layout moves the header and the band at once; the slices 25 ms apart from row 5.
-    a->contract();
+    a->layout().contract();
     w.world.advance(1000);
     w.setMark();
     a->layout().expandToPath();
@@ -394,8 +394,8 @@ TEST(Arrangement, ExpandBringsTheBaseAndTheMusicStripeWhereTheyBelong) {
         w.pace = c.pace;
         auto a = w.make(kFiveHues);
         a->position();
-        a->setBaseReference(a->findBlockAtPosition(4, 1));
-        a->expand(c.kind, c.base);
+        a->base().setBaseReference(a->findBlockAtPosition(4, 1));
+        a->layout().expand(c.kind, c.base);
         w.world.advance(1000);
         ASSERT_EQ(a->base().getBase() != nullptr, c.expectBase);
         if (c.expectBase) {
@@ -507,26 +507,26 @@ TEST(Arrangement, BaseTakesItsColourAndSwallowsTouches) {
     EXPECT_EQ(behind, 1) << "without a base the touch goes on";
 
     Block* third = a->findBlockAtPosition(3, 1);
-    a->setBaseReference(third);
-    a->updateBase();
+    a->base().setBaseReference(third);
+    a->base().updateBase();
     ASSERT_TRUE(a->base().getBase());
     EXPECT_TRUE(sameColour(
         a->base().getBase()->fillColor(),
         colors::hslToRGB(colors::clampHue(third->hue().getCurrentHue()), third->hue().getSaturation(),
                          third->hue().getLightness(), third->hue().isPastel())));
-    a->updateBase(colors::RGB{0.1, 0.2, 0.3});
+    a->base().updateBase(colors::RGB{0.1, 0.2, 0.3});
     EXPECT_TRUE(sameColour(a->base().getBase()->fillColor(), {0.1, 0.2, 0.3}));
     w.world.tap(160, 300);
     EXPECT_EQ(behind, 1) << "the base swallows it";
 
     w.setMark();
-    a->fadeOutBase();
+    a->base().fadeOutBase();
     w.advanceTo(375);
     EXPECT_GT(a->base().getBase()->alpha, 0);
     EXPECT_LT(a->base().getBase()->alpha, 0.2) << "cubic ease-out";
     w.advanceTo(750 + kFrame);
     EXPECT_EQ(a->base().getBase()->alpha, 0);
-    a->removeBase();
+    a->base().removeBase();
     EXPECT_EQ(a->base().getBase(), nullptr);
     w.world.tap(160, 300);
     EXPECT_EQ(behind, 2);
@@ -536,7 +536,7 @@ TEST(Arrangement, ChangeHueColoursRowsByTheListAndTheBaseBySecond) {
     ArrangementWorld w;
     auto a = w.make(kFiveHues);
     a->position();
-    a->updateBase();
+    a->base().updateBase();
     const std::vector<colors::RGB> colours{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     a->changeHue(colours);
     for (const auto& block : a->getBlockRegistration()) {
@@ -569,11 +569,11 @@ TEST(Arrangement, WallpaperGoesToThePhotoLibraryAtTheScreensSize) {
         auto a = w.make(c.level);
         a->position();
         a->showBlocksImmediately();
-        a->expand("menu");
+        a->layout().expand("menu");
         w.world.advance(1000);
         const colors::RGB accent{0.9, 0.8, 0.7};
         w.setMark();
-        a->saveWallpaper(accent);
+        a->saves().saveWallpaper(accent);
 
         ASSERT_TRUE(a->saves().getWallpaperGroup());
         EXPECT_EQ(a->child(0), a->saves().getWallpaperGroup()) << "behind everything";
@@ -646,7 +646,7 @@ TEST(Arrangement, WallpaperThatCannotBeWrittenIsNotAnnouncedAsSaved) {
     std::ofstream(blocked) << "x";
     files::setDirectory(files::Directory::Temporary, blocked);
     w.setMark();
-    a->saveWallpaper({1, 1, 1});
+    a->saves().saveWallpaper({1, 1, 1});
     w.advanceTo(2000 + kFrame);
     EXPECT_TRUE(w.world.native().savedPictures().empty());
     EXPECT_FALSE(a->saves().isWallpaperSaved());
@@ -676,9 +676,9 @@ TEST(Arrangement, ShareImageIsAFramedSquareInTheCaches) {
         const colors::RGB accent{0.2, 0.3, 0.4};
         w.setMark();
         if (c.chapterLevel)
-            a->prepareTweetImage(accent, c.chapterLevel->first, c.chapterLevel->second);
+            a->saves().prepareTweetImage(accent, c.chapterLevel->first, c.chapterLevel->second);
         else
-            a->prepareTweetImage(accent);
+            a->saves().prepareTweetImage(accent);
         ASSERT_TRUE(a->saves().getShareGroup());
         EXPECT_EQ(a->child(0), a->saves().getShareGroup());
         ASSERT_TRUE(a->saves().getCaption());
@@ -731,7 +731,7 @@ TEST(Arrangement, ShareImageThatCannotBeWrittenIsNotShared) {
     std::ofstream(blocked) << "x";
     files::setDirectory(files::Directory::Caches, blocked);
     w.setMark();
-    a->prepareTweetImage({1, 1, 1}, 3, 12);
+    a->saves().prepareTweetImage({1, 1, 1}, 3, 12);
     w.advanceTo(1500 + kFrame);
     EXPECT_EQ(w.recorder->calls, std::vector<std::string>{"hideTweet"});
 }
@@ -742,12 +742,12 @@ TEST(Arrangement, DestroyInMidAnimationLeavesNothingRunning) {
     auto a = w.make(kSevenHues);
     a->position();
     a->forceFade();
-    a->expand("menu");
+    a->layout().expand("menu");
     a->dimBlocksInRow(2);
-    a->fadeOutBase();
+    a->base().fadeOutBase();
     a->hide();
-    a->saveWallpaper({1, 1, 1});
-    a->prepareTweetImage({1, 1, 1}, 3, 26);
+    a->saves().saveWallpaper({1, 1, 1});
+    a->saves().prepareTweetImage({1, 1, 1}, 3, 26);
     w.world.advance(100);
     EXPECT_GT(transition::count(), tweens);
     EXPECT_GT(timer::count(), timers);
@@ -775,7 +775,7 @@ TEST(Arrangement, PathLayoutOfSevenHuesFillsTheScreenInOrder) {
     auto a = w.make(kSevenHues);
     a->position();
     a->showBlocksImmediately();
-    a->expand("path", true);
+    a->layout().expand("path", true);
     w.world.advance(1500);
     testsupport::Canvas canvas(750, 1334);
     canvas.render();
