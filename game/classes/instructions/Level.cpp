@@ -1,8 +1,5 @@
 #include "game/classes/instructions/Level.hpp"
 
-#include <cmath>
-
-#include "engine/input/Touch.hpp"
 #include "game/classes/Level.hpp"
 #include "game/classes/level/LevelHost.hpp"
 #include "game/classes/level/LevelMenu.hpp"
@@ -14,12 +11,8 @@ namespace game::instructions {
 
 namespace {
 
-// The bands that lead to the header and footer controls, and the header labels' line.
-constexpr double kBandHeight = 1.25 * globals::HEADER_SLICE_HEIGHT;
-constexpr double kLabelY = kBandHeight / 2;
 constexpr double kControlBandWidth = 50;
 constexpr double kUndoX = 30;
-constexpr double kBoardChangeMs = 500;
 constexpr double kCalloutDelayMs = 500;
 constexpr double kAfterRevealMs = 500;
 constexpr double kAfterPauseMs = 1500;
@@ -28,17 +21,6 @@ constexpr double kEndingDelayMs = 1000;
 constexpr double kResumeCalloutDrop = 50;
 constexpr double kResumeAreaDrop = 40;
 constexpr double kResumeAreaSize = 80;
-
-Callout::Point centre() {
-    return {display::contentWidth() / 2, display::contentHeight() / 2};
-}
-// The labels of the undo and restart controls stand further in where the words are longer.
-double leftLabelX() {
-    return globals::isInternational() ? 35 : 30;
-}
-double rightLabelX() {
-    return display::contentWidth() - leftLabelX();
-}
 
 }  // namespace
 
@@ -66,38 +48,6 @@ void Level::go(Step next, void (Level::*build)()) {
     });
 }
 
-Callout::Point Level::cell(int row, int column) const {
-    if (!props_.level) return centre();
-    auto [stageX, stageY] = props_.level->getStagePositionAtCoordinate(row, column);
-    return {stageX, stageY};
-}
-
-CalloutPtr Level::pointAt(int row, int column, const std::string& text, const std::string& type, double dy) {
-    auto at = cell(row, column);
-    return addCallout(stepGroup(current_),
-                      {.text = {text}, .type = type, .position = {at.x, at.y + dy}, .font = boldFace()});
-}
-
-CalloutPtr Level::label(const std::string& text, double centreX) {
-    return addCallout(stepGroup(current_), {.text = {text},
-                                            .type = "up",
-                                            .position = {centreX, kLabelY},
-                                            .font = boldFace(),
-                                            .fontsize = 11,
-                                            .compact = true});
-}
-
-void Level::shrinkToStart() {
-    auto* level = props_.level;
-    if (!level) return;
-    level->scaleOutForInstructions();
-    level->hideAllMoveCounts();
-    addTimer(kBoardChangeMs, [level] {
-        level->opening().repositionThroughFromStart();
-        level->scaleInForInstructions();
-    });
-}
-
 // ---- the question and the skip ----
 
 void Level::ask() {
@@ -119,12 +69,13 @@ void Level::skip() {
 }
 
 void Level::buildSkip() {
-    shrinkToStart();
-    addTimer(kBoardChangeMs, [this] {
+    targets_.shrinkToStart();
+    addTimer(Targets::kBoardChangeMs, [this] {
         if (props_.level) props_.level->opening().revealSlices(true);
-        addTimer(kBoardChangeMs, [this] {
+        addTimer(Targets::kBoardChangeMs, [this] {
             if (props_.level) props_.level->showAllMoveCounts();
-            addButton(stepGroup(kSkip), {"enjoy the game!"}, centre(), action(&Level::closeSkip), true);
+            addButton(stepGroup(kSkip), {"enjoy the game!"}, Targets::centre(), action(&Level::closeSkip),
+                      true);
         });
     });
 }
@@ -152,7 +103,7 @@ void Level::step2() {
 }
 
 void Level::buildStep2() {
-    shrinkToStart();
+    targets_.shrinkToStart();
     addTimer(kCalloutDelayMs, [this] {
         addButton(stepGroup(kStep2), {"your objective:", "put each palette back together"},
                   {display::contentWidth() / 2, 0.8 * display::contentHeight()}, action(&Level::step3));
@@ -170,8 +121,8 @@ void Level::buildStep3() {
     }
     addButton(stepGroup(kStep3), {"each block shows how many", "times it must be moved"},
               {display::contentWidth() / 2, 0.8 * display::contentHeight()}, action(&Level::step4));
-    pointAt(1, 2, "move once", "down");
-    pointAt(2, 2, "move twice", "up");
+    targets_.pointAt(1, 2, "move once", "down");
+    targets_.pointAt(2, 2, "move twice", "up");
 }
 
 // ---- the first swap ----
@@ -181,8 +132,8 @@ void Level::step4() {
 }
 
 void Level::buildStep4() {
-    pointAt(1, 2, "tap this block", "up");
-    awaitTap(1, 2, action(&Level::step5));
+    targets_.pointAt(1, 2, "tap this block", "up");
+    targets_.awaitTap(1, 2, action(&Level::step5));
 }
 
 void Level::step5() {
@@ -195,8 +146,8 @@ void Level::buildStep5() {
                 .position = {display::contentWidth() / 2, 0.25 * display::contentHeight()},
                 .font = boldFace(),
                 .nobutton = true});
-    pointAt(2, 2, "next, tap this block", "up");
-    awaitTap(2, 2, action(&Level::step6));
+    targets_.pointAt(2, 2, "next, tap this block", "up");
+    targets_.awaitTap(2, 2, action(&Level::step6));
 }
 
 void Level::step6() {
@@ -206,63 +157,12 @@ void Level::step6() {
 void Level::buildStep6() {
     addButton(stepGroup(kStep6), {"notice how the blocks swap places"},
               {display::contentWidth() / 2, 0.8 * display::contentHeight()}, action(&Level::step7));
-    pointAt(1, 2, "still one move left", "down");
+    targets_.pointAt(1, 2, "still one move left", "down");
     const double quarter = props_.level ? props_.level->getSize() / 4 : 0;
-    pointAt(2, 2, "placed correctly!", "up", quarter);
-}
-
-void Level::awaitTap(int row, int column, std::function<void()> next) {
-    auto* level = props_.level;
-    game::Block* block = level ? level->findBlockAtPosition(row, column) : nullptr;
-    if (!block) return;
-    block->enable();
-    block->touches().setCallback([weak = display::weakOf(this), next = std::move(next)](game::Block& tapped) {
-        tapped.disable();
-        if (weak.lock()) next();
-    });
-    auto at = cell(row, column);
-    const double size = level->getSize();
-    setTargetArea(stepGroup(current_), at.x, at.y, size, size,
-                  [weak = display::weakOf(this), block](const display::TouchEvent& event) {
-                      auto self = weak.lock();
-                      return self ? self->passToBlock(*block, event) : true;
-                  });
-}
-
-bool Level::passToBlock(game::Block& block, const display::TouchEvent& event) {
-    const auto& area = getTargetArea();
-    if (!area) return true;
-    const auto holder = std::static_pointer_cast<display::DisplayObject>(area);
-    switch (event.phase) {
-        case display::TouchPhase::Began:
-            block.touches().touch(event);  // presses the block
-            // The area keeps the touch, so that a finger dragged off the block can let go of it.
-            if (input::focus(event.id) == block.getBase()) input::setFocus(holder, event.id);
-            break;
-        case display::TouchPhase::Moved:
-            if (input::focus(event.id) != holder) break;
-            if (std::abs(event.x - area->x) > area->width / 2 ||
-                std::abs(event.y - area->y) > area->height / 2) {
-                input::setFocus(nullptr, event.id);
-                block.motion().revert();
-            }
-            break;
-        case display::TouchPhase::Ended:
-        case display::TouchPhase::Cancelled:
-            if (input::focus(event.id) != holder) break;
-            // Handed back, so that the block's own release taps it.
-            input::setFocus(block.getBase(), event.id);
-            block.touches().touch(event);
-            break;
-    }
-    return true;
+    targets_.pointAt(2, 2, "placed correctly!", "up", quarter);
 }
 
 // ---- the palette and the menu ----
-
-void Level::passToControl(double centreX, double centreY, double areaWidth, display::TouchListener listener) {
-    setTargetArea(stepGroup(current_), centreX, centreY, areaWidth, kBandHeight, std::move(listener));
-}
 
 void Level::step7() {
     go(kStep7, &Level::buildStep7);
@@ -272,11 +172,12 @@ void Level::buildStep7() {
     addCallout(stepGroup(kStep7),
                {.text = {"need to view the palette?", "tap below and hold for a moment..."},
                 .type = "down",
-                .position = {display::contentWidth() / 2, display::contentHeight() - kBandHeight / 2 - 10}});
+                .position = {display::contentWidth() / 2,
+                             display::contentHeight() - Targets::kBandHeight / 2 - 10}});
     if (!props_.menu) return;
     props_.menu->setHook(LevelMenu::Kind::Reveal, action(&Level::step7a));
-    passToControl(display::contentWidth() / 2, display::contentHeight() - kBandHeight / 2,
-                  display::contentWidth(), props_.menu->getListener(LevelMenu::Kind::Reveal));
+    targets_.passToControl(display::contentWidth() / 2, display::contentHeight() - Targets::kBandHeight / 2,
+                           display::contentWidth(), props_.menu->getListener(LevelMenu::Kind::Reveal));
 }
 
 void Level::step7a() {
@@ -298,12 +199,12 @@ void Level::step9() {
 }
 
 void Level::buildStep9() {
-    label("undo", leftLabelX());
-    label("pause", display::contentWidth() / 2);
-    label("restart", rightLabelX());
+    targets_.label("undo", Targets::leftLabelX());
+    targets_.label("pause", display::contentWidth() / 2);
+    targets_.label("restart", Targets::rightLabelX());
     addButton(stepGroup(kStep9),
               {"during gameplay you may", "undo your most recent move,", "pause or restart the level..."},
-              centre(), action(&Level::step9a));
+              Targets::centre(), action(&Level::step9a));
 }
 
 void Level::step9a() {
@@ -313,12 +214,12 @@ void Level::step9a() {
 void Level::buildStep9a() {
     addCallout(stepGroup(kStep9a), {.text = {"for now, let's pause..."},
                                     .type = "up",
-                                    .position = {display::contentWidth() / 2, kLabelY},
+                                    .position = {display::contentWidth() / 2, Targets::kLabelY},
                                     .font = boldFace()});
     if (!props_.menu) return;
     props_.menu->setHook(LevelMenu::Kind::Pause, action(&Level::step9b));
-    passToControl(display::contentWidth() / 2, kLabelY, kControlBandWidth,
-                  props_.menu->getListener(LevelMenu::Kind::Pause));
+    targets_.passToControl(display::contentWidth() / 2, Targets::kLabelY, kControlBandWidth,
+                           props_.menu->getListener(LevelMenu::Kind::Pause));
 }
 
 void Level::step9b() {
@@ -369,8 +270,8 @@ void Level::buildStep11() {
                          "you must undo or restart..."},
                 .position = {display::contentWidth() / 2, 0.25 * display::contentHeight()},
                 .nobutton = true});
-    pointAt(3, 2, "tap this block", "down");
-    awaitTap(3, 2, action(&Level::step12));
+    targets_.pointAt(3, 2, "tap this block", "down");
+    targets_.awaitTap(3, 2, action(&Level::step12));
 }
 
 void Level::step12() {
@@ -378,10 +279,10 @@ void Level::step12() {
 }
 
 void Level::buildStep12() {
-    pointAt(1, 2, "next, tap this block", "up");
+    targets_.pointAt(1, 2, "next, tap this block", "up");
     // The swap fails on its own: the level's report of the black block moves on.
     failureAwaited_ = true;
-    awaitTap(1, 2, [] {});
+    targets_.awaitTap(1, 2, [] {});
 }
 
 void Level::incomplete() {
@@ -391,7 +292,8 @@ void Level::incomplete() {
 }
 
 void Level::buildFailure() {
-    addButton(stepGroup(kFailure), {"blocks moved incorrectly turn black"}, centre(), action(&Level::undo));
+    addButton(stepGroup(kFailure), {"blocks moved incorrectly turn black"}, Targets::centre(),
+              action(&Level::undo));
 }
 
 void Level::undo() {
@@ -400,8 +302,8 @@ void Level::undo() {
 
 void Level::buildUndo() {
     addCallout(stepGroup(kUndo),
-               {.text = {"let's undo that last move..."}, .position = centre(), .nobutton = true});
-    label("undo", leftLabelX());
+               {.text = {"let's undo that last move..."}, .position = Targets::centre(), .nobutton = true});
+    targets_.label("undo", Targets::leftLabelX());
     if (!props_.menu) return;
     props_.menu->setHook(LevelMenu::Kind::Undo, [weak = display::weakOf(this)] {
         auto self = weak.lock();
@@ -409,7 +311,8 @@ void Level::buildUndo() {
         self->stopPassing();  // one undo, whatever the finger does while the step fades
         self->complete();
     });
-    passToControl(kUndoX, kLabelY, kControlBandWidth, props_.menu->getListener(LevelMenu::Kind::Undo));
+    targets_.passToControl(kUndoX, Targets::kLabelY, kControlBandWidth,
+                           props_.menu->getListener(LevelMenu::Kind::Undo));
 }
 
 // ---- the end ----
@@ -422,7 +325,7 @@ void Level::buildEnding() {
     addTimer(kEndingDelayMs, [this] {
         toFront();
         const auto& group = stepGroup(kEnding);
-        addButton(group, {"tutorial complete!", "go ahead and solve the puzzle..."}, centre(),
+        addButton(group, {"tutorial complete!", "go ahead and solve the puzzle..."}, Targets::centre(),
                   action(&Level::closeEnding), true);
         addCallout(group, {.text = {"replay tutorial anytime via settings"},
                            .position = {display::contentWidth() / 2, display::contentHeight() - 100},

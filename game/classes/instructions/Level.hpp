@@ -10,18 +10,13 @@
 // column 2 needs one move and belongs to row 2, the one below it needs two, and swapping the second
 // with the block at row 3, column 2 afterwards ends its last move on a wrong row.
 //
-// Ownership: as every tutorial (Tutorial.hpp). The blocks' one-shot callbacks and the menu's hooks
-// hold the tutorial weakly.
-#include <functional>
+// Ownership: as every tutorial (Tutorial.hpp); the callouts at cells and the target areas are made
+// by its Targets (Targets.hpp). The blocks' one-shot callbacks and the menu's hooks hold the
+// tutorial weakly.
 #include <memory>
-#include <string>
-#include <vector>
 
+#include "game/classes/instructions/Targets.hpp"
 #include "game/classes/instructions/Tutorial.hpp"
-
-namespace game {
-class Block;
-}
 
 namespace game::instructions {
 
@@ -107,22 +102,13 @@ class Level : public Tutorial {
     void closeEnding();
     void finish();
 
-    // Blocks shrink and lose their dots; 500 ms later they stand on the start board, growing back.
-    void shrinkToStart();
-    // Activates the block in that cell with a target area on it; its tap deactivates it and runs next.
-    void awaitTap(int row, int column, std::function<void()> next);
-    // The target area's handling of a block: a release on the block taps it, a drag off it lets go.
-    bool passToBlock(game::Block& block, const display::TouchEvent& event);
-    // A callout pointing at a cell or at a header control.
-    CalloutPtr pointAt(int row, int column, const std::string& text, const std::string& type, double dy = 0);
-    CalloutPtr label(const std::string& text, double centreX);
-    // A band over a header or footer control that passes touches to the control's listener.
-    void passToControl(double centreX, double centreY, double areaWidth, display::TouchListener listener);
-    Callout::Point cell(int row, int column) const;
+    // Where the steps point and what they let through reach into the steps on show.
+    friend class Targets;
 
     Step current_ = kAsk;
     bool skipped_ = false;
     bool failureAwaited_ = false;
+    Targets targets_{*this};
 };
 
 }  // namespace game::instructions
