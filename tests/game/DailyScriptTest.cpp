@@ -159,16 +159,20 @@ TEST_P(DailyScript, TodaysLevelFromTheHomeMenuSolvedByItsOwnMovesStartsAStreak) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScript,
-                         ::testing::Combine(::testing::Values(Screen{"iPhone", 750, 1334},
-                                                              Screen{"iPhone", 1125, 2436},
-                                                              Screen{"iPad", 1536, 2048}),
-                                            ::testing::Values("en", "ja")),
-                         [](const auto& caseInfo) {
-                             const Screen& s = std::get<0>(caseInfo.param);
-                             return std::string(s.model) + "_" + std::to_string(s.width) + "x" +
-                                    std::to_string(s.height) + "_" + std::get<1>(caseInfo.param);
-                         });
+// Every daily page is played on the three screens, in English and in Japanese.
+auto screensAndLanguages() {
+    return ::testing::Combine(::testing::Values(Screen{"iPhone", 750, 1334}, Screen{"iPhone", 1125, 2436},
+                                                Screen{"iPad", 1536, 2048}),
+                              ::testing::Values("en", "ja"));
+}
+
+std::string screenAndLanguageName(const ::testing::TestParamInfo<std::tuple<Screen, const char*>>& caseInfo) {
+    const Screen& s = std::get<0>(caseInfo.param);
+    return std::string(s.model) + "_" + std::to_string(s.width) + "x" + std::to_string(s.height) + "_" +
+           std::get<1>(caseInfo.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScript, screensAndLanguages(), screenAndLanguageName);
 
 // One sitting of the game from its intro: home, the daily section, today's level opened and, when
 // given, solved by its own moves, the completion page checked for the streak and left for home,
@@ -365,16 +369,7 @@ TEST_P(DailyScoresScript, TheSolveIsPostedAndThePageShowsTheRankTheServerGives) 
     EXPECT_EQ(lines, 2) << files::readFile(contrast).value_or("none");
 }
 
-INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScoresScript,
-                         ::testing::Combine(::testing::Values(Screen{"iPhone", 750, 1334},
-                                                              Screen{"iPhone", 1125, 2436},
-                                                              Screen{"iPad", 1536, 2048}),
-                                            ::testing::Values("en", "ja")),
-                         [](const auto& caseInfo) {
-                             const Screen& s = std::get<0>(caseInfo.param);
-                             return std::string(s.model) + "_" + std::to_string(s.width) + "x" +
-                                    std::to_string(s.height) + "_" + std::get<1>(caseInfo.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(ThreeScreens, DailyScoresScript, screensAndLanguages(), screenAndLanguageName);
 
 // An answer that comes once the completion page is up (the first try found the server busy)
 // joins the open page.
