@@ -1,7 +1,6 @@
 // What the embedded store promises of its file, and how a store is opened.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "server/store/ScoreStore.hpp"
 #include "tests/server/ScoreStoreBackends.hpp"
+#include "tests/server/SqliteFile.hpp"
 
 namespace {
 
@@ -17,22 +17,6 @@ std::string hashOf(int submission) {
     char text[65];
     std::snprintf(text, sizeof text, "%064x", submission);
     return text;
-}
-
-// One text answer of a fixed statement run on the file by SQLite itself.
-std::string askFile(const std::filesystem::path& file, const char* statement) {
-    sqlite3* db = nullptr;
-    std::string answer = "(cannot open)";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* query = nullptr;
-        answer = "(no answer)";
-        if (sqlite3_prepare_v2(db, statement, -1, &query, nullptr) == SQLITE_OK &&
-            sqlite3_step(query) == SQLITE_ROW && sqlite3_column_text(query, 0))
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-        sqlite3_finalize(query);
-    }
-    sqlite3_close(db);
-    return answer;
 }
 
 // A store killed while it submits holds, once reopened, every score whose submit had returned,
@@ -83,7 +67,7 @@ TEST(ScoreStoreSqliteTest, AKilledStoreKeepsEverySubmitThatReturnedAndAWholeFile
         ::close(acks[0]);
 
         // The file as the kill left it, before a store touches it.
-        EXPECT_EQ(askFile(backend.file(), "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(storetests::askFile(backend.file(), "PRAGMA integrity_check"), "ok");
         auto store = scores::openStore(backend.url());
         const auto board = store->board(date, std::nullopt);
         EXPECT_GE(board.players, static_cast<int>(earlierRounds + acknowledged.size()));
@@ -96,8 +80,8 @@ TEST(ScoreStoreSqliteTest, AKilledStoreKeepsEverySubmitThatReturnedAndAWholeFile
         EXPECT_EQ(backend.movesOf(date, hashOf(acknowledged.back())),
                   "[[0,0,0," + std::to_string(acknowledged.back() - base) + "]]");
         store.reset();
-        EXPECT_EQ(askFile(backend.file(), "PRAGMA integrity_check"), "ok");
-        EXPECT_EQ(askFile(backend.file(), "PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(storetests::askFile(backend.file(), "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(storetests::askFile(backend.file(), "PRAGMA journal_mode"), "wal");
     }
 }
 
@@ -106,8 +90,8 @@ TEST(ScoreStoreSqliteTest, AFileOfALaterSchemaIsRefused) {
     scores::openStore(backend.url())
         ->submit(
             {.date = "2027-01-04", .tokenHash = hashOf(1), .name = std::nullopt, .score = 3, .moves = "[]"});
-    EXPECT_EQ(askFile(backend.file(), "SELECT version FROM schema_version"), "1");
-    askFile(backend.file(), "UPDATE schema_version SET version = 2");
+    EXPECT_EQ(storetests::askFile(backend.file(), "SELECT version FROM schema_version"), "1");
+    storetests::askFile(backend.file(), "UPDATE schema_version SET version = 2");
     EXPECT_THROW(scores::openStore(backend.url()), scores::StoreError);
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "game/classes/level/DailyLevel.hpp"
 #include "game/libs/calendar.hpp"
 #include "tests/server/ReplaySolutions.hpp"
+#include "tests/server/SqliteFile.hpp"
 #include "tests/support/TempFolder.hpp"
 
 namespace {
@@ -117,20 +117,6 @@ std::optional<int> post(int port, const std::string& date, const std::string& wh
     return nlohmann::json::parse(answer->body, nullptr, false).value("score", -1);
 }
 
-std::string integrity(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    std::string answer = "cannot open";
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* check = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr) == SQLITE_OK &&
-            sqlite3_step(check) == SQLITE_ROW)
-            answer = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-        sqlite3_finalize(check);
-    }
-    sqlite3_close(db);
-    return answer;
-}
-
 TEST(ServerKill, EveryAcknowledgedScoreOutlivesAKillUnderLoad) {
     testsupport::TempFolder data("server-kill");
     files::setDirectory(files::Directory::Resource, TESSIVA_RESOURCES_DIR);
@@ -174,7 +160,7 @@ TEST(ServerKill, EveryAcknowledgedScoreOutlivesAKillUnderLoad) {
         for (auto& player : players) player.join();
     }
     ASSERT_GT(acknowledged.size(), 20u) << "too few posts landed to test anything";
-    EXPECT_EQ(integrity(data.file("scores.sqlite")), "ok");
+    EXPECT_EQ(storetests::askFile(data.file("scores.sqlite"), "PRAGMA integrity_check"), "ok");
 
     ServerProcess server(data.path(), 99);
     ASSERT_TRUE(server.ready()) << server.log();
